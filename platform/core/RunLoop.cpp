@@ -1,0 +1,276 @@
+#include "platform/core/RunLoop.h"
+
+#include "platform/core/Log.h"
+
+#include <cerrno>
+#include <cmath>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace platform {
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+RunLoop::~RunLoop() {
+    for (auto& [key, timer] : timers_)
+        timer->loop_ = nullptr;
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
+}
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock) {
+    double oldUptime = clock_->uptime();
+    clock_ = std::move(clock);
+    double newUptime = clock_->uptime();
+    decltype(timers_) moved;
+    for (auto& [key, timer] : timers_) {
+        timer->fireTime_ = timer->fireTime_ - oldUptime + newUptime;
+        moved.emplace(std::make_pair(timer->fireTime_, key.second), timer);
+    }
+    timers_.swap(moved);
+}
+
+void RunLoop::post(Task task) { tasks_.push_back(std::move(task)); }
+
+void RunLoop::postFromAnyThread(Task task) {
+    {
+        std::lock_guard lock(foreignMutex_);
+        foreignTasks_.push_back(std::move(task));
+    }
+    uint64_t one = 1;
+    if (wakeFd_ >= 0 && write(wakeFd_, &one, sizeof one) < 0 && errno != EAGAIN)
+        log("run loop: cannot wake the loop");
+}
+
+std::shared_ptr<Timer> RunLoop::after(double delay, Task task) {
+    return scheduleTimer(delay, false, [task = std::move(task)](Timer&) { task(); });
+}
+
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback) {
+    if (!(interval >= 0))
+        interval = 0;
+    // A repeating timer of no interval would spin the loop; the phone uses 0.1 ms then.
+    if (repeats && interval < 0.0001)
+        interval = 0.0001;
+    std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(callback)));
+    timer->fireTime_ = clock_->uptime() + interval;
+    schedule(timer);
+    return timer;
+}
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
+    timer->loop_ = this;
+    timer->sequence_ = nextSequence_++;
+    timers_.emplace(std::make_pair(timer->fireTime_, timer->sequence_), timer);
+}
+
+void RunLoop::removeTimer(Timer& timer) { timers_.erase({timer.fireTime_, timer.sequence_}); }
+
+int RunLoop::watch(int fd, short events, FdCallback callback) {
+    int id = nextWatchId_++;
+    watches_[id] = Watch{fd, events, std::move(callback)};
+    return id;
+}
+
+void RunLoop::unwatch(int watchId) { watches_.erase(watchId); }
+
+std::vector<RunLoop::FdWatch> RunLoop::watchedFds() const {
+    std::vector<FdWatch> result;
+    for (const auto& [id, w] : watches_)
+        result.push_back({w.fd, w.events});
+    return result;
+}
+
+void RunLoop::dispatchFd(int fd, short revents) {
+    std::vector<int> ids;
+    for (const auto& [id, w] : watches_)
+        if (w.fd == fd)
+            ids.push_back(id);
+    for (int id : ids) {
+        auto it = watches_.find(id);
+        if (it == watches_.end())
+            continue;
+        auto callback = it->second.callback; // may unwatch itself
+        callback(fd, revents);
+    }
+}
+
+void RunLoop::drainWake() {
+    uint64_t count;
+    while (wakeFd_ >= 0 && read(wakeFd_, &count, sizeof count) > 0) {
+    }
+}
+
+bool RunLoop::drainTasks() {
+    std::deque<Task> foreign;
+    {
+        std::lock_guard lock(foreignMutex_);
+        foreign.swap(foreignTasks_);
+    }
+    bool ran = !foreign.empty();
+    for (auto& task : foreign)
+        task();
+    // Only the tasks queued before this turn; tasks they post run on the next turn.
+    std::deque<Task> batch;
+    batch.swap(tasks_);
+    ran = ran || !batch.empty();
+    for (auto& task : batch)
+        task();
+    return ran;
+}
+
+bool RunLoop::fireDueTimers() {
+    bool ran = false;
+    double now = clock_->uptime();
+    // Fire only those due now, in order; a timer scheduled by a callback waits for the next turn.
+    std::vector<std::shared_ptr<Timer>> due;
+    for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now; ++it)
+        due.push_back(it->second);
+    for (auto& timer : due) {
+        if (!timer->valid_)
+            continue;
+        removeTimer(*timer);
+        ran = true;
+        auto callback = timer->callback_;
+        if (timer->repeats_) {
+            double next = timer->fireTime_ + timer->interval_;
+            if (next <= now) // late by a whole interval: skip the missed beats
+                next = now + timer->interval_ - std::fmod(now - timer->fireTime_, timer->interval_);
+            timer->fireTime_ = next;
+            schedule(timer);
+        } else {
+            timer->valid_ = false;
+            timer->loop_ = nullptr;
+            timer->callback_ = nullptr;
+        }
+        if (callback)
+            callback(*timer);
+    }
+    return ran;
+}
+
+bool RunLoop::pollDescriptors(double maxWait) {
+    std::vector<pollfd> fds;
+    fds.push_back({wakeFd_, POLLIN, 0});
+    for (const auto& [id, w] : watches_)
+        fds.push_back({w.fd, w.events, 0});
+    int timeoutMs = 0;
+    if (clock_->isReal() && maxWait > 0) {
+        double next = nextTimeout();
+        double wait = next < 0 ? maxWait : std::min(maxWait, next);
+        timeoutMs = static_cast<int>(std::ceil(wait * 1000));
+    }
+    int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (ready <= 0)
+        return false;
+    bool ran = false;
+    if (fds[0].revents)
+        drainWake();
+    for (size_t i = 1; i < fds.size(); ++i) {
+        if (fds[i].revents) {
+            dispatchFd(fds[i].fd, fds[i].revents);
+            ran = true;
+        }
+    }
+    return ran;
+}
+
+bool RunLoop::runOnce(double maxWait) {
+    bool ran = drainTasks();
+    ran = fireDueTimers() || ran;
+    bool wait = !ran && maxWait > 0 && !hasPendingWork();
+    ran = pollDescriptors(wait ? maxWait : 0) || ran;
+    if (!ran)
+        ran = fireDueTimers();
+    return ran;
+}
+
+int RunLoop::runUntilIdle() {
+    // A task that re-posts itself forever would never let the loop idle; stop and say so.
+    constexpr int kMaxTurns = 100000;
+    int turns = 0;
+    while (runOnce(0)) {
+        if (++turns >= kMaxTurns) {
+            log("run loop: still busy after " + std::to_string(kMaxTurns) + " turns; giving up");
+            break;
+        }
+    }
+    return turns;
+}
+
+void RunLoop::advance(double seconds) {
+    if (clock_->isReal()) {
+        double end = clock_->uptime() + seconds;
+        while (clock_->uptime() < end)
+            runOnce(end - clock_->uptime());
+        return;
+    }
+    auto* manual = dynamic_cast<ManualClock*>(clock_.get());
+    if (!manual)
+        return;
+    double end = manual->uptime() + seconds;
+    runUntilIdle();
+    while (true) {
+        double next = nextTimeout();
+        if (next < 0 || manual->uptime() + next > end)
+            break;
+        manual->advanceBy(next);
+        runUntilIdle();
+    }
+    if (end > manual->uptime())
+        manual->advanceBy(end - manual->uptime());
+    runUntilIdle();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
+    double end = clock_->uptime() + timeout;
+    stopped_ = false;
+    while (!done()) {
+        if (stopped_ || clock_->uptime() >= end)
+            return done();
+        if (!clock_->isReal()) {
+            double next = nextTimeout();
+            if (!runOnce(0)) {
+                if (next < 0)
+                    return done();
+                dynamic_cast<ManualClock&>(*clock_).advanceBy(next);
+            }
+            continue;
+        }
+        runOnce(std::min(0.05, end - clock_->uptime()));
+    }
+    return true;
+}
+
+void RunLoop::run() {
+    stopped_ = false;
+    while (!stopped_)
+        runOnce(clock_->isReal() ? 1.0 : 0);
+}
+
+void RunLoop::stop() { stopped_ = true; }
+
+double RunLoop::nextTimeout() const {
+    if (hasPendingWork())
+        return 0;
+    if (timers_.empty())
+        return -1;
+    return std::max(0.0, timers_.begin()->first.first - clock_->uptime());
+}
+
+bool RunLoop::hasPendingWork() const {
+    if (!tasks_.empty())
+        return true;
+    std::lock_guard lock(foreignMutex_);
+    return !foreignTasks_.empty();
+}
+
+} // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/core/Value.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace platform {
+namespace {
+
+const Value& nullValue() {
+    static const Value null;
+    return null;
+}
+
+// The leading decimal number of a text after blanks, as strtod reads it without
+// hex, infinity or NaN forms (the phone's scanner accepts none of them).
+double leadingNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    if (i == digits || (i == digits + 1 && text[digits] == '.'))
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t e = i + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        if (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
+            while (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e])))
+                ++e;
+            i = e;
+        }
+    }
+    return std::strtod(text.substr(start, i - start).c_str(), nullptr);
+}
+
+long long leadingInteger(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long result = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        int digit = text[i] - '0';
+        if (result > (std::numeric_limits<long long>::max() - digit) / 10)
+            return negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+        result = result * 10 + digit;
+    }
+    return negative ? -result : result;
+}
+
+long long clampToInteger(double d) {
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2e18)
+        return std::numeric_limits<long long>::max();
+    if (d <= -9.2e18)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(d);
+}
+
+} // namespace
+
+bool isMissing(const Value& value) { return value.is_null() || value.is_discarded(); }
+
+long long integerValue(const Value& value) {
+    if (value.is_number_integer())
+        return value.get<long long>();
+    if (value.is_number_unsigned())
+        return static_cast<long long>(value.get<unsigned long long>());
+    if (value.is_number_float())
+        return clampToInteger(value.get<double>());
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    if (value.is_string())
+        return leadingInteger(value.get_ref<const std::string&>());
+    return 0;
+}
+
+double doubleValue(const Value& value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    if (value.is_string())
+        return leadingNumber(value.get_ref<const std::string&>());
+    return 0;
+}
+
+float floatValue(const Value& value) { return static_cast<float>(doubleValue(value)); }
+
+bool boolValue(const Value& value) {
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_string()) {
+        // The phone's boolValue: leading blanks, then Y/y/T/t or a non-zero number.
+        const auto& text = value.get_ref<const std::string&>();
+        size_t i = text.find_first_not_of(" \t\n\r");
+        if (i == std::string::npos)
+            return false;
+        char c = text[i];
+        if (c == 'Y' || c == 'y' || c == 'T' || c == 't')
+            return true;
+        return integerValue(value) != 0;
+    }
+    return integerValue(value) != 0;
+}
+
+std::string describe(const Value& value) {
+    if (isMissing(value))
+        return "";
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_integer() || value.is_number_unsigned())
+        return value.dump();
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return std::to_string(static_cast<long long>(d));
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", d);
+        return buffer;
+    }
+    if (value.is_boolean())
+        return value.get<bool>() ? "1" : "0";
+    return value.dump(4);
+}
+
+const Value& objectForKey(const Value& dictionary, std::string_view key) {
+    if (!dictionary.is_object())
+        return nullValue();
+    auto it = dictionary.find(key);
+    if (it == dictionary.end())
+        return nullValue();
+    return *it;
+}
+
+std::string textForKey(const Value& dictionary, std::string_view key) {
+    return describe(objectForKey(dictionary, key));
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+struct ManualLoop : ::testing::Test {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    RunLoop loop{clock};
+};
+
+} // namespace
+
+TEST_F(ManualLoop, PostedTasksRunInOrderOnLaterTurns) {
+    std::vector<int> order;
+    loop.post([&] {
+        order.push_back(1);
+        loop.post([&] { order.push_back(3); });
+    });
+    loop.post([&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ManualLoop, OneShotDelayFiresExactlyWhenDue) {
+    int fired = 0;
+    loop.after(5, [&] { ++fired; });
+    loop.advance(4.999);
+    EXPECT_EQ(fired, 0);
+    loop.advance(0.001);
+    EXPECT_EQ(fired, 1);
+    loop.advance(100);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ManualLoop, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
+    std::vector<double> times;
+    double start = clock->uptime();
+    auto timer = loop.scheduleTimer(0.02, true, [&](Timer& t) {
+        times.push_back(clock->uptime() - start);
+        if (times.size() == 5)
+            t.invalidate();
+    });
+    loop.advance(1);
+    ASSERT_EQ(times.size(), 5u);
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], 0.02 * (i + 1), 1e-9);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(ManualLoop, InvalidatedTimerNeverFiresAndReleasesItsCallback) {
+    auto captured = std::make_shared<int>(0);
+    std::weak_ptr<int> weak = captured;
+    int fired = 0;
+    auto timer = loop.after(1, [&fired, captured] { ++fired; });
+    captured.reset();
+    EXPECT_TRUE(timer->isValid());
+    timer->invalidate();
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_TRUE(weak.expired());
+    loop.advance(2);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST_F(ManualLoop, TimersDueAtTheSameTimeFireInSchedulingOrderAndSeeTheirOwnTime) {
+    std::vector<std::pair<int, double>> fired;
+    loop.after(2, [&] { fired.push_back({2, clock->uptime()}); });
+    loop.after(1, [&] { fired.push_back({1, clock->uptime()}); });
+    loop.after(2, [&] { fired.push_back({3, clock->uptime()}); });
+    loop.advance(3);
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_EQ(fired[0], std::make_pair(1, 1.0));
+    EXPECT_EQ(fired[1], std::make_pair(2, 2.0));
+    EXPECT_EQ(fired[2], std::make_pair(3, 2.0));
+    EXPECT_DOUBLE_EQ(clock->uptime(), 3.0);
+}
+
+TEST(RunLoopRealClock, WorkPostedFromAnotherThreadRunsOnTheLoop) {
+    RunLoop loop;
+    std::thread::id ranOn;
+    bool done = false;
+    std::thread worker([&] { loop.postFromAnyThread([&] {
+                                  ranOn = std::this_thread::get_id();
+                                  done = true;
+                              }); });
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 5));
+    worker.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(RunLoopRealClock, DelayedTaskWaitsForRealTime) {
+    RunLoop loop;
+    bool fired = false;
+    double start = loop.clock().uptime();
+    loop.after(0.05, [&] { fired = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5));
+    EXPECT_GE(loop.clock().uptime() - start, 0.05);
+}
