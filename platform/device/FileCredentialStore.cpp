@@ -1,6 +1,7 @@
 #include "platform/device/FileCredentialStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/device/WriteAll.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,19 +18,6 @@ bool ensurePrivateFolder(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         log("credentials: cannot create the private folder: " + std::string(std::strerror(errno)));
         return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
     }
     return true;
 }

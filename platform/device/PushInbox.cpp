@@ -1,6 +1,7 @@
 #include "platform/device/PushInbox.h"
 
 #include "platform/core/Log.h"
+#include "platform/device/WriteAll.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,19 +37,6 @@ int connectTo(const std::string& path) {
         return -1;
     }
     return fd;
-}
-
-bool sendAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 std::string readReply(int fd) {
@@ -186,7 +174,7 @@ void PushInbox::finish(int fd, const std::string& reply) {
     if (found == connections_.end())
         return;
     if (!reply.empty())
-        sendAll(fd, reply + "\n");
+        writeAll(fd, reply + "\n");
     loop_.unwatch(found->second.watchId);
     if (found->second.idle)
         found->second.idle->invalidate();
@@ -204,7 +192,7 @@ bool PushInbox::send(const std::string& socketPath, const std::string& message, 
         reply = "no running app listens on " + socketPath;
         return false;
     }
-    bool sent = sendAll(fd, message) && shutdown(fd, SHUT_WR) == 0;
+    bool sent = writeAll(fd, message) && shutdown(fd, SHUT_WR) == 0;
     reply = readReply(fd);
     ::close(fd);
     if (reply.empty())
