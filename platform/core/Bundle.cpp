@@ -49,14 +49,14 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
         return std::nullopt;
     std::string file(name);
     if (!type.empty())
-        file += "." + std::string(type);
+        file.append(".").append(type);
     return findBelow(resourceRoot(), file);
 }
 
 std::optional<std::filesystem::path> Bundle::pathForImage(std::string_view name) const {
     if (name.size() > 4 && name.substr(name.size() - 4) == ".png")
         name.remove_suffix(4);
-    if (auto doubled = pathForResource(std::string(name) + "@2x", "png"))
+    if (auto doubled = pathForResource(std::string(name).append("@2x"), "png"))
         return doubled;
     return pathForResource(name, "png");
 }
