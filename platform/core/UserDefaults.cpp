@@ -27,6 +27,18 @@ std::filesystem::path freeName(const std::filesystem::path& base) {
     return candidate;
 }
 
+void setAside(const std::filesystem::path& file, const std::string& reason) {
+    auto aside = freeName(file.string() + ".corrupt-" + fileTimestamp());
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    if (error)
+        log("user defaults: " + file.string() + " is unusable (" + reason +
+            ") and could not be moved: " + error.message() + "; starting empty");
+    else
+        log("user defaults: " + file.string() + " is unusable (" + reason + "); kept as " +
+            aside.filename().string() + ", starting empty");
+}
+
 } // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -80,12 +92,12 @@ void UserDefaults::markChanged() {
 }
 
 bool UserDefaults::synchronize() {
+    ensureLoaded();
     if (!dirty_)
         return true;
-    auto file = filePath();
-    if (!AppPaths::ensureDirectory(file.parent_path()))
+    if (!AppPaths::ensureDirectory(path_.parent_path()))
         return false;
-    if (!AtomicFile::write(file, stored_.dump(), 0600))
+    if (!AtomicFile::write(path_, stored_.dump(), 0600))
         return false;
     dirty_ = false;
     return true;
@@ -98,11 +110,14 @@ void UserDefaults::reload() {
 }
 
 void UserDefaults::ensureLoaded() const {
-    if (loaded_)
+    auto file = filePath();
+    // A new app root (tests switch roots) means other defaults; unsaved changes stay behind.
+    if (loaded_ && file == path_)
         return;
     loaded_ = true;
+    dirty_ = false;
+    path_ = file;
     stored_ = Value::object();
-    auto file = filePath();
     AtomicFile::removeLeftovers(file);
     std::error_code error;
     if (!std::filesystem::exists(file, error))
@@ -117,19 +132,7 @@ void UserDefaults::ensureLoaded() const {
         }
         reason = parsed.is_discarded() ? "not JSON" : "not a JSON object";
     }
-    const_cast<UserDefaults*>(this)->setAside(file, reason);
-}
-
-void UserDefaults::setAside(const std::filesystem::path& file, const std::string& reason) {
-    auto aside = freeName(file.string() + ".corrupt-" + fileTimestamp());
-    std::error_code error;
-    std::filesystem::rename(file, aside, error);
-    if (error)
-        log("user defaults: " + file.string() + " is unusable (" + reason +
-            ") and could not be moved: " + error.message() + "; starting empty");
-    else
-        log("user defaults: " + file.string() + " is unusable (" + reason + "); kept as " +
-            aside.filename().string() + ", starting empty");
+    setAside(file, reason);
 }
 
 void UserDefaults::setArgumentDomain(const std::vector<std::string>& args) {

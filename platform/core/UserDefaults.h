@@ -10,7 +10,8 @@
 namespace platform {
 
 // The app's preferences: one JSON object kept in AppPaths::library()/Preferences/defaults.json.
-// Main thread only. Changes are saved by synchronize(), and also on a later turn of the main
+// Main thread only. After AppPaths::setRoot it reads the new root's file on next use.
+// Changes are saved by synchronize(), and also on a later turn of the main
 // run loop after any change, so a forgotten synchronize loses nothing once the loop runs.
 class UserDefaults {
 public:
@@ -40,12 +41,13 @@ private:
     UserDefaults();
     void ensureLoaded() const;
     void markChanged();
-    void setAside(const std::filesystem::path& file, const std::string& reason);
 
+    // The file the stored values came from; they are saved back there.
+    mutable std::filesystem::path path_;
     mutable bool loaded_ = false;
     mutable Value stored_ = Value::object();
+    mutable bool dirty_ = false;
     Value arguments_ = Value::object();
-    bool dirty_ = false;
     bool saveScheduled_ = false;
 };
 

@@ -194,6 +194,25 @@ TEST_F(UserDefaultsTest, WriterKilledMidWriteLeavesTheOldFileWhole) {
         EXPECT_EQ(entry.path().filename(), "defaults.json") << "leftover " << entry.path();
 }
 
+TEST_F(UserDefaultsTest, ANewRootMeansItsOwnDefaults) {
+    defaults().setObject("first", "HOST_SET");
+    ASSERT_TRUE(defaults().synchronize());
+    defaults().setObject("unsaved", "HOST_SET");
+    {
+        TempRoot other;
+        EXPECT_TRUE(defaults().objectForKey("HOST_SET").is_null());
+        defaults().setObject("second", "HOST_SET");
+        EXPECT_TRUE(defaults().synchronize());
+        platform::AppPaths::setRoot(root_.path());
+        EXPECT_EQ(defaults().objectForKey("HOST_SET"), "first");
+        platform::AppPaths::setRoot(other.path());
+        EXPECT_EQ(defaults().objectForKey("HOST_SET"), "second");
+        platform::AppPaths::setRoot(root_.path());
+    }
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(fileContents(), Value({{"HOST_SET", "first"}}));
+}
+
 TEST_F(UserDefaultsTest, ChangesAreSavedByTheRunLoopWithoutSynchronize) {
     defaults().setObject("later", "HOST_SET");
     EXPECT_FALSE(std::filesystem::exists(defaults().filePath()));
