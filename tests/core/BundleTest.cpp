@@ -1,0 +1,67 @@
+#include "platform/core/Bundle.h"
+
+#include "TempRoot.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+void touch(const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+}
+
+TEST(AppPathsTest, FoldersLiveUnderTheRootWithMode0700) {
+    TempRoot root;
+    struct Case {
+        std::filesystem::path actual;
+        std::filesystem::path expected;
+    } cases[] = {
+        {platform::AppPaths::documents(), root.path() / "Documents"},
+        {platform::AppPaths::library(), root.path() / "Library"},
+        {platform::AppPaths::caches(), root.path() / "Library" / "Caches"},
+        {platform::AppPaths::runtime(), root.path() / "run"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.actual, c.expected);
+        struct stat info {};
+        ASSERT_EQ(::stat(c.actual.c_str(), &info), 0) << c.actual;
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.actual;
+    }
+}
+
+TEST(BundleTest, FindsResourcesAndPrefersDoubleScaleImages) {
+    TempRoot root;
+    platform::Bundle bundle;
+    bundle.setResourceRoot(root.path() / "res");
+    touch(root.path() / "res" / "sounds" / "NewServiceOrders.wav");
+    touch(root.path() / "res" / "images" / "NoOrder.png");
+    touch(root.path() / "res" / "images" / "NoOrder@2x.png");
+    touch(root.path() / "res" / "images" / "tab.png");
+    touch(root.path() / "res" / "EMoji.ac");
+    touch(root.path() / "res" / "images" / "Default_Square@2x.png");
+
+    EXPECT_EQ(bundle.pathForResource("NewServiceOrders", "wav"),
+              root.path() / "res" / "sounds" / "NewServiceOrders.wav");
+    EXPECT_EQ(bundle.pathForResource("EMoji", "ac"), root.path() / "res" / "EMoji.ac");
+    EXPECT_EQ(bundle.pathForResource("EMoji.ac", ""), root.path() / "res" / "EMoji.ac");
+    EXPECT_EQ(bundle.pathForResource("Missing", "wav"), std::nullopt);
+    EXPECT_EQ(bundle.pathForImage("NoOrder"), root.path() / "res" / "images" / "NoOrder@2x.png");
+    EXPECT_EQ(bundle.pathForImage("NoOrder.png"), root.path() / "res" / "images" / "NoOrder@2x.png");
+    EXPECT_EQ(bundle.pathForImage("tab"), root.path() / "res" / "images" / "tab.png");
+    EXPECT_EQ(bundle.pathForImage("Default_Square@2x"),
+              root.path() / "res" / "images" / "Default_Square@2x.png");
+    EXPECT_EQ(bundle.pathForImage("absent"), std::nullopt);
+}
+
+TEST(BundleTest, InfoCarriesTheVersion) {
+    const auto& bundle = platform::Bundle::main();
+    EXPECT_EQ(bundle.infoValue("CFBundleShortVersionString"), PELORIN_VERSION);
+    EXPECT_FALSE(bundle.infoValue("CFBundleName").get<std::string>().empty());
+    EXPECT_TRUE(bundle.infoValue("NoSuchKey").is_null());
+}
+
+} // namespace
