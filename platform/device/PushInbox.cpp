@@ -1,7 +1,6 @@
 #include "platform/device/PushInbox.h"
 
 #include "platform/core/Log.h"
-#include "platform/device/WriteAll.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +36,19 @@ int connectTo(const std::string& path) {
         return -1;
     }
     return fd;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 std::string readReply(int fd) {
