@@ -15,7 +15,11 @@ WebView::EngineFactory& factory() {
 
 } // namespace
 
-WebView::WebView(std::shared_ptr<WebEngine> engine) : engine_(std::move(engine)) {
+std::shared_ptr<WebView> WebView::make(Rect frame) {
+    return std::make_shared<WebView>(frame);
+}
+
+WebView::WebView(Rect frame, std::shared_ptr<WebEngine> engine) : View(frame), engine_(std::move(engine)) {
     if (!engine_ && factory())
         engine_ = factory()();
     if (!engine_)

@@ -2,6 +2,7 @@
 
 #include "platform/device/WebEngine.h"
 #include "platform/device/WebViewDelegate.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>
@@ -11,10 +12,12 @@ namespace platform {
 
 // An in-app browser. Navigation is limited by NavigationPolicy before the delegate is
 // asked. Subclasses see each resource of a page through the three resource methods.
-class WebView : public WebEngineClient {
+// The desktop host shows the engine's own widget at the view's frame.
+class WebView : public View, public WebEngineClient {
 public:
+    static std::shared_ptr<WebView> make(Rect frame = {});
     // The engine comes from the installed factory unless given.
-    explicit WebView(std::shared_ptr<WebEngine> engine = nullptr);
+    explicit WebView(Rect frame = {}, std::shared_ptr<WebEngine> engine = nullptr);
     ~WebView() override;
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;

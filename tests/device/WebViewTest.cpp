@@ -59,7 +59,8 @@ struct WebViewTest : ::testing::Test {
         fetch.page("http://www.pelorin.example/a", "<p>a</p>");
         fetch.page("http://www.pelorin.example/b", "<p>b</p>");
         fetch.page("http://www.pelorin.example/c", "<p>c</p>");
-        view = std::make_shared<CountingWebView>(std::make_shared<HeadlessWebEngine>(fetch.function()));
+        view = std::make_shared<CountingWebView>(Rect{0, 20, 375, 647},
+                                                 std::make_shared<HeadlessWebEngine>(fetch.function()));
         view->setDelegate(delegate);
     }
 
