@@ -57,6 +57,31 @@ TEST(BundleTest, FindsResourcesAndPrefersDoubleScaleImages) {
     EXPECT_EQ(bundle.pathForImage("absent"), std::nullopt);
 }
 
+TEST(BundleTest, SeesFilesAddedAndRemovedAfterALookup) {
+    TempRoot root;
+    auto res = root.path() / "res";
+    touch(res / "images" / "tab.png");
+    // Old time stamps, as an installed resource folder has.
+    for (const auto& folder : {res, res / "images"})
+        std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() -
+                                                     std::chrono::hours(1));
+    platform::Bundle bundle;
+    bundle.setResourceRoot(res);
+    ASSERT_EQ(bundle.pathForImage("tab"), res / "images" / "tab.png");
+
+    touch(res / "images" / "tab@2x.png");
+    EXPECT_EQ(bundle.pathForImage("tab"), res / "images" / "tab@2x.png");
+    std::filesystem::remove(res / "images" / "tab@2x.png");
+    EXPECT_EQ(bundle.pathForImage("tab"), res / "images" / "tab.png");
+    touch(res / "sounds" / "ring.wav");
+    EXPECT_EQ(bundle.pathForResource("ring", "wav"), res / "sounds" / "ring.wav");
+
+    touch(root.path() / "other" / "tab.png");
+    bundle.setResourceRoot(root.path() / "other");
+    EXPECT_EQ(bundle.pathForImage("tab"), root.path() / "other" / "tab.png");
+    EXPECT_EQ(bundle.pathForResource("ring", "wav"), std::nullopt);
+}
+
 TEST(BundleTest, InfoCarriesTheVersion) {
     const auto& bundle = platform::Bundle::main();
     EXPECT_EQ(bundle.infoValue("CFBundleShortVersionString"), PELORIN_VERSION);
