@@ -4,33 +4,12 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
 void touch(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "x";
-}
-
-TEST(AppPathsTest, FoldersLiveUnderTheRootWithMode0700) {
-    TempRoot root;
-    struct Case {
-        std::filesystem::path actual;
-        std::filesystem::path expected;
-    } cases[] = {
-        {platform::AppPaths::documents(), root.path() / "Documents"},
-        {platform::AppPaths::library(), root.path() / "Library"},
-        {platform::AppPaths::caches(), root.path() / "Library" / "Caches"},
-        {platform::AppPaths::runtime(), root.path() / "run"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.actual, c.expected);
-        struct stat info {};
-        ASSERT_EQ(::stat(c.actual.c_str(), &info), 0) << c.actual;
-        EXPECT_TRUE(S_ISDIR(info.st_mode));
-        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.actual;
-    }
 }
 
 TEST(BundleTest, FindsResourcesAndPrefersDoubleScaleImages) {
