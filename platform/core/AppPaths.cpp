@@ -56,7 +56,10 @@ std::filesystem::path made(std::filesystem::path folder) {
 void AppPaths::setRoot(std::filesystem::path root) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.root = std::move(root);
+    if (root.empty())
+        s.root.reset();
+    else
+        s.root = std::move(root);
 }
 
 std::filesystem::path AppPaths::root() {

@@ -14,6 +14,7 @@ class AppPaths {
 public:
     // Moves everything under another root (tests use a temporary folder). Once a root is
     // set, runtime() lives under it too, so parallel test processes never share sockets.
+    // An empty path goes back to the default locations.
     static void setRoot(std::filesystem::path root);
     static std::filesystem::path root();
     static std::filesystem::path documents();

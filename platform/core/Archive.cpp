@@ -28,7 +28,8 @@ std::optional<Value> parse(std::string_view bytes) {
 } // namespace
 
 std::string Archive::encode(const Value& value) {
-    return std::string(kMagic) + std::to_string(kVersion) + "\n" + value.dump() + "\n";
+    return std::string(kMagic) + std::to_string(kVersion) + "\n" +
+           value.dump(-1, ' ', false, Value::error_handler_t::replace) + "\n";
 }
 
 Value Archive::decode(std::string_view bytes) {

@@ -3,6 +3,8 @@
 #include "platform/core/Value.h"
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +16,9 @@ namespace platform {
 class Bundle {
 public:
     static Bundle& main();
+
+    Bundle();
+    ~Bundle();
 
     void setResourceRoot(std::filesystem::path root);
     std::filesystem::path resourceRoot() const;
@@ -28,7 +33,13 @@ public:
     Value infoValue(std::string_view key) const;
 
 private:
+    struct Index;
+    std::optional<std::filesystem::path> findFile(const std::string& file) const;
+
     std::optional<std::filesystem::path> root_;
+    // File name -> path, so a lookup does not walk the folder; rebuilt when the folder changes.
+    mutable std::mutex mutex_;
+    mutable std::unique_ptr<Index> index_;
 };
 
 } // namespace platform

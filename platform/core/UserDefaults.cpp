@@ -97,7 +97,7 @@ bool UserDefaults::synchronize() {
         return true;
     if (!AppPaths::ensureDirectory(path_.parent_path()))
         return false;
-    if (!AtomicFile::write(path_, stored_.dump(), 0600))
+    if (!AtomicFile::write(path_, stored_.dump(-1, ' ', false, Value::error_handler_t::replace), 0600))
         return false;
     dirty_ = false;
     return true;

@@ -53,6 +53,7 @@ TEST(ArchiveTest, FormatIsAVersionLineThenJson) {
     EXPECT_EQ(Archive::encode({{"a", "中"}}), "pelorin-archive 1\n{\"a\":\"中\"}\n");
     EXPECT_EQ(Archive::encode(Value()), "pelorin-archive 1\nnull\n");
     EXPECT_EQ(Archive::decode("pelorin-archive 1\n[1,2]"), Value::array({1, 2}));
+    EXPECT_EQ(Archive::decode(Archive::encode("a\xff")), "a\uFFFD");
 }
 
 } // namespace

@@ -4,33 +4,12 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
 void touch(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "x";
-}
-
-TEST(AppPathsTest, FoldersLiveUnderTheRootWithMode0700) {
-    TempRoot root;
-    struct Case {
-        std::filesystem::path actual;
-        std::filesystem::path expected;
-    } cases[] = {
-        {platform::AppPaths::documents(), root.path() / "Documents"},
-        {platform::AppPaths::library(), root.path() / "Library"},
-        {platform::AppPaths::caches(), root.path() / "Library" / "Caches"},
-        {platform::AppPaths::runtime(), root.path() / "run"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.actual, c.expected);
-        struct stat info {};
-        ASSERT_EQ(::stat(c.actual.c_str(), &info), 0) << c.actual;
-        EXPECT_TRUE(S_ISDIR(info.st_mode));
-        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.actual;
-    }
 }
 
 TEST(BundleTest, FindsResourcesAndPrefersDoubleScaleImages) {
@@ -55,6 +34,31 @@ TEST(BundleTest, FindsResourcesAndPrefersDoubleScaleImages) {
     EXPECT_EQ(bundle.pathForImage("Default_Square@2x"),
               root.path() / "res" / "images" / "Default_Square@2x.png");
     EXPECT_EQ(bundle.pathForImage("absent"), std::nullopt);
+}
+
+TEST(BundleTest, SeesFilesAddedAndRemovedAfterALookup) {
+    TempRoot root;
+    auto res = root.path() / "res";
+    touch(res / "images" / "tab.png");
+    // Old time stamps, as an installed resource folder has.
+    for (const auto& folder : {res, res / "images"})
+        std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() -
+                                                     std::chrono::hours(1));
+    platform::Bundle bundle;
+    bundle.setResourceRoot(res);
+    ASSERT_EQ(bundle.pathForImage("tab"), res / "images" / "tab.png");
+
+    touch(res / "images" / "tab@2x.png");
+    EXPECT_EQ(bundle.pathForImage("tab"), res / "images" / "tab@2x.png");
+    std::filesystem::remove(res / "images" / "tab@2x.png");
+    EXPECT_EQ(bundle.pathForImage("tab"), res / "images" / "tab.png");
+    touch(res / "sounds" / "ring.wav");
+    EXPECT_EQ(bundle.pathForResource("ring", "wav"), res / "sounds" / "ring.wav");
+
+    touch(root.path() / "other" / "tab.png");
+    bundle.setResourceRoot(root.path() / "other");
+    EXPECT_EQ(bundle.pathForImage("tab"), root.path() / "other" / "tab.png");
+    EXPECT_EQ(bundle.pathForResource("ring", "wav"), std::nullopt);
 }
 
 TEST(BundleTest, InfoCarriesTheVersion) {

@@ -83,6 +83,13 @@ TEST_F(UserDefaultsTest, NullsAreDroppedWhenStoring) {
     EXPECT_EQ(fileContents()["kLoginInformation"], expected);
 }
 
+TEST_F(UserDefaultsTest, MalformedUtf8IsSavedWithReplacementCharacters) {
+    defaults().setObject(Value({{"name", "王\xff"}}), "worker");
+    ASSERT_TRUE(defaults().synchronize());
+    defaults().reload();
+    EXPECT_EQ(defaults().objectForKey("worker"), Value({{"name", "王\uFFFD"}}));
+}
+
 TEST_F(UserDefaultsTest, FileIsPrivateToTheUser) {
     defaults().setObject("secret", "kLogin");
     ASSERT_TRUE(defaults().synchronize());
