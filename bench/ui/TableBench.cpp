@@ -1,7 +1,6 @@
 #include "platform/ui/TableView.h"
 
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 using namespace platform;
@@ -80,7 +79,13 @@ static void MemoryByRowCount(benchmark::State& state) {
         }
         state.counters["heap_bytes"] = static_cast<double>(heapInUse() - before);
         state.counters["cells_created"] = f.orders->created;
-        state.counters["bytes_per_row"] = static_cast<double>(heapInUse() - before) / static_cast<double>(state.range(0));
+        state.counters["bytes_per_row"] =
+            static_cast<double>(heapInUse() - before) / static_cast<double>(state.range(0));
     }
 }
-BENCHMARK(MemoryByRowCount)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryByRowCount)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
