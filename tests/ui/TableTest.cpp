@@ -111,8 +111,8 @@ TEST_F(Tables, TapSelectsTheRowUnderTheFingerButADragDoesNot) {
 TEST_F(Tables, ReloadRowsAndDataAskAgain) {
     orders->sections = 2;
     table->reloadData();
+    EXPECT_EQ(table->contentSize().height, 270); // known before the next layout
     EXPECT_EQ(visibleSections(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(table->contentSize().height, 270);
     auto before = table->cellForRowAtIndexPath({1, 0});
     table->reloadRowsAtIndexPaths({{1, 0}});
     EXPECT_EQ(table->cellForRowAtIndexPath({1, 0}), before); // back from the pool
