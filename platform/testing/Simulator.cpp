@@ -44,6 +44,8 @@ Simulator::~Simulator() {
     }
     Keyboard::reset();
     RunLoop::main().runUntilIdle();
+    // Back to the state a process starts in; timers left over keep their remaining delays.
+    RunLoop::main().setClock(std::make_shared<SystemClock>());
 }
 
 void Simulator::show(const std::shared_ptr<ViewController>& controller) {
