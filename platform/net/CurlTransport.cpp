@@ -32,6 +32,8 @@ struct CurlTransport::Transfer {
 
 namespace {
 
+constexpr long kMaxConnectionsPerHost = 6;
+
 size_t onWrite(char* data, size_t size, size_t count, void* userp) {
     auto* body = static_cast<std::string*>(userp);
     size_t bytes = size * count;
@@ -73,6 +75,8 @@ CurlTransport::CurlTransport(RunLoop& loop) : loop_(loop) {
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlTransport::onTimer);
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    // Like a phone's URL session: a few connections per host, reused; further requests queue.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
 }
 
 CurlTransport::~CurlTransport() {
