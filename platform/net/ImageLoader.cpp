@@ -29,7 +29,7 @@ void ImageLoader::setShared(std::shared_ptr<ImageLoader> loader) {
 ImageLoader::ImageLoader(std::filesystem::path cacheFolder, HttpClient client, size_t memoryBytes)
     : client_(std::move(client)), memory_(memoryBytes), disk_(std::move(cacheFolder)) {}
 
-std::shared_ptr<const Bitmap> ImageLoader::cachedImage(const std::string& url) {
+std::shared_ptr<Image> ImageLoader::cachedImage(const std::string& url) {
     return memory_.get(url);
 }
 
@@ -88,7 +88,7 @@ void ImageLoader::fetch(const std::string& url) {
         });
 }
 
-void ImageLoader::finish(const std::string& url, std::shared_ptr<const Bitmap> image) {
+void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image) {
     auto it = waiting_.find(url);
     if (it == waiting_.end())
         return;
