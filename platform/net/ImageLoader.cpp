@@ -1,5 +1,6 @@
 #include "platform/net/ImageLoader.h"
 
+#include "platform/core/AppPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/ImageDecoder.h"
@@ -18,7 +19,7 @@ std::shared_ptr<ImageLoader>& installedLoader() {
 std::shared_ptr<ImageLoader> ImageLoader::shared() {
     auto& loader = installedLoader();
     if (!loader)
-        loader = std::make_shared<ImageLoader>(std::filesystem::path());
+        loader = std::make_shared<ImageLoader>(AppPaths::caches() / "images");
     return loader;
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr size_t kDefaultMemoryBytes = 32 * 1024 * 1024;
     static constexpr double kTimeout = 30;
 
-    // The loader the screens use. Until one is installed it keeps images in memory only.
+    // The loader the screens use: the main loop's HTTP client, disk cache in caches()/images.
     static std::shared_ptr<ImageLoader> shared();
     static void setShared(std::shared_ptr<ImageLoader> loader);
 
