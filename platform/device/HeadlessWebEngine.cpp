@@ -40,10 +40,19 @@ std::string resolve(const std::string& base, const std::string& reference) {
     return result;
 }
 
-std::string decodeAmpersands(std::string text) {
-    for (std::size_t at; (at = text.find("&amp;")) != std::string::npos;)
-        text.replace(at, 5, "&");
-    return text;
+// Copies into a fresh string rather than replacing in place: one pass, and no in-place
+// replace for GCC 12's -Wrestrict to misjudge at -O3.
+std::string decodeAmpersands(const std::string& text) {
+    static constexpr std::string_view entity = "&amp;";
+    std::string decoded;
+    decoded.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(entity, from)) != std::string::npos; from = at + entity.size()) {
+        decoded.append(text, from, at - from);
+        decoded.push_back('&');
+    }
+    decoded.append(text, from, std::string::npos);
+    return decoded;
 }
 
 // The value of one attribute of a tag's text, quoted or not.

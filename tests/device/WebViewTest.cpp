@@ -1,6 +1,7 @@
 #include "platform/device/WebView.h"
 
 #include "platform/core/Log.h"
+#include "platform/device/HeadlessWebEngine.h"
 #include "platform/testing/RecordingUrlOpener.h"
 #include "platform/testing/ScriptedWebFetch.h"
 
@@ -175,4 +176,13 @@ TEST(WebViewBrowser, OnlyWebAddressesOpenInTheSystemBrowser) {
     EXPECT_FALSE(WebView::openInSystemBrowser("file:///etc/passwd"));
     UrlOpener::setShared(nullptr);
     EXPECT_EQ(opener->opened, std::vector<std::string>{"https://www.pelorin.example/"});
+}
+
+TEST(HeadlessWebEngineTest, ResourceAddressesDecodeEachAmpersandEntityOnce) {
+    auto found = HeadlessWebEngine::subresources(
+        "<img src='a.png?x=1&amp;y=2&amp;amp;z=3'><script src=\"&amp;\"></script><img src=plain.png>",
+        "http://www.pelorin.example/p/");
+    EXPECT_EQ(found, (std::vector<std::string>{"http://www.pelorin.example/p/a.png?x=1&y=2&amp;z=3",
+                                               "http://www.pelorin.example/p/&",
+                                               "http://www.pelorin.example/p/plain.png"}));
 }
