@@ -70,6 +70,8 @@ TEST_F(HttpWrapper, fieldsOnTheWire) {
     ASSERT_EQ(sent.files.size(), 1u);
     EXPECT_EQ(sent.files[0].name, "pic");
     EXPECT_EQ(sent.files[0].contentType, "image/png");
+    // Nothing answers here; the request lets go of itself once cancelled.
+    request->cancelAllOperations();
 }
 
 TEST_F(HttpWrapper, onlyAJsonObjectReachesTheSuccessCallback) {
