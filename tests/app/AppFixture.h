@@ -88,3 +88,37 @@ protected:
         std::make_shared<platform::testing::InMemoryCredentialStore>();
     std::vector<std::pair<std::string, platform::Value>> posted;
 };
+
+#include "app/AppDelegate.h"
+#include "common/TRVNTool.h"
+
+// The app launched as a host launches it, on the fixture's fakes.
+class LaunchedApp : public AppFixture {
+protected:
+    void TearDown() override {
+        platform::Application::shared().reset();
+        delegate.reset();
+        AppFixture::TearDown();
+    }
+    void storeLogin(const std::string& workerId = "17") {
+        TRVNTool::setSomeObject(
+            platform::Value{{"status", 0}, {"worker", {{"id", workerId}, {"account", "w01"}}}},
+            "kLoginInformation");
+        TRVNUserData::saveLogin("w01", "secret1");
+    }
+    void launch() {
+        delegate = std::make_shared<AppDelegate>();
+        platform::Application::shared().setDelegate(delegate);
+        platform::Application::shared().launch();
+        platform::RunLoop::main().runUntilIdle();
+    }
+    // Lets presentations and other delayed work finish.
+    void settle() { platform::RunLoop::main().advance(1); }
+    void tap(platform::Point where) {
+        delegate->window->touchBegan(where);
+        delegate->window->touchEnded(where);
+        platform::RunLoop::main().runUntilIdle();
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+};
