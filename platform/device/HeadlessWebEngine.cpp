@@ -112,6 +112,8 @@ void HeadlessWebEngine::load(const std::string& url) {
 
 void HeadlessWebEngine::loadHTML(const std::string& html, const std::string& baseURL) {
     Entry entry{baseURL, html, true};
+    if (!navigate(entry, WebNavigationType::other))
+        return;
     if (!history_.empty())
         history_.resize(index_ + 1);
     history_.push_back(entry);
@@ -146,12 +148,12 @@ void HeadlessWebEngine::stop() {
     end(&cancelled);
 }
 
+// A page given as text navigates to its base address, as in WebKit.
 bool HeadlessWebEngine::navigate(const Entry& entry, WebNavigationType type) {
-    if (entry.isText)
-        return true;
+    std::string url = entry.isText && entry.url.empty() ? "about:blank" : entry.url;
     if (!client_)
-        return NavigationPolicy::allowsNavigation(entry.url);
-    return client_->engineShouldNavigate(entry.url, type);
+        return NavigationPolicy::allowsNavigation(url);
+    return client_->engineShouldNavigate(url, type);
 }
 
 void HeadlessWebEngine::begin() {

@@ -8,11 +8,11 @@
 namespace platform {
 namespace {
 
-std::string newRegistrationID() {
+std::string randomHex(int length) {
     std::random_device random;
     static const char digits[] = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < length; ++i)
         id += digits[random() % 16];
     return id;
 }
@@ -46,12 +46,17 @@ void PushClient::start(const Value& launchOptions) {
     if (started_)
         return;
     started_ = true;
-    registrationID_ = newRegistrationID();
+    registrationID_ = randomHex(20);
     log("push: started" +
         std::string(launchOptions.is_object() && !launchOptions.empty() ? " with launch options" : ""));
     postLater(didSetUpNotice);
     postLater(didRegisterNotice);
     postLater(didLogInNotice);
+}
+
+const std::string& PushClient::localDeviceToken() {
+    static const std::string token = randomHex(64);
+    return token;
 }
 
 void PushClient::registerDeviceToken(const std::string& token) {

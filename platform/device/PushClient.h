@@ -38,6 +38,9 @@ public:
     // Connects: the set-up, registered and logged-in notices follow on later turns.
     void start(const Value& launchOptions);
     void registerDeviceToken(const std::string& token);
+    // This machine's stand-in for the token a phone's push service hands out; the same
+    // for the life of the process.
+    static const std::string& localDeviceToken();
     bool hasDeviceToken() const { return !deviceToken_.empty(); }
     // Empty until started.
     const std::string& registrationID() const { return registrationID_; }

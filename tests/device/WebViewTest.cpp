@@ -152,7 +152,12 @@ TEST_F(WebViewTest, HtmlTextLoadsItsResourcesAgainstTheBaseAddress) {
     loop.runUntilIdle();
     EXPECT_EQ(fetch.requested, std::vector<std::string>{"http://www.pelorin.example/home/logo.png"});
     EXPECT_EQ(view->requestURL(), "http://www.pelorin.example/home/");
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"should http://www.pelorin.example/home/", "start", "finish"}));
+
+    view->loadHTMLString("<p>local</p>", "file:///etc/");
+    EXPECT_EQ(delegate->events.size(), 3u);
+    EXPECT_EQ(view->requestURL(), "http://www.pelorin.example/home/");
 }
 
 TEST_F(WebViewTest, AFailingDocumentFailsTheLoad) {
