@@ -101,7 +101,7 @@ TEST_F(HttpWrapper, onlyAJsonObjectReachesTheSuccessCallback) {
             EXPECT_TRUE(outcome->reply.is_object()) << c.what;
         }
     }
-    EXPECT_TRUE(AlertPresenter::history().empty());
+    EXPECT_TRUE(alerts().empty());
     // A reply without "status" reads as 0 to callers.
     transport->enqueue("getworkopen", Reply::json(Value{{"msg", "?"}}));
     auto outcome = post("index.php/Home/Livemanager/getworkopen/");
@@ -126,7 +126,7 @@ TEST_F(HttpWrapper, eachFailureCodeHasItsOwnAction) {
         {code::Cancelled, nullptr, false},
     };
     for (const auto& c : cases) {
-        AlertPresenter::reset();
+        closeAlerts();
         TRVNUserData::reset();
         posted.clear();
         platform::NotificationCenter::defaultCenter().reset();
@@ -220,7 +220,9 @@ TEST_F(HttpWrapper, postsARealMultipartFormOverLoopback) {
         [outcome] { ++outcome->failed; });
     request.reset();
     platform::RunLoop::main().runUntil([&] { return outcome->finished + outcome->failed > 0; }, 10);
-    platform::RunLoop::main().setClock(clock);
+    // Back on a simulated phone with its manual clock for the rest of the test.
+    sim = std::make_unique<platform::testing::Simulator>();
+    clock = &sim->clock();
     // Drops curl's kept-alive connection, so the server need not wait it out when it stops.
     platform::HttpClient::setDefaultTransport(transport);
 
