@@ -1,5 +1,8 @@
 #include "bench/render/HandPaintedScreen.h"
 #include "bench/render/OrderScreen.h"
+#include "bench/render/ViewTreeScreen.h"
+#include "platform/render/Painter.h"
+#include "platform/ui/Label.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -49,5 +52,60 @@ void BM_HandPaintedFloor(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_HandPaintedFloor)->Unit(benchmark::kMillisecond);
+
+// The same screen as a view tree through the renderer: transforms, clipping, borders, labels
+// from cached layouts, images.
+void BM_ViewTreePaint(benchmark::State& state) {
+    cairo_surface_t* surface = makeScreenSurface();
+    ViewTreeScreen screen;
+    platform::render::Painter painter;
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(surface);
+        painter.paint(cr, screen.root());
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    keepFrame(surface, "view-tree");
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_ViewTreePaint)->Unit(benchmark::kMillisecond);
+
+// One label's text changes every frame; the whole screen is painted again.
+void BM_LabelChangeFullPaint(benchmark::State& state) {
+    cairo_surface_t* surface = makeScreenSurface();
+    ViewTreeScreen screen;
+    platform::render::Painter painter;
+    int frame = 0;
+    for (auto _ : state) {
+        screen.changingLabel().setText(++frame % 2 ? "月嫂-住家" : "月嫂");
+        cairo_t* cr = cairo_create(surface);
+        painter.paint(cr, screen.root());
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_LabelChangeFullPaint)->Unit(benchmark::kMillisecond);
+
+// One label's text changes every frame; only the area it damaged is painted again.
+void BM_LabelChangeDamagedRepaint(benchmark::State& state) {
+    cairo_surface_t* surface = makeScreenSurface();
+    ViewTreeScreen screen;
+    platform::render::Painter painter;
+    cairo_t* first = cairo_create(surface);
+    painter.paint(first, screen.root());
+    cairo_destroy(first);
+    int frame = 0;
+    for (auto _ : state) {
+        screen.changingLabel().setText(++frame % 2 ? "月嫂-住家" : "月嫂");
+        cairo_t* cr = cairo_create(surface);
+        painter.paintChanges(cr, screen.root());
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    keepFrame(surface, "damaged-repaint");
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_LabelChangeDamagedRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
