@@ -145,6 +145,7 @@ TEST(Painter, ScrolledContentMovesByTheBoundsOriginAndStaysInside) {
     auto scroller = View::make({0, 100, 375, 200});
     scroller->setClipsToBounds(true);
     scroller->addSubview(box({0, 150, 375, 100}, Color::rgb(252, 64, 77)));
+    scroller->addSubview(box({0, 0, 375, 60}, Color::rgb(252, 64, 77))); // scrolled out above
     scroller->setBounds({0, 100, 375, 200});
     root->addSubview(scroller);
     Canvas canvas(375, 667);
