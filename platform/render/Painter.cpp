@@ -1,10 +1,19 @@
 #include "platform/render/Painter.h"
 
+#include "platform/render/CellLook.h"
 #include "platform/render/ImageLook.h"
+#include "platform/render/IndicatorLook.h"
 #include "platform/render/LabelLook.h"
+#include "platform/render/PickerLook.h"
+#include "platform/render/PopupLook.h"
+#include "platform/render/ProgressLook.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/Signature.h"
+#include "platform/render/TextFieldLook.h"
+#include "platform/render/TextViewLook.h"
+#include "platform/render/ToolbarLook.h"
 #include "platform/render/ViewGeometry.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
@@ -30,11 +39,22 @@ void addPixelAlignedRect(cairo_t* cr, const Rect& rect) {
 Painter::Painter() {
     looks_.push_back(std::make_unique<LabelLook>());
     looks_.push_back(std::make_unique<ImageLook>());
+    looks_.push_back(std::make_unique<TextFieldLook>());
+    looks_.push_back(std::make_unique<TextViewLook>());
+    looks_.push_back(std::make_unique<CellLook>());
+    looks_.push_back(std::make_unique<PopupLook>());
+    looks_.push_back(std::make_unique<PickerLook>());
+    looks_.push_back(std::make_unique<IndicatorLook>());
+    looks_.push_back(std::make_unique<ProgressLook>());
+    looks_.push_back(std::make_unique<ToolbarLook>());
 }
 
 Painter::~Painter() = default;
 
 Look* Painter::lookFor(const View& view) {
+    // The keyboard is a plain view, known by identity.
+    if (keyboard_.matches(view))
+        return &keyboard_;
     const std::type_index type(typeid(view));
     auto it = lookByType_.find(type);
     if (it != lookByType_.end())
@@ -161,10 +181,13 @@ void Painter::paintLayer(PaintContext& context, View& view, double alpha) {
     }
     cairo_save(cr);
     cairo_translate(cr, -view.bounds().x(), -view.bounds().y());
-    if (Look* look = lookFor(view))
+    Look* look = lookFor(view);
+    if (look)
         look->paint(context, view, alpha);
     for (const auto& subview : view.subviews())
         paintView(context, *subview);
+    if (look)
+        look->paintOver(context, view, alpha);
     cairo_restore(cr);
     if (clips)
         cairo_restore(cr);

@@ -2,6 +2,7 @@
 
 #include "platform/render/DamageTracker.h"
 #include "platform/render/ImageSurfaces.h"
+#include "platform/render/KeyboardLook.h"
 #include "platform/render/Look.h"
 #include "platform/render/TextLayouts.h"
 #include "platform/ui/Rect.h"
@@ -54,6 +55,7 @@ private:
     TextLayouts texts_;
     ImageSurfaces images_;
     DamageTracker damage_;
+    KeyboardLook keyboard_;
     std::vector<std::unique_ptr<Look>> looks_;
     std::unordered_map<std::type_index, Look*> lookByType_;
     std::optional<double> uptime_;
