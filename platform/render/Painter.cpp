@@ -9,6 +9,7 @@
 #include "platform/render/ProgressLook.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/Signature.h"
+#include "platform/render/TableLook.h"
 #include "platform/render/TextFieldLook.h"
 #include "platform/render/TextViewLook.h"
 #include "platform/render/ToolbarLook.h"
@@ -26,11 +27,11 @@ namespace {
 // antialiased clip edges into what was there.
 void addPixelAlignedRect(cairo_t* cr, const Rect& rect) {
     double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
+    toPixels(cr, &x0, &y0);
+    toPixels(cr, &x1, &y1);
     x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::ceil(x1), y1 = std::ceil(y1);
-    cairo_device_to_user(cr, &x0, &y0);
-    cairo_device_to_user(cr, &x1, &y1);
+    fromPixels(cr, &x0, &y0);
+    fromPixels(cr, &x1, &y1);
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -41,6 +42,7 @@ Painter::Painter() {
     looks_.push_back(std::make_unique<ImageLook>());
     looks_.push_back(std::make_unique<TextFieldLook>());
     looks_.push_back(std::make_unique<TextViewLook>());
+    looks_.push_back(std::make_unique<TableLook>());
     looks_.push_back(std::make_unique<CellLook>());
     looks_.push_back(std::make_unique<PopupLook>());
     looks_.push_back(std::make_unique<PickerLook>());

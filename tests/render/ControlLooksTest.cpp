@@ -4,8 +4,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/render/Canvas.h"
 
@@ -164,6 +167,56 @@ TEST_F(LooksTest, ACellShowsItsSelectionAndItsDisclosureChevron) {
     EXPECT_EQ(canvas_.at(5, 205), Canvas::rgb(255, 255, 255));
     cell->setSelected(true);
     EXPECT_EQ(paint().at(5, 205), Canvas::rgb(217, 217, 217));
+}
+
+class ThreeRows : public platform::TableViewDataSource {
+public:
+    int numberOfRowsInSection(platform::TableView&, int) override { return 3; }
+    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
+                                                                   platform::IndexPath) override {
+        return platform::TableViewCell::make(platform::TableViewCellStyle::Default, "row");
+    }
+};
+
+TEST_F(LooksTest, ATableDrawsSeparatorsUnderItsRowsOnlyWhenAskedTo) {
+    auto rows = std::make_shared<ThreeRows>();
+    auto table = platform::TableView::make({0, 100, 375, 300});
+    table->setRowHeight(44);
+    table->setDataSource(rows);
+    table->reloadData();
+    root_->addSubview(table);
+    const Canvas::Pixel line = Canvas::rgb(200, 199, 204);
+    paint();
+    for (int row = 1; row <= 3; ++row) {
+        const double y = 100 + row * 44 - 0.25;
+        EXPECT_EQ(canvas_.at(200, y), line) << row;
+        EXPECT_EQ(canvas_.at(10, y), Canvas::rgb(255, 255, 255)) << row; // inset from the left
+    }
+    table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    EXPECT_EQ(paint().at(200, 100 + 44 - 0.25), Canvas::rgb(255, 255, 255));
+}
+
+TEST_F(LooksTest, ATextViewWrapsItsTextFromTheTopAndScrollsItInsideItsFrame) {
+    const Rect frame{20, 100, 200, 80};
+    auto text = platform::TextView::make(frame);
+    text->setFont(platform::Font::systemFont(15));
+    std::string many;
+    for (int i = 0; i < 12; ++i)
+        many += "请检查网络设置或稍后再试。";
+    text->setText(many);
+    root_->addSubview(text);
+    auto inkIn = [this](const Rect& area) {
+        return canvas_.count(area, true,
+                             [](const Canvas::Pixel& p) { return p.r < 120 && p.g < 120 && p.b < 120; });
+    };
+    paint();
+    EXPECT_GT(inkIn({20, 100, 200, 25}), 100); // the first line sits at the top
+    EXPECT_EQ(canvas_.count(frame, false, [](const Canvas::Pixel& p) { return p.r < 120; }), 0);
+    const std::string before = canvas_.raw();
+    text->setContentOffset({0, 40});
+    paint();
+    EXPECT_NE(canvas_.raw(), before);
+    EXPECT_EQ(canvas_.count(frame, false, [](const Canvas::Pixel& p) { return p.r < 120; }), 0);
 }
 
 } // namespace
