@@ -22,4 +22,6 @@ endif()
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(httplib_header INTERFACE)
 target_include_directories(httplib_header SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(httplib_header INTERFACE Threads::Threads)
+# Debian builds httplib as a library; its flags (TLS, compression) must match the header's use.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+target_link_libraries(httplib_header INTERFACE PkgConfig::HTTPLIB Threads::Threads)
