@@ -1,5 +1,6 @@
 #include "platform/render/Painter.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -326,6 +327,25 @@ TEST(Painter, RepaintsOnlyTheAreaOfALabelWhoseTextChanged) {
     auto expected = build("育儿嫂-住家");
     fresh.paint(*expected);
     EXPECT_EQ(canvas.raw(), fresh.raw());
+}
+
+TEST(Painter, ShowsAnAnimationWhereItIsAtThePresentationTime) {
+    auto root = screen();
+    auto moving = box({0, 100, 50, 50}, Color::rgb(252, 64, 77));
+    root->addSubview(moving);
+    const double start = platform::RunLoop::main().clock().uptime();
+    View::animate(1.0, 0, platform::AnimationCurve::Linear, [&] { moving->setFrame({200, 100, 50, 50}); });
+    Canvas canvas(375, 667);
+
+    canvas.paint(*root); // model values: already at the end
+    EXPECT_TRUE(isRed(canvas.at(225, 125)));
+    EXPECT_FALSE(isRed(canvas.at(25, 125)));
+
+    canvas.painter().setPresentationTime(start + 0.5);
+    canvas.paint(*root);
+    EXPECT_TRUE(isRed(canvas.at(125, 125)));
+    EXPECT_FALSE(isRed(canvas.at(225, 125)));
+    EXPECT_FALSE(isRed(canvas.at(25, 125)));
 }
 
 } // namespace
