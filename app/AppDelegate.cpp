@@ -30,7 +30,7 @@ namespace {
 constexpr int allNotificationTypes =
     platform::PushClient::badge | platform::PushClient::sound | platform::PushClient::alert;
 
-std::string printf2(const char* format, double a, double b) {
+std::string coordinatesText(const char* format, double a, double b) {
     char text[128];
     std::snprintf(text, sizeof text, format, a, b);
     return text;
@@ -126,7 +126,7 @@ void AppDelegate::didUpdateUserLocation(platform::LocationService& service,
                                         const platform::UserLocation& location) {
     const auto& where = location.coordinate;
     // Two decimals are enough to follow what happened and say little about where the worker lives.
-    platform::log(printf2("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
+    platform::log(coordinatesText("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
     service.stopUserLocationService();
     TRVNTool::setSomeObject(
         Value{{"lat", sixDecimals(where.latitude)}, {"long", sixDecimals(where.longitude)}},
