@@ -29,7 +29,7 @@ std::string money(double amount) {
 }
 
 bool isDecimal(const std::string& text) {
-    static const std::regex pattern(R"([0-9]+(\.[0-9]{1,2})?)");
+    static const std::regex pattern(R"([0-9]{1,8}(\.[0-9]{1,2})?)");
     return std::regex_match(text, pattern);
 }
 

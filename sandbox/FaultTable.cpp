@@ -40,6 +40,11 @@ std::string FaultTable::configure(const nlohmann::json& request) {
         !request.contains("mode") || !request["mode"].is_string()) {
         return "a fault needs \"path\" and \"mode\" texts";
     }
+    for (const char* key : {"ms", "count"}) {
+        if (request.contains(key) && !request[key].is_number_integer()) {
+            return std::string("\"") + key + "\" must be a whole number";
+        }
+    }
     const std::string path = normalised(request["path"]);
     const std::string mode = request["mode"];
     std::lock_guard<std::mutex> held(mutex_);

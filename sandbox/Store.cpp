@@ -168,7 +168,11 @@ const json* Store::garmentCategories(const std::string& city) const {
 
 const Order& Store::addOpenOrder(json record) {
     const std::string id = std::to_string(nextOrderId_++);
-    const long long now = static_cast<long long>(std::time(nullptr));
+    // Never older than the seed's orders, so a new order heads the open list whatever the clock says.
+    long long now = static_cast<long long>(std::time(nullptr));
+    for (const Order& existing : orders_) {
+        now = std::max(now, leadingNumber(existing.record.value("createtime", "")) + 1);
+    }
     Order order{textRecord(record, kOrderKeys, std::size(kOrderKeys)), {}, {}, {}};
     order.record["id"] = id;
     order.record["pid"] = "SB" + std::to_string(now) + id;
