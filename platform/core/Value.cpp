@@ -137,7 +137,8 @@ std::string describe(const Value& value) {
     }
     if (value.is_boolean())
         return value.get<bool>() ? "1" : "0";
-    return value.dump(4);
+    // Text from outside may hold malformed UTF-8; it prints as U+FFFD rather than throwing.
+    return value.dump(4, ' ', false, Value::error_handler_t::replace);
 }
 
 const Value& objectForKey(const Value& dictionary, std::string_view key) {

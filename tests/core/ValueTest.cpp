@@ -61,3 +61,7 @@ TEST(ValueTest, NullReadsAsMissing) {
     EXPECT_EQ(platform::textForKey(Value::array({1, 2}), "id"), "");
     EXPECT_EQ(platform::integerValue(platform::objectForKey(reply, "status")), 0);
 }
+
+TEST(ValueTest, DescribeOfContainersSurvivesMalformedText) {
+    EXPECT_EQ(platform::describe(Value::array({"a\xff"})), "[\n    \"a\xEF\xBF\xBD\"\n]");
+}

@@ -1,0 +1,56 @@
+#include "platform/core/Archive.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
+
+#include <optional>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kMagic = "pelorin-archive ";
+constexpr int kVersion = 1;
+
+// Nothing when the bytes are not an archive we can read.
+std::optional<Value> parse(std::string_view bytes) {
+    auto lineEnd = bytes.find('\n');
+    if (!bytes.starts_with(kMagic) || lineEnd == std::string_view::npos)
+        return std::nullopt;
+    // A later version may change the body, so only our own is read.
+    if (bytes.substr(kMagic.size(), lineEnd - kMagic.size()) != std::to_string(kVersion))
+        return std::nullopt;
+    Value value = Value::parse(bytes.substr(lineEnd + 1), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string Archive::encode(const Value& value) {
+    return std::string(kMagic) + std::to_string(kVersion) + "\n" +
+           value.dump(-1, ' ', false, Value::error_handler_t::replace) + "\n";
+}
+
+Value Archive::decode(std::string_view bytes) {
+    return parse(bytes).value_or(Value());
+}
+
+bool Archive::write(const Value& value, const std::filesystem::path& path) {
+    return AtomicFile::write(path, encode(value), 0600);
+}
+
+Value Archive::read(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return {};
+    auto bytes = AtomicFile::read(path);
+    auto value = bytes ? parse(*bytes) : std::nullopt;
+    if (!value) {
+        log("archive: " + path.filename().string() + " is not a readable archive");
+        return {};
+    }
+    return *value;
+}
+
+} // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/core/AtomicFile.h"
+
+#include "platform/core/Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+AtomicFile::ChunkHook& chunkHook() {
+    static AtomicFile::ChunkHook hook;
+    return hook;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t piece = std::min(kChunk, bytes.size() - done);
+        ssize_t n = ::write(fd, bytes.data() + done, piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+        if (chunkHook())
+            chunkHook()(done);
+    }
+    return true;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool fail(const std::filesystem::path& path, const char* step, int fd, const std::string& temp) {
+    int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!temp.empty())
+        ::unlink(temp.c_str());
+    log("atomic file: " + std::string(step) + " " + path.string() + " failed: " + std::strerror(error));
+    return false;
+}
+
+} // namespace
+
+bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    std::string temp = path.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(path, "creating a temporary file for", -1, "");
+    if (::fchmod(fd, mode) != 0)
+        return fail(path, "setting the mode of", fd, temp);
+    if (!writeAll(fd, bytes))
+        return fail(path, "writing", fd, temp);
+    if (::fsync(fd) != 0)
+        return fail(path, "flushing", fd, temp);
+    if (::close(fd) != 0)
+        return fail(path, "closing", -1, temp);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail(path, "renaming over", -1, temp);
+    syncFolder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    return true;
+}
+
+std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* errorText) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (errorText)
+            *errorText = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        if (errorText)
+            *errorText = "read error";
+        return std::nullopt;
+    }
+    return std::move(buffer).str();
+}
+
+void AtomicFile::removeLeftovers(const std::filesystem::path& path) {
+    std::error_code error;
+    std::string prefix = path.filename().string() + ".tmp-";
+    auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (it->path().filename().string().starts_with(prefix))
+            std::filesystem::remove(it->path(), error);
+    }
+}
+
+void AtomicFile::setChunkHookForTesting(ChunkHook hook) {
+    chunkHook() = std::move(hook);
+}
+
+} // namespace platform

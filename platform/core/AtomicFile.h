@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform {
+
+// Whole-file replacement that a crash cannot tear: the bytes go to a temporary file in the
+// same folder, are flushed to disk, and the temporary file is renamed over the target; the
+// folder is flushed too, so the rename itself survives a power cut. Readers see the old file
+// or the new one, never a mix.
+class AtomicFile {
+public:
+    static bool write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
+    // The whole file, or nothing when it is missing or unreadable (errorText says why).
+    static std::optional<std::string> read(const std::filesystem::path& path,
+                                           std::string* errorText = nullptr);
+    // Temporary files are named "<file>.tmp-XXXXXX"; this removes those a killed writer left.
+    static void removeLeftovers(const std::filesystem::path& path);
+
+    // Called after each chunk reaches the temporary file; crash tests stop a writer there.
+    using ChunkHook = std::function<void(std::size_t bytesWritten)>;
+    static void setChunkHookForTesting(ChunkHook hook);
+};
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/desktop/DesktopUrlOpener.h"
+
+#include "platform/core/Log.h"
+
+#include <gio/gio.h>
+
+namespace platform {
+
+bool DesktopUrlOpener::openURL(const std::string& url) {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error))
+        return true;
+    log("open URL: the desktop has no handler for " + url + ": " +
+        (error ? error->message : "unknown error"));
+    g_clear_error(&error);
+    return false;
+}
+
+} // namespace platform

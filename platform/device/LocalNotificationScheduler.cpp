@@ -1,0 +1,156 @@
+#include "platform/device/LocalNotificationScheduler.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unicode/ucal.h>
+#include <unicode/ustring.h>
+
+namespace platform {
+namespace {
+
+constexpr double secondsPerDay = 86400;
+
+// The same wall-clock time `days` days later in the zone (ICU knows its daylight saving).
+double addDays(double date, int days, const std::string& timeZone) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::vector<UChar> zone(timeZone.size() + 1);
+    int32_t zoneLength = 0;
+    if (!timeZone.empty())
+        u_strFromUTF8(zone.data(), static_cast<int32_t>(zone.size()), &zoneLength, timeZone.c_str(),
+                      static_cast<int32_t>(timeZone.size()), &status);
+    UCalendar* calendar = ucal_open(timeZone.empty() ? nullptr : zone.data(), zoneLength,
+                                    "en_US@calendar=gregorian", UCAL_GREGORIAN, &status);
+    if (U_FAILURE(status)) {
+        if (calendar)
+            ucal_close(calendar);
+        return date + days * secondsPerDay;
+    }
+    ucal_setMillis(calendar, date * 1000.0, &status);
+    ucal_add(calendar, UCAL_DATE, days, &status);
+    double result = ucal_getMillis(calendar, &status) / 1000.0;
+    ucal_close(calendar);
+    return U_FAILURE(status) ? date + days * secondsPerDay : result;
+}
+
+// The first daily occurrence strictly after `now`.
+double nextDaily(double fireDate, double now, const std::string& timeZone) {
+    if (fireDate > now)
+        return fireDate;
+    // Jump close first, so a reminder first dated years ago costs a step or two.
+    int days = static_cast<int>(std::floor((now - fireDate) / secondsPerDay)) - 1;
+    double next = days > 0 ? addDays(fireDate, days, timeZone) : fireDate;
+    while (next <= now)
+        next = addDays(next, 1, timeZone);
+    return next;
+}
+
+bool firesBefore(const LocalNotification& a, const LocalNotification& b) {
+    return a.fireDate != b.fireDate ? a.fireDate < b.fireDate : a.identifier < b.identifier;
+}
+
+} // namespace
+
+LocalNotificationScheduler::LocalNotificationScheduler(RunLoop& loop)
+    : loop_(loop), self_(std::make_shared<LocalNotificationScheduler*>(this)) {}
+
+LocalNotificationScheduler::~LocalNotificationScheduler() {
+    *self_ = nullptr;
+    if (timer_)
+        timer_->invalidate();
+}
+
+LocalNotificationScheduler& LocalNotificationScheduler::shared() {
+    static LocalNotificationScheduler scheduler;
+    return scheduler;
+}
+
+std::uint64_t LocalNotificationScheduler::schedule(LocalNotification notification) {
+    notification.identifier = nextIdentifier_++;
+    if (notification.repeatInterval == LocalNotification::Repeat::Day)
+        notification.fireDate = nextDaily(notification.fireDate, loop_.now(), notification.timeZone);
+    std::uint64_t identifier = notification.identifier;
+    insert(std::move(notification));
+    enforceCap();
+    arm();
+    return identifier;
+}
+
+void LocalNotificationScheduler::insert(LocalNotification notification) {
+    auto at = std::upper_bound(pending_.begin(), pending_.end(), notification, firesBefore);
+    pending_.insert(at, std::move(notification));
+}
+
+void LocalNotificationScheduler::enforceCap() {
+    if (pending_.size() <= maxPending)
+        return;
+    log("local notifications: " + std::to_string(pending_.size() - maxPending) +
+        " dropped; at most 64 may be pending, the ones that fire last go");
+    pending_.resize(maxPending);
+}
+
+void LocalNotificationScheduler::cancel(const LocalNotification& notification) {
+    std::erase_if(pending_,
+                  [&](const LocalNotification& n) { return n.identifier == notification.identifier; });
+    arm();
+}
+
+void LocalNotificationScheduler::cancelAll() {
+    pending_.clear();
+    arm();
+}
+
+void LocalNotificationScheduler::arm() {
+    if (timer_)
+        timer_->invalidate();
+    timer_.reset();
+    if (pending_.empty())
+        return;
+    double delay = std::max(0.0, pending_.front().fireDate - loop_.now());
+    std::weak_ptr<LocalNotificationScheduler*> self = self_;
+    timer_ = loop_.after(delay, [self] {
+        if (auto alive = self.lock(); alive && *alive)
+            (*alive)->fireDue();
+    });
+}
+
+void LocalNotificationScheduler::fireDue() {
+    double now = loop_.now();
+    std::vector<LocalNotification> due;
+    while (!pending_.empty() && pending_.front().fireDate <= now) {
+        due.push_back(std::move(pending_.front()));
+        pending_.erase(pending_.begin());
+    }
+    // Daily ones go back in before anyone hears of the firing, so a handler that lists or
+    // cancels sees them pending.
+    for (const auto& fired : due)
+        if (fired.repeatInterval == LocalNotification::Repeat::Day) {
+            LocalNotification again = fired;
+            again.fireDate = nextDaily(fired.fireDate, now, fired.timeZone);
+            insert(std::move(again));
+        }
+    arm();
+    for (const auto& fired : due)
+        hand(fired);
+}
+
+void LocalNotificationScheduler::hand(const LocalNotification& notification) {
+    if (isActive_ && isActive_()) {
+        if (deliver_)
+            deliver_(notification);
+        return;
+    }
+    if (!presenter_) {
+        log("local notifications: fired in the background with nothing to show it");
+        return;
+    }
+    std::weak_ptr<LocalNotificationScheduler*> self = self_;
+    presenter_->present(notification, [self, notification] {
+        auto alive = self.lock();
+        if (alive && *alive && (*alive)->deliver_)
+            (*alive)->deliver_(notification);
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/core/RunLoop.h"
+#include "platform/device/LocalNotification.h"
+#include "platform/device/NotificationPresenter.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Pending local notifications of the app, fired on the run loop's clock. While the app is
+// active a firing notification goes to the delivery handler (the application delegate);
+// otherwise to the presenter, and to the delivery handler once the person opens it.
+class LocalNotificationScheduler {
+public:
+    // As on phones: beyond this many pending, the ones that would fire last are dropped.
+    static constexpr std::size_t maxPending = 64;
+
+    explicit LocalNotificationScheduler(RunLoop& loop = RunLoop::main());
+    ~LocalNotificationScheduler();
+    LocalNotificationScheduler(const LocalNotificationScheduler&) = delete;
+    LocalNotificationScheduler& operator=(const LocalNotificationScheduler&) = delete;
+
+    // The app's one scheduler, on the main run loop.
+    static LocalNotificationScheduler& shared();
+
+    // Returns the identifier given to the scheduled copy.
+    std::uint64_t schedule(LocalNotification notification);
+    // Cancels the pending notification with the same identifier.
+    void cancel(const LocalNotification& notification);
+    void cancelAll();
+    // Pending notifications, soonest first.
+    std::vector<LocalNotification> scheduled() const { return pending_; }
+
+    using DeliveryHandler = std::function<void(const LocalNotification&)>;
+    void setDeliveryHandler(DeliveryHandler handler) { deliver_ = std::move(handler); }
+    void setIsAppActive(std::function<bool()> isActive) { isActive_ = std::move(isActive); }
+    void setPresenter(std::shared_ptr<NotificationPresenter> presenter) { presenter_ = std::move(presenter); }
+
+private:
+    void insert(LocalNotification notification);
+    void enforceCap();
+    void arm();
+    void fireDue();
+    void hand(const LocalNotification& notification);
+
+    RunLoop& loop_;
+    std::vector<LocalNotification> pending_;
+    std::shared_ptr<Timer> timer_;
+    std::uint64_t nextIdentifier_ = 1;
+    DeliveryHandler deliver_;
+    std::function<bool()> isActive_;
+    std::shared_ptr<NotificationPresenter> presenter_;
+    // Lets a presenter's click outlive the scheduler safely.
+    std::shared_ptr<LocalNotificationScheduler*> self_;
+};
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#include "platform/testing/InMemoryCredentialStore.h"
+
+namespace platform::testing {
+
+bool InMemoryCredentialStore::setSecret(const std::string& service, const std::string& account,
+                                        const std::string& secret) {
+    secrets_[{service, account}] = secret;
+    return true;
+}
+
+std::optional<std::string> InMemoryCredentialStore::secret(const std::string& service,
+                                                           const std::string& account) {
+    auto found = secrets_.find({service, account});
+    if (found == secrets_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool InMemoryCredentialStore::removeSecret(const std::string& service, const std::string& account) {
+    secrets_.erase({service, account});
+    return true;
+}
+
+} // namespace platform::testing

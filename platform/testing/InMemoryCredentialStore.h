@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/device/CredentialStore.h"
+
+#include <map>
+#include <utility>
+
+namespace platform::testing {
+
+// Secrets that live as long as the test.
+class InMemoryCredentialStore : public CredentialStore {
+public:
+    bool setSecret(const std::string& service, const std::string& account,
+                   const std::string& secret) override;
+    std::optional<std::string> secret(const std::string& service, const std::string& account) override;
+    bool removeSecret(const std::string& service, const std::string& account) override;
+
+    std::size_t count() const { return secrets_.size(); }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> secrets_;
+};
+
+} // namespace platform::testing

@@ -1,0 +1,39 @@
+#include "platform/ui/Color.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+Color Color::rgb(double r255, double g255, double b255, double alpha) {
+    return {r255 / 255.0, g255 / 255.0, b255 / 255.0, alpha};
+}
+
+Color Color::white(double whiteLevel, double alpha) {
+    return {whiteLevel, whiteLevel, whiteLevel, alpha};
+}
+
+Color Color::lightGrayText() {
+    return white(0.6);
+}
+
+Color Color::systemRed() {
+    return rgb(255, 59, 48);
+}
+
+Color Color::systemBlue() {
+    return rgb(0, 122, 255);
+}
+
+Color Color::gray() {
+    return white(0.5);
+}
+
+std::string Color::description() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "rgba(%ld,%ld,%ld,%g)", std::lround(red * 255), std::lround(green * 255),
+                  std::lround(blue * 255), alpha);
+    return text;
+}
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <pango/pangocairo.h>
+
+namespace platform {
+
+namespace {
+
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        TextMeasure::prepareContext(created);
+        return created;
+    }();
+    return context;
+}
+
+PangoWrapMode wrapFor(LineBreakMode mode) {
+    return mode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
+}
+
+PangoAlignment alignmentFor(TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::Center:
+        return PANGO_ALIGN_CENTER;
+    case TextAlignment::Right:
+        return PANGO_ALIGN_RIGHT;
+    case TextAlignment::Left:
+        break;
+    }
+    return PANGO_ALIGN_LEFT;
+}
+
+// Pango keeps whatever is not valid UTF-8 out of a layout; an invalid byte must not
+// cost the whole text.
+std::string validUtf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return text;
+    }
+    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(fixed);
+    g_free(fixed);
+    return result;
+}
+
+} // namespace
+
+void TextMeasure::prepareContext(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+void TextMeasure::configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style,
+                                  double width) {
+    std::string valid = validUtf8(text);
+    pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, style.font.family.c_str());
+    pango_font_description_set_weight(description, style.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, std::max(style.font.pointSize, 0.0) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+
+    pango_layout_set_alignment(layout, alignmentFor(style.alignment));
+    pango_layout_set_width(layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
+    pango_layout_set_wrap(layout, wrapFor(style.lineBreakMode));
+    bool truncates = style.lineBreakMode == LineBreakMode::TailTruncation;
+    pango_layout_set_ellipsize(layout, truncates && width > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    // A negative height limits the number of lines when ellipsizing.
+    pango_layout_set_height(layout, truncates && style.numberOfLines > 0 ? -style.numberOfLines : -1);
+}
+
+double TextMeasure::visibleHeight(PangoLayout* layout, int numberOfLines) {
+    int lines = pango_layout_get_line_count(layout);
+    if (numberOfLines > 0 && numberOfLines < lines) {
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        for (int i = 0; i < numberOfLines - 1; ++i) {
+            pango_layout_iter_next_line(iter);
+        }
+        int y0 = 0, y1 = 0;
+        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+        pango_layout_iter_free(iter);
+        return static_cast<double>(y1) / PANGO_SCALE;
+    }
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return static_cast<double>(logical.height) / PANGO_SCALE;
+}
+
+Size TextMeasure::size(const std::string& text, const TextStyle& style, Size maxSize) {
+    if (text.empty()) {
+        return {0, 0};
+    }
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    configureLayout(layout, text, style, maxSize.width);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double width = static_cast<double>(logical.width) / PANGO_SCALE;
+    double height = visibleHeight(layout, style.numberOfLines);
+    g_object_unref(layout);
+    if (maxSize.width > 0) {
+        width = std::min(width, maxSize.width);
+    }
+    if (maxSize.height > 0) {
+        height = std::min(height, maxSize.height);
+    }
+    return {std::ceil(width), std::ceil(height)};
+}
+
+Size TextMeasure::size(const std::string& text, const Font& font, Size maxSize, LineBreakMode mode,
+                       int numberOfLines) {
+    TextStyle style;
+    style.font = font;
+    style.lineBreakMode = mode;
+    style.numberOfLines = numberOfLines;
+    return size(text, style, maxSize);
+}
+
+} // namespace platform

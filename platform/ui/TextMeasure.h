@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Size.h"
+
+#include <string>
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+
+namespace platform {
+
+enum class LineBreakMode { CharacterWrap, WordWrap, TailTruncation, Clip };
+enum class TextAlignment { Left, Center, Right };
+
+// What decides how a text lays out; painting and measuring share it.
+struct TextStyle {
+    Font font = Font::systemFont(17);
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
+    // 0: as many as fit.
+    int numberOfLines = 0;
+    TextAlignment alignment = TextAlignment::Left;
+};
+
+// One text engine for measuring and painting: the renderer prepares its Pango context and
+// layout with the two calls below, so a measured height is the painted height.
+class TextMeasure {
+public:
+    // The size a text takes within `maxSize` (a dimension of 0 or less means unbounded),
+    // rounded up to whole points.
+    static Size size(const std::string& text, const TextStyle& style, Size maxSize);
+    static Size size(const std::string& text, const Font& font, Size maxSize,
+                     LineBreakMode mode = LineBreakMode::WordWrap, int numberOfLines = 0);
+
+    // Font options that keep glyph metrics independent of the device scale.
+    static void prepareContext(PangoContext* context);
+    // Text, font, wrapping, line limit and alignment for a layout `width` points wide
+    // (0 or less: no wrapping).
+    static void configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style,
+                                double width);
+    // The height of the first `numberOfLines` lines (all when 0) of a configured layout, in points.
+    static double visibleHeight(PangoLayout* layout, int numberOfLines);
+};
+
+} // namespace platform

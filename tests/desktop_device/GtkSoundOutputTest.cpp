@@ -1,0 +1,45 @@
+#include "platform/desktop/GtkSoundOutput.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+void spin(
+    double seconds, const std::function<void()>& each = [] {}) {
+    gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
+    while (g_get_monotonic_time() < end) {
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
+        each();
+    }
+}
+
+} // namespace
+
+TEST(GtkSoundOutput, VibrationShakesTheContentAndPutsItBack) {
+    if (!gtk_init_check())
+        GTEST_SKIP() << "no display";
+    GtkWidget* window = gtk_window_new();
+    GtkWidget* content = gtk_label_new("content");
+    gtk_widget_set_margin_start(content, 3);
+    gtk_widget_set_margin_end(content, 5);
+    gtk_window_set_child(GTK_WINDOW(window), content);
+    gtk_window_present(GTK_WINDOW(window));
+    spin(0.2);
+
+    GtkSoundOutput output(GTK_WINDOW(window));
+    output.vibrate();
+    bool moved = false;
+    spin(0.6, [&] { moved = moved || gtk_widget_get_margin_start(content) != 3; });
+
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(gtk_widget_get_margin_start(content), 3);
+    EXPECT_EQ(gtk_widget_get_margin_end(content), 5);
+    gtk_window_destroy(GTK_WINDOW(window));
+    spin(0.05);
+    output.vibrate(); // the window is gone: nothing happens
+    output.playAlertTone();
+}

@@ -1,0 +1,188 @@
+#include "platform/device/LocalNotificationScheduler.h"
+
+#include "platform/core/Log.h"
+#include "platform/testing/RecordingNotificationPresenter.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace platform;
+namespace pt = platform::testing;
+
+namespace {
+
+// The main run loop on a manual clock, and a scheduler whose deliveries are recorded.
+struct SchedulerTest : ::testing::Test {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1772884800); // 2026-03-07 12:00 UTC
+    std::optional<LocalNotificationScheduler> scheduler;
+    bool active = true;
+    struct Delivery {
+        std::string key;
+        double at;
+    };
+    std::vector<Delivery> delivered;
+
+    SchedulerTest() {
+        RunLoop::main().setClock(clock);
+        scheduler.emplace();
+        scheduler->setIsAppActive([this] { return active; });
+        scheduler->setDeliveryHandler([this](const LocalNotification& n) {
+            delivered.push_back({textForKey(n.userInfo, "key"), RunLoop::main().now()});
+        });
+    }
+    ~SchedulerTest() override {
+        scheduler.reset();
+        RunLoop::main().setClock(std::make_shared<SystemClock>());
+    }
+
+    LocalNotification keyed(const std::string& key, double delay) {
+        LocalNotification n;
+        n.fireDate = clock->now() + delay;
+        n.userInfo = {{"key", key}};
+        return n;
+    }
+    LocalNotification daily(const std::string& key, double fireDate, const std::string& zone) {
+        LocalNotification n;
+        n.fireDate = fireDate;
+        n.timeZone = zone;
+        n.repeatInterval = LocalNotification::Repeat::Day;
+        n.alertBody = "reminder";
+        n.userInfo = {{"key", key}};
+        return n;
+    }
+    std::vector<std::string> keys() const {
+        std::vector<std::string> result;
+        for (const auto& d : delivered)
+            result.push_back(d.key);
+        return result;
+    }
+    std::vector<std::string> pendingKeys() const {
+        std::vector<std::string> result;
+        for (const auto& n : scheduler->scheduled())
+            result.push_back(textForKey(n.userInfo, "key"));
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(SchedulerTest, FiresInFireDateOrderEachAtItsTimeAndOnlyOnce) {
+    for (auto [key, delay] :
+         {std::pair{"30", 30.0}, {"10", 10.0}, {"20", 20.0}, {"15a", 15.0}, {"15b", 15.0}})
+        scheduler->schedule(keyed(key, delay));
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"10", "15a", "15b", "20", "30"}));
+
+    RunLoop::main().advance(9.999);
+    EXPECT_TRUE(delivered.empty());
+    RunLoop::main().advance(100);
+
+    EXPECT_EQ(keys(), (std::vector<std::string>{"10", "15a", "15b", "20", "30"}));
+    for (const auto& d : delivered)
+        EXPECT_DOUBLE_EQ(d.at, 1772884800 + std::stod(d.key));
+    EXPECT_TRUE(scheduler->scheduled().empty());
+}
+
+TEST_F(SchedulerTest, DailyReminderFromAnOldDateFiresEveryDayAtItsWallClockTime) {
+    // 2015-07-23 09:30 in Shanghai, the way reminders are dated; now is 20:00 there.
+    scheduler->schedule(daily("startTime", 1437615000, "Asia/Shanghai"));
+    ASSERT_EQ(scheduler->scheduled().size(), 1u);
+    EXPECT_DOUBLE_EQ(scheduler->scheduled()[0].fireDate, 1772933400); // tomorrow 09:30 there
+
+    RunLoop::main().advance(3 * 86400);
+
+    ASSERT_EQ(delivered.size(), 3u);
+    for (int day = 0; day < 3; ++day)
+        EXPECT_DOUBLE_EQ(delivered[day].at, 1772933400 + day * 86400.0);
+    ASSERT_EQ(scheduler->scheduled().size(), 1u);
+    EXPECT_DOUBLE_EQ(scheduler->scheduled()[0].fireDate, 1772933400 + 3 * 86400.0);
+}
+
+TEST_F(SchedulerTest, DailyReminderKeepsItsLocalTimeAcrossADaylightSavingChange) {
+    clock->setNow(1774598400 + 60); // 2026-03-27 09:01 in Berlin, two days before summer time
+    scheduler->schedule(daily("endTime", 1437634800, "Europe/Berlin")); // 09:00 there
+
+    RunLoop::main().advance(3 * 86400);
+
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_DOUBLE_EQ(delivered[0].at, 1774684800); // 03-28 09:00 CET = 08:00 UTC
+    EXPECT_DOUBLE_EQ(delivered[1].at, 1774767600); // 03-29 09:00 CEST = 07:00 UTC
+    EXPECT_DOUBLE_EQ(delivered[2].at, 1774854000);
+}
+
+TEST_F(SchedulerTest, AtMost64PendingAndTheOnesThatWouldFireLastAreDropped) {
+    std::vector<std::string> logged;
+    ScopedLogSink sink([&](const std::string& line) { logged.push_back(line); });
+    scheduler->schedule(daily("startTime", clock->now() + 3600, ""));
+    for (int d = 70; d >= 1; --d)
+        scheduler->schedule(keyed(std::to_string(d), d));
+
+    ASSERT_EQ(scheduler->scheduled().size(), 64u);
+    std::vector<std::string> expected;
+    for (int d = 1; d <= 64; ++d)
+        expected.push_back(std::to_string(d));
+    EXPECT_EQ(pendingKeys(), expected);
+    EXPECT_EQ(logged.size(), 7u);
+    EXPECT_NE(logged.back().find("dropped"), std::string::npos);
+
+    RunLoop::main().advance(7200);
+    EXPECT_EQ(keys(), expected);
+}
+
+TEST_F(SchedulerTest, CancellingByUserInfoSparesTheDailyRemindersAndTheUnkeyed) {
+    scheduler->schedule(daily("startTime", clock->now() + 600, ""));
+    scheduler->schedule(daily("endTime", clock->now() + 900, ""));
+    LocalNotification unkeyed;
+    unkeyed.fireDate = clock->now() + 50;
+    scheduler->schedule(unkeyed);
+    for (int d = 2; d <= 120; d += 2)
+        scheduler->schedule(keyed(std::to_string(d), d));
+    ASSERT_EQ(scheduler->scheduled().size(), 63u);
+
+    // The app's canceller: every keyed notification that is not a daily reminder goes.
+    for (const auto& n : scheduler->scheduled()) {
+        if (n.userInfo.is_null())
+            continue;
+        std::string key = textForKey(n.userInfo, "key");
+        if (key != "startTime" && key != "endTime")
+            scheduler->cancel(n);
+    }
+
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"", "startTime", "endTime"}));
+    RunLoop::main().advance(1000);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"", "startTime", "endTime"}));
+    EXPECT_EQ(scheduler->scheduled().size(), 2u);
+}
+
+TEST_F(SchedulerTest, InTheBackgroundItIsShownAndDeliveredOnlyWhenOpened) {
+    auto presenter = std::make_shared<pt::RecordingNotificationPresenter>();
+    scheduler->setPresenter(presenter);
+    active = false;
+    LocalNotification ring = keyed("2", 2);
+    ring.soundName = "NewServiceOrders.wav";
+    scheduler->schedule(ring);
+    scheduler->schedule(keyed("4", 4));
+
+    RunLoop::main().advance(5);
+    ASSERT_EQ(presenter->shown.size(), 2u);
+    EXPECT_EQ(presenter->shown[0].soundName, "NewServiceOrders.wav");
+    EXPECT_TRUE(delivered.empty());
+
+    active = true;
+    presenter->open(1);
+    EXPECT_EQ(keys(), std::vector<std::string>{"4"});
+
+    scheduler.reset();
+    presenter->open(0); // the scheduler is gone: a late click does nothing
+    EXPECT_EQ(keys(), std::vector<std::string>{"4"});
+}
+
+TEST_F(SchedulerTest, CancelAllFromTheDeliveryHandlerStopsTheRest) {
+    scheduler->setDeliveryHandler([this](const LocalNotification& n) {
+        delivered.push_back({textForKey(n.userInfo, "key"), RunLoop::main().now()});
+        scheduler->cancelAll();
+    });
+    for (int d = 1; d <= 3; ++d)
+        scheduler->schedule(keyed(std::to_string(d), d));
+    RunLoop::main().advance(10);
+    EXPECT_EQ(keys(), std::vector<std::string>{"1"});
+}

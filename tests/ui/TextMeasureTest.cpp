@@ -1,0 +1,41 @@
+#include "platform/ui/TextMeasure.h"
+
+#include "platform/ui/Label.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(TextMeasure, WrapsWithinWidthAndGrowsWithLines) {
+    Font font = Font::systemFont(16);
+    std::string text = "您的网络不太给力，请稍后再试您的网络不太给力，请稍后再试";
+    Size oneLine = TextMeasure::size("您的网络", font, {0, 0});
+    EXPECT_GT(oneLine.width, 4 * 16 * 0.9);
+    EXPECT_GT(oneLine.height, 16);
+    Size wrapped = TextMeasure::size(text, font, {100, 0});
+    EXPECT_LE(wrapped.width, 100);
+    EXPECT_GE(wrapped.height, 4 * oneLine.height - 1);
+    Size twoLines = TextMeasure::size(text, font, {100, 0}, LineBreakMode::TailTruncation, 2);
+    EXPECT_NEAR(twoLines.height, 2 * oneLine.height, 2);
+    Size capped = TextMeasure::size(text, font, {100, 30});
+    EXPECT_EQ(capped.height, 30);
+}
+
+TEST(TextMeasure, BoldIsWiderAndEmptyIsZero) {
+    std::string text = "Grab orders 接单";
+    EXPECT_GT(TextMeasure::size(text, Font::boldSystemFont(14), {}).width,
+              TextMeasure::size(text, Font::systemFont(14), {}).width);
+    EXPECT_EQ(TextMeasure::size("", Font::systemFont(14), {100, 0}), (Size{0, 0}));
+    // Bytes that are not UTF-8 keep the rest of the text.
+    EXPECT_GT(TextMeasure::size(std::string("ab\xff") + "cd", Font::systemFont(14), {}).width,
+              TextMeasure::size("ab", Font::systemFont(14), {}).width);
+}
+
+TEST(TextMeasure, LabelFitsItsText) {
+    auto label = Label::make({0, 0, 10, 10});
+    label->setFont(Font::systemFont(20));
+    label->setText("您还没有订单呢");
+    label->sizeToFit();
+    EXPECT_EQ(label->frame().size, TextMeasure::size("您还没有订单呢", Font::systemFont(20), {}));
+    EXPECT_FALSE(label->isUserInteractionEnabled());
+}

@@ -1,0 +1,148 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/Button.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+std::shared_ptr<View> tagged(Rect frame, int tag) {
+    auto view = View::make(frame);
+    view->setTag(tag);
+    return view;
+}
+} // namespace
+
+TEST(View, ViewWithTagLooksAtSelfFirstThenDepthFirst) {
+    auto root = tagged({0, 0, 100, 100}, 5);
+    auto a = tagged({}, 1);
+    auto deep = tagged({}, 2);
+    auto b = tagged({}, 2);
+    root->addSubview(a);
+    a->addSubview(deep);
+    root->addSubview(b);
+    EXPECT_EQ(root->viewWithTag(5), root);
+    EXPECT_EQ(root->viewWithTag(2), deep);
+    EXPECT_EQ(root->viewWithTag(99), nullptr);
+}
+
+TEST(View, TreeEditsKeepOrderAndRefuseCycles) {
+    auto root = View::make();
+    auto a = View::make(), b = View::make(), c = View::make();
+    root->addSubview(a);
+    root->addSubview(b);
+    root->insertSubview(c, 0);
+    EXPECT_EQ(root->subviews(), (std::vector<std::shared_ptr<View>>{c, a, b}));
+    root->bringSubviewToFront(c);
+    EXPECT_EQ(root->subviews().back(), c);
+    root->insertSubviewBelow(c, a);
+    EXPECT_EQ(root->subviews(), (std::vector<std::shared_ptr<View>>{c, a, b}));
+    a->addSubview(root); // would be a cycle
+    EXPECT_EQ(root->superview(), nullptr);
+    b->addSubview(c); // moves
+    EXPECT_EQ(root->subviews().size(), 2u);
+    EXPECT_EQ(c->superview(), b);
+    c->removeFromSuperview();
+    EXPECT_TRUE(b->subviews().empty());
+}
+
+TEST(View, HitTestSkipsHiddenTransparentAndInertViews) {
+    auto root = View::make({0, 0, 200, 200});
+    auto under = View::make({0, 0, 100, 100});
+    auto over = View::make({0, 0, 100, 100});
+    root->addSubview(under);
+    root->addSubview(over);
+    EXPECT_EQ(root->hitTest({10, 10}), over); // later subviews first
+    over->setAlpha(0.005);
+    EXPECT_EQ(root->hitTest({10, 10}), under);
+    over->setAlpha(1);
+    over->setHidden(true);
+    EXPECT_EQ(root->hitTest({10, 10}), under);
+    over->setHidden(false);
+    over->setUserInteractionEnabled(false);
+    EXPECT_EQ(root->hitTest({10, 10}), under);
+    EXPECT_EQ(root->hitTest({150, 150}), root);
+    EXPECT_EQ(root->hitTest({250, 10}), nullptr);
+}
+
+TEST(View, ConversionsRespectOffsetsAndTransforms) {
+    auto root = View::make({0, 0, 320, 568});
+    auto scroller = View::make({0, 64, 320, 504});
+    auto row = View::make({0, 100, 320, 44});
+    auto field = View::make({85.5, 0, 224.5, 44});
+    root->addSubview(scroller);
+    scroller->addSubview(row);
+    row->addSubview(field);
+    EXPECT_EQ(field->convertRect(field->bounds(), scroller.get()), Rect(85.5, 100, 224.5, 44));
+    scroller->setBounds({0, 30, 320, 504}); // scrolled down by 30
+    EXPECT_EQ(field->convertPoint({0, 0}, nullptr), (Point{85.5, 134}));
+    EXPECT_EQ(root->convertPointFrom({0, 0}, field.get()), (Point{85.5, 134}));
+    EXPECT_EQ(root->hitTest({100, 140}), field);
+    row->setTransform(AffineTransform::scale(0.5, 1));
+    EXPECT_EQ(row->frame(), Rect(80, 100, 160, 44));
+    Point inField = field->convertPointFromWindow(field->convertPointToWindow({12, 7}));
+    EXPECT_NEAR(inField.x, 12, 1e-9);
+    EXPECT_NEAR(inField.y, 7, 1e-9);
+}
+
+TEST(View, NegativeFramesAreToleratedAndStandardised) {
+    auto view = View::make({10, 10, -30, 20});
+    EXPECT_EQ(view->frame(), Rect(-20, 10, 30, 20));
+    view->setFrame({0, 0, 50, -5});
+    EXPECT_EQ(view->bounds().size, (Size{50, 5}));
+    view->sizeToFit();
+    view->layoutIfNeeded();
+}
+
+TEST(View, DisplayGenerationMovesOnVisualChanges) {
+    auto view = View::make({0, 0, 10, 10});
+    int calls = 0;
+    View::setDisplayObserver([&calls] { ++calls; });
+    auto before = View::displayGeneration();
+    view->setBackgroundColor(Color::black());
+    view->setCornerRadius(5);
+    EXPECT_EQ(View::displayGeneration(), before + 2);
+    EXPECT_EQ(calls, 2);
+    View::setDisplayObserver({});
+}
+
+TEST(Button, LooksFallBackToNormalAndSelected) {
+    auto button = Button::make();
+    button->setTitle("接单");
+    button->setTitle("已选", ControlStateSelected);
+    button->setTitleColor(Color::systemRed(), ControlStateHighlighted);
+    EXPECT_EQ(button->currentTitle(), "接单");
+    button->setSelected(true);
+    EXPECT_EQ(button->currentTitle(), "已选");
+    button->setHighlighted(true); // selected|highlighted falls back to selected
+    EXPECT_EQ(button->currentTitle(), "已选");
+    EXPECT_EQ(button->currentTitleColor(), Color::white()); // no selected colour: normal's
+    button->setSelected(false);
+    EXPECT_EQ(button->currentTitleColor(), Color::systemRed());
+    button->setSelected(true);
+    button->setEnabled(false);
+    EXPECT_EQ(button->titleForState(ControlStateDisabled), "接单");
+    EXPECT_EQ(button->titleLabel()->text(), "已选");
+    EXPECT_EQ(Button::make(ButtonType::System)->currentTitleColor(), Color::systemBlue());
+}
+
+TEST(Button, UserInfoIsOneSlot) {
+    auto button = Button::make();
+    button->setUserInfo(IndexPath{2, 5});
+    EXPECT_EQ(IndexPath::fromValue(button->userInfo()), (IndexPath{2, 5}));
+    button->setUserInfo(Value("衬衣"));
+    EXPECT_EQ(button->userInfo(), Value("衬衣"));
+    EXPECT_FALSE(IndexPath::isIndexPath(button->userInfo()));
+}
+
+TEST(Button, ContentFollowsHorizontalAlignment) {
+    auto button = Button::make(ButtonType::Custom, {0, 0, 200, 44});
+    button->setTitle("确认");
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->titleLabel()->frame().x(), 0);
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->titleLabel()->frame().maxX(), 200);
+}
