@@ -78,7 +78,8 @@ void ApiServer::routes() {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - note.start);
         std::fprintf(stderr, "sandbox: %s %s %d %s %lldms\n", request.method.c_str(), request.path.c_str(),
-                     response.status, note.detail.c_str(), static_cast<long long>(elapsed.count()));
+                     response.status, note.detail.empty() ? "-" : note.detail.c_str(),
+                     static_cast<long long>(elapsed.count()));
     });
 }
 
