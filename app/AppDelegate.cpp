@@ -126,7 +126,8 @@ void AppDelegate::didUpdateUserLocation(platform::LocationService& service,
                                         const platform::UserLocation& location) {
     const auto& where = location.coordinate;
     // Two decimals are enough to follow what happened and say little about where the worker lives.
-    platform::log(coordinatesText("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
+    platform::log(
+        coordinatesText("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
     service.stopUserLocationService();
     TRVNTool::setSomeObject(
         Value{{"lat", sixDecimals(where.latitude)}, {"long", sixDecimals(where.longitude)}},

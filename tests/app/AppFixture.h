@@ -9,6 +9,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/LocationService.h"
+#include "platform/device/PushClient.h"
 #include "platform/device/SystemSounds.h"
 #include "platform/net/HttpClient.h"
 #include "platform/testing/FakeHttpTransport.h"
@@ -43,6 +44,9 @@ protected:
         platform::LocationService::setSource(location);
         platform::SystemSounds::shared().setOutput(sounds);
         platform::LocalNotificationScheduler::shared().cancelAll();
+        // A new process's push client: not started, no tags.
+        platform::PushClient::shared().close();
+        platform::PushClient::shared().setTags({}, "", {});
         TRVNUserData::reset();
         TRVNUserData::setCredentialStore(credentials);
     }

@@ -182,7 +182,8 @@ TEST_F(Notifications, remindersAlertOnlyWhileInUseAndEveryOneLowersTheBadge) {
     application.setApplicationIconBadgeNumber(3);
     // Fires while the app is in use: the scheduler hands it straight to the delegate.
     scheduleReminder("startTime", clock->now() + 10);
-    platform::RunLoop::main().advance(10);
+    // A little past the fire date: the wall clock may reach it through sums that round.
+    platform::RunLoop::main().advance(10.5);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0]->title(), "");
     EXPECT_EQ(alerts()[0]->message(), "该上班了");
