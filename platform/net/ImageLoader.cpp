@@ -1,5 +1,6 @@
 #include "platform/net/ImageLoader.h"
 
+#include "platform/core/AppPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/ImageDecoder.h"
@@ -18,7 +19,7 @@ std::shared_ptr<ImageLoader>& installedLoader() {
 std::shared_ptr<ImageLoader> ImageLoader::shared() {
     auto& loader = installedLoader();
     if (!loader)
-        loader = std::make_shared<ImageLoader>(std::filesystem::path());
+        loader = std::make_shared<ImageLoader>(AppPaths::caches() / "images");
     return loader;
 }
 
@@ -29,7 +30,7 @@ void ImageLoader::setShared(std::shared_ptr<ImageLoader> loader) {
 ImageLoader::ImageLoader(std::filesystem::path cacheFolder, HttpClient client, size_t memoryBytes)
     : client_(std::move(client)), memory_(memoryBytes), disk_(std::move(cacheFolder)) {}
 
-std::shared_ptr<const Bitmap> ImageLoader::cachedImage(const std::string& url) {
+std::shared_ptr<Image> ImageLoader::cachedImage(const std::string& url) {
     return memory_.get(url);
 }
 
@@ -88,7 +89,7 @@ void ImageLoader::fetch(const std::string& url) {
         });
 }
 
-void ImageLoader::finish(const std::string& url, std::shared_ptr<const Bitmap> image) {
+void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image) {
     auto it = waiting_.find(url);
     if (it == waiting_.end())
         return;

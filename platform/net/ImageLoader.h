@@ -18,12 +18,12 @@ namespace platform {
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
 public:
     // Null when the image cannot be had: a failed request or bytes that do not decode.
-    using Completion = std::function<void(std::shared_ptr<const Bitmap>)>;
+    using Completion = std::function<void(std::shared_ptr<Image>)>;
 
     static constexpr size_t kDefaultMemoryBytes = 32 * 1024 * 1024;
     static constexpr double kTimeout = 30;
 
-    // The loader the screens use. Until one is installed it keeps images in memory only.
+    // The loader the screens use: the main loop's HTTP client, disk cache in caches()/images.
     static std::shared_ptr<ImageLoader> shared();
     static void setShared(std::shared_ptr<ImageLoader> loader);
 
@@ -32,7 +32,7 @@ public:
                 size_t memoryBytes = kDefaultMemoryBytes);
 
     // From memory only, at once; null when not there.
-    std::shared_ptr<const Bitmap> cachedImage(const std::string& url);
+    std::shared_ptr<Image> cachedImage(const std::string& url);
     // The completion runs on a later turn of the loop, also for a memory hit.
     void load(const std::string& url, Completion completion);
 
@@ -42,7 +42,7 @@ public:
 private:
     void loadFromDiskOrNetwork(const std::string& url);
     void fetch(const std::string& url);
-    void finish(const std::string& url, std::shared_ptr<const Bitmap> image);
+    void finish(const std::string& url, std::shared_ptr<Image> image);
 
     HttpClient client_;
     ImageMemoryCache memory_;

@@ -4,7 +4,7 @@ namespace platform {
 
 ImageMemoryCache::ImageMemoryCache(size_t capacityBytes) : capacity_(capacityBytes) {}
 
-std::shared_ptr<const Bitmap> ImageMemoryCache::get(const std::string& url) {
+std::shared_ptr<Image> ImageMemoryCache::get(const std::string& url) {
     auto it = index_.find(url);
     if (it == index_.end())
         return nullptr;
@@ -12,12 +12,12 @@ std::shared_ptr<const Bitmap> ImageMemoryCache::get(const std::string& url) {
     return it->second->second;
 }
 
-void ImageMemoryCache::put(const std::string& url, std::shared_ptr<const Bitmap> image) {
+void ImageMemoryCache::put(const std::string& url, std::shared_ptr<Image> image) {
     remove(url);
-    if (!image || image->byteCount() > capacity_)
+    if (!image || costOf(*image) > capacity_)
         return;
-    evictDownTo(capacity_ - image->byteCount());
-    bytes_ += image->byteCount();
+    evictDownTo(capacity_ - costOf(*image));
+    bytes_ += costOf(*image);
     order_.emplace_front(url, std::move(image));
     index_[url] = order_.begin();
 }
@@ -26,7 +26,7 @@ void ImageMemoryCache::remove(const std::string& url) {
     auto it = index_.find(url);
     if (it == index_.end())
         return;
-    bytes_ -= it->second->second->byteCount();
+    bytes_ -= costOf(*it->second->second);
     order_.erase(it->second);
     index_.erase(it);
 }
@@ -35,6 +35,10 @@ void ImageMemoryCache::clear() {
     order_.clear();
     index_.clear();
     bytes_ = 0;
+}
+
+size_t ImageMemoryCache::costOf(const Image& image) {
+    return image.pixels() ? image.pixels()->size() : 0;
 }
 
 void ImageMemoryCache::evictDownTo(size_t bytes) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/Bitmap.h"
+#include "platform/ui/Image.h"
 
 #include <list>
 #include <memory>
@@ -9,15 +9,15 @@
 
 namespace platform {
 
-// Decoded images by URL, bounded by their pixel bytes; the least recently used go first.
+// Decoded images by URL, bounded by the bytes of their pixels; the least recently used go first.
 class ImageMemoryCache {
 public:
     explicit ImageMemoryCache(size_t capacityBytes);
 
     // Null when absent; a hit becomes the most recently used.
-    std::shared_ptr<const Bitmap> get(const std::string& url);
+    std::shared_ptr<Image> get(const std::string& url);
     // An image larger than the whole capacity is not kept.
-    void put(const std::string& url, std::shared_ptr<const Bitmap> image);
+    void put(const std::string& url, std::shared_ptr<Image> image);
     void remove(const std::string& url);
     void clear();
 
@@ -26,7 +26,8 @@ public:
     size_t capacity() const { return capacity_; }
 
 private:
-    using Entry = std::pair<std::string, std::shared_ptr<const Bitmap>>;
+    using Entry = std::pair<std::string, std::shared_ptr<Image>>;
+    static size_t costOf(const Image& image);
     void evictDownTo(size_t bytes);
 
     size_t capacity_;

@@ -9,12 +9,9 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<const Bitmap> bitmapOf(size_t bytes) {
-    auto bitmap = std::make_shared<Bitmap>();
-    bitmap->width = static_cast<int>(bytes / 4);
-    bitmap->height = 1;
-    bitmap->rgba.resize(bytes);
-    return bitmap;
+// An image whose pixels take this many bytes.
+std::shared_ptr<Image> bitmapOf(size_t bytes) {
+    return Image::fromPixels(static_cast<int>(bytes / 4), 1, 1, std::make_shared<Image::Pixels>(bytes));
 }
 
 TEST(ImageMemoryCacheTest, EvictsTheLeastRecentlyUsedToStayWithinItsBytes) {
@@ -37,7 +34,7 @@ TEST(ImageMemoryCacheTest, EvictsTheLeastRecentlyUsedToStayWithinItsBytes) {
     EXPECT_TRUE(cache.get("big")) << "an image that cannot fit must not empty the cache";
 
     cache.put("big", bitmapOf(40)); // replacing keeps the byte count true
-    EXPECT_EQ(cache.totalBytes(), 40u + cache.get("d")->byteCount());
+    EXPECT_EQ(cache.totalBytes(), 140u);
 }
 
 TEST(ImageDiskCacheTest, NamesFilesByTheHexSha256OfTheUrl) {
@@ -58,21 +55,29 @@ TEST(ImageDiskCacheTest, NamesFilesByTheHexSha256OfTheUrl) {
     EXPECT_FALSE(ImageDiskCache("").write(url, "bytes"));
 }
 
-TEST(ImageDecoderTest, DecodesToRgbaAndRefusesDamagedBytes) {
+TEST(ImageDecoderTest, DecodesDownloadedBytesAndRefusesDamagedOrHugeOnes) {
     std::string png = solidPng(3, 2, 0xff000080);
     auto image = ImageDecoder::decode(png);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 3);
-    EXPECT_EQ(image->height, 2);
-    ASSERT_EQ(image->byteCount(), 3u * 2u * 4u);
-    EXPECT_EQ(std::vector<std::uint8_t>(image->rgba.begin(), image->rgba.begin() + 4),
-              (std::vector<std::uint8_t>{0xff, 0x00, 0x00, 0x80}));
+    EXPECT_EQ(image->pixelWidth(), 3);
+    EXPECT_EQ(image->pixelHeight(), 2);
+    ASSERT_EQ(image->pixels()->size(), 3u * 2u * 4u);
+    // Half-transparent red, premultiplied.
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(image->pixels()->data())[0], 0x80800000u);
+
+    auto jpeg = ImageDecoder::decode(solidImage(17, 9, 0x336699ff, "jpeg"));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->pixelWidth(), 17);
 
     std::string corrupt = png;
-    corrupt.replace(20, 20, std::string(20, '\x5a'));
+    corrupt.replace(40, 20, std::string(20, '\x5a'));
     for (const std::string& bad :
          {png.substr(0, png.size() / 2), corrupt, std::string("<html>404</html>"), std::string()})
         EXPECT_FALSE(ImageDecoder::decode(bad)) << bad.size() << " bytes";
+
+    // A few bytes that would need 100 MB of pixels.
+    std::string huge = pngClaimingSize(5000, 5000);
+    EXPECT_FALSE(ImageDecoder::decode(huge));
 }
 
 } // namespace

@@ -11,14 +11,6 @@ using platform::testing::FakeHttpTransport;
 
 namespace {
 
-FakeHttpTransport::Reply pngReply(std::string bytes, double delay = 0) {
-    FakeHttpTransport::Reply reply;
-    reply.contentType = "image/png";
-    reply.body = std::move(bytes);
-    reply.delay = delay;
-    return reply;
-}
-
 class ImageLoaderTest : public ::testing::Test {
 protected:
     RunLoop loop{std::make_shared<ManualClock>()};
@@ -33,8 +25,9 @@ protected:
     // Loads and runs the loop until the completion ran; "none" when it never did.
     std::string loadNow(ImageLoader& loader, const std::string& address) {
         std::string result = "none";
-        loader.load(address, [&](std::shared_ptr<const Bitmap> image) {
-            result = image ? std::to_string(image->width) + "x" + std::to_string(image->height) : "failed";
+        loader.load(address, [&](std::shared_ptr<Image> image) {
+            result = image ? std::to_string(image->pixelWidth()) + "x" + std::to_string(image->pixelHeight())
+                           : "failed";
         });
         loop.advance(1);
         return result;
@@ -42,7 +35,7 @@ protected:
 };
 
 TEST_F(ImageLoaderTest, LoadsOnceThenFromMemoryThenFromDisk) {
-    transport->enqueue(url, pngReply(solidPng(4, 3, 0x336699ff)));
+    transport->enqueue(url, imageReply(solidPng(4, 3, 0x336699ff)));
     auto loader = makeLoader();
     EXPECT_EQ(loadNow(*loader, url), "4x3");
     EXPECT_TRUE(loader->cachedImage(url));
@@ -55,11 +48,11 @@ TEST_F(ImageLoaderTest, LoadsOnceThenFromMemoryThenFromDisk) {
 }
 
 TEST_F(ImageLoaderTest, LoadsOfOneUrlInFlightShareOneRequest) {
-    transport->enqueue(url, pngReply(solidPng(2, 2, 0xffffffff), 0.5));
+    transport->enqueue(url, imageReply(solidPng(2, 2, 0xffffffff), 0.5));
     auto loader = makeLoader();
     int done = 0;
     for (int i = 0; i < 3; ++i)
-        loader->load(url, [&](std::shared_ptr<const Bitmap> image) { done += image ? 1 : 0; });
+        loader->load(url, [&](std::shared_ptr<Image> image) { done += image ? 1 : 0; });
     loop.advance(0.4);
     EXPECT_EQ(done, 0);
     loop.advance(0.2);
@@ -69,8 +62,8 @@ TEST_F(ImageLoaderTest, LoadsOfOneUrlInFlightShareOneRequest) {
 
 TEST_F(ImageLoaderTest, AFailedOrUndecodableLoadGivesNothingAndCachesNothing) {
     std::string png = solidPng(8, 8, 0x00ff00ff);
-    transport->enqueue("/truncated", pngReply(png.substr(0, png.size() / 2)));
-    transport->enqueue("/html", pngReply("<html>not found</html>"));
+    transport->enqueue("/truncated", imageReply(png.substr(0, png.size() / 2)));
+    transport->enqueue("/html", imageReply("<html>not found</html>"));
     transport->enqueue("/lost", FakeHttpTransport::Reply::error(HttpErrorCode::NetworkConnectionLost));
     auto loader = makeLoader();
     for (std::string path : {"/truncated", "/html", "/lost"}) {
@@ -86,7 +79,7 @@ TEST_F(ImageLoaderTest, ADamagedDiskFileIsFetchedAgain) {
     auto loader = makeLoader();
     ASSERT_TRUE(loader->diskCache().write(url, "half a picture"));
     std::string png = solidPng(5, 5, 0x000000ff);
-    transport->enqueue(url, pngReply(png));
+    transport->enqueue(url, imageReply(png));
     EXPECT_EQ(loadNow(*loader, url), "5x5");
     EXPECT_EQ(transport->requests().size(), 1u);
     EXPECT_EQ(loader->diskCache().read(url), png);
