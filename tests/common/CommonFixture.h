@@ -23,7 +23,8 @@ protected:
         AppFixture::TearDown();
     }
 
-    double now() const { return platform::RunLoop::main().now(); }
+    // The uptime animations are timed by.
+    double now() const { return platform::RunLoop::main().clock().uptime(); }
     std::shared_ptr<platform::View> screenView() { return screenController->view(); }
 
     std::unique_ptr<platform::testing::Simulator> sim;
