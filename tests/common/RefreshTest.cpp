@@ -174,6 +174,7 @@ TEST_F(Refresh, aClosedScreenReleasesItsHeaderAndThePullStops) {
     owner.reset();
     EXPECT_TRUE(list.expired());
     EXPECT_TRUE(header.expired());
+    EXPECT_LT(platform::RunLoop::main().nextTimeout(), 0) << "the pull's timer went with the header";
     sim->advance(1);
     EXPECT_EQ(reloads, 0);
     EXPECT_LT(platform::RunLoop::main().nextTimeout(), 0) << "no timer left ticking";
