@@ -1,7 +1,5 @@
 #include "platform/ui/ActionSheet.h"
 
-#include "platform/ui/Label.h"
-
 namespace platform {
 
 namespace {
@@ -35,13 +33,17 @@ void ActionSheet::showInView(const std::shared_ptr<View>&) {
 void ActionSheet::layoutPanel() {
     Rect area = bounds();
     double y = 0;
-    if (!title_.empty()) {
-        auto label = Label::make({0, 0, area.width(), rowHeight});
+    if (!title_.empty() && !titleLabel_) {
+        auto label = Label::make();
         label->setText(title_);
         label->setFont(Font::systemFont(13));
         label->setTextColor(Color::gray());
         label->setTextAlignment(TextAlignment::Center);
         panel()->addSubview(label);
+        titleLabel_ = label;
+    }
+    if (titleLabel_) {
+        titleLabel_->setFrame({0, 0, area.width(), rowHeight});
         y = rowHeight + 0.5;
     }
     const auto& all = buttons();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ActionSheetDelegate.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PopupView.h"
 
 #include <string>
@@ -37,6 +38,7 @@ protected:
 private:
     std::string title_;
     std::weak_ptr<ActionSheetDelegate> delegate_;
+    std::shared_ptr<View> titleLabel_;
     int cancelIndex_ = -1;
     int destructiveIndex_ = -1;
 };

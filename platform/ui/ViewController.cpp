@@ -90,6 +90,22 @@ std::shared_ptr<ViewController> ViewController::rootAncestor() {
     return controller;
 }
 
+const ViewController& ViewController::topOfChain() const {
+    const ViewController* controller = this;
+    while (auto parent = controller->parentViewController()) {
+        controller = parent.get();
+    }
+    return *controller;
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+    return topOfChain().presented_;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+    return topOfChain().presenting_.lock();
+}
+
 // Appearance
 
 std::vector<std::shared_ptr<ViewController>> ViewController::appearanceChildren() {
@@ -211,10 +227,12 @@ void ViewController::finishDismissal(const std::shared_ptr<ViewController>& top,
                                      const std::function<void()>& completion) {
     auto target = shared_from_this();
     auto first = presented_;
-    Window* window = first->isViewLoaded() ? first->view_->window() : nullptr;
+    Window* window = top->isViewLoaded() ? top->view_->window() : nullptr;
     if (window && isViewLoaded() && !view_->superview()) {
+        // Back under the lowest modal view still on screen.
+        auto below = first->isViewLoaded() && first->view_->window() == window ? first->view_ : top->view_;
         view_->setFrame(window->bounds());
-        window->insertSubviewBelow(view_, first->view_);
+        window->insertSubviewBelow(view_, below);
     }
     top->beginAppearanceTransition(false, animated);
     beginAppearanceTransition(true, animated);
