@@ -1,6 +1,8 @@
 #include "CommonFixture.h"
 #include "common/LoadingView.h"
 #include "common/TRVNNavBarView.h"
+#include "common/TRVNNotDataView.h"
+#include "common/TRVNNotNetwork.h"
 #include "common/TRVNShowView.h"
 
 using platform::Value;
@@ -112,6 +114,31 @@ TEST_F(Overlay, theDefaultToastShowsTheNetworkMessageAndNeedsAView) {
     EXPECT_EQ(toasts()[0]->labelTS->numberOfLines(), 2);
     TRVNShowView::hideView(screenView());
     EXPECT_TRUE(toasts().empty());
+}
+
+TEST_F(Overlay, theNetworkPlaceholderGoesByItsButtonOrByTheClassHide) {
+    TRVNNotNetwork::showView(screenView(), {0, 64, 375, 603});
+    ASSERT_EQ(sim->findAll<TRVNNotNetwork>().size(), 1u);
+    EXPECT_TRUE(sim->tap("重新加载"));
+    EXPECT_TRUE(sim->findAll<TRVNNotNetwork>().empty());
+
+    auto scroll = platform::ScrollView::make({0, 0, 375, 667});
+    scroll->setScrollEnabled(false);
+    screenView()->addSubview(scroll);
+    TRVNNotNetwork::showView(scroll, scroll->bounds());
+    TRVNNotNetwork::showView(scroll, scroll->bounds());
+    TRVNNotNetwork::hideView(scroll);
+    EXPECT_TRUE(sim->findAll<TRVNNotNetwork>().empty());
+    EXPECT_TRUE(scroll->isScrollEnabled());
+}
+
+TEST_F(Overlay, theNoOrdersPlaceholderShowsItsLineAndLeavesOnHide) {
+    auto placeholder = TRVNNotDataView::make({0, 64, 375, 603});
+    placeholder->showView(screenView());
+    EXPECT_EQ(sim->findByText("您还没有订单呢").size(), 1u);
+    EXPECT_EQ(placeholder->label()->frame(), platform::Rect(0, 132, 375, 25));
+    placeholder->hideView();
+    EXPECT_TRUE(sim->findByText("您还没有订单呢").empty());
 }
 
 } // namespace
