@@ -9,6 +9,7 @@
 #include "platform/render/ProgressLook.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/Signature.h"
+#include "platform/render/StatusBar.h"
 #include "platform/render/TableLook.h"
 #include "platform/render/TextFieldLook.h"
 #include "platform/render/TextViewLook.h"
@@ -107,6 +108,8 @@ std::vector<Rect> Painter::paintChanges(cairo_t* cr, View& root) {
     }
     root.layoutIfNeeded();
     std::vector<Rect> damage = damage_.collect(root, [this](const View& view) { return signatureOf(view); });
+    if (showsStatusBar_ && StatusBar::clockText() != statusBarClock_)
+        damage.push_back({0, 0, root.bounds().width(), StatusBar::kHeight});
     if (damage.empty())
         return damage;
     cairo_save(cr);
@@ -132,6 +135,11 @@ void Painter::paintTree(cairo_t* cr, View& root) {
     cairo_transform(cr, &toOrigin);
     paintView(context, root);
     cairo_restore(cr);
+    // Within the clip of a damaged-region repaint it lands exactly on what was cleared.
+    if (showsStatusBar_) {
+        statusBarClock_ = StatusBar::clockText();
+        StatusBar().paint(cr, root.bounds().width());
+    }
 }
 
 bool Painter::culled(cairo_t* cr, View& view) const {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // since; returns those areas in root coordinates (none: nothing changed).
     std::vector<Rect> paintChanges(cairo_t* cr, View& root);
 
+    // Paint the phone's status bar over the top 20 points of the root (a window's look).
+    void setShowsStatusBar(bool shows) { showsStatusBar_ = shows; }
+
     // Show animations at this uptime of the main loop's clock; none shows model values.
     void setPresentationTime(std::optional<double> uptime) { uptime_ = uptime; }
 
@@ -59,6 +63,8 @@ private:
     std::vector<std::unique_ptr<Look>> looks_;
     std::unordered_map<std::type_index, Look*> lookByType_;
     std::optional<double> uptime_;
+    bool showsStatusBar_ = false;
+    std::string statusBarClock_; // the time the status bar showed at the last paint
 };
 
 } // namespace platform::render

@@ -2,6 +2,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
@@ -217,6 +218,18 @@ TEST_F(LooksTest, ATextViewWrapsItsTextFromTheTopAndScrollsItInsideItsFrame) {
     paint();
     EXPECT_NE(canvas_.raw(), before);
     EXPECT_EQ(canvas_.count(frame, false, [](const Canvas::Pixel& p) { return p.r < 120; }), 0);
+}
+
+TEST_F(LooksTest, AButtonShowsTheImageOfItsState) {
+    auto button = platform::Button::make(platform::ButtonType::Custom, {100, 100, 50, 50});
+    button->setImage(platform::Image::named("SY_GrabNorm"));
+    button->setImage(platform::Image::named("SY_GrabSelect"), platform::ControlStateSelected);
+    root_->addSubview(button);
+    // Inside the icon's disc, left of its bolt: empty when idle, theme red when selected.
+    const double x = 100 + 12.5 + 6, y = 125;
+    EXPECT_EQ(paint().at(x, y), Canvas::rgb(255, 255, 255));
+    button->setSelected(true);
+    EXPECT_EQ(paint().at(x, y), Canvas::rgb(252, 64, 77));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/render/Painter.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -346,6 +347,37 @@ TEST(Painter, ShowsAnAnimationWhereItIsAtThePresentationTime) {
     EXPECT_TRUE(isRed(canvas.at(125, 125)));
     EXPECT_FALSE(isRed(canvas.at(225, 125)));
     EXPECT_FALSE(isRed(canvas.at(25, 125)));
+}
+
+TEST(Painter, ADamagedRepaintUnderTheStatusBarEqualsAFullPaint) {
+    auto clock = std::make_shared<platform::ManualClock>(1'450'000'000.0);
+    platform::RunLoop::main().setClock(clock);
+    auto build = [](const std::string& text) {
+        auto root = screen();
+        auto label = platform::Label::make({0, 5, 375, 40});
+        label->setText(text);
+        label->setTextAlignment(platform::TextAlignment::Center);
+        label->setFont(platform::Font::boldSystemFont(30));
+        root->addSubview(label);
+        return std::make_pair(root, label);
+    };
+    auto [root, label] = build("接单");
+    Canvas canvas(375, 667);
+    canvas.painter().setShowsStatusBar(true);
+    canvas.paint(*root);
+    label->setText("我的订单");
+    EXPECT_FALSE(canvas.paintChanges(*root).empty());
+    Canvas fresh(375, 667);
+    fresh.painter().setShowsStatusBar(true);
+    fresh.paint(*build("我的订单").first);
+    EXPECT_EQ(canvas.raw(), fresh.raw());
+
+    // A new minute repaints the bar alone.
+    clock->advanceBy(60);
+    const std::vector<Rect> damage = canvas.paintChanges(*root);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage.front(), Rect(0, 0, 375, 20));
+    platform::RunLoop::main().setClock(std::make_shared<platform::SystemClock>());
 }
 
 } // namespace
