@@ -2,6 +2,8 @@
 
 #include "CommonFixture.h"
 
+#include <cstdio>
+
 namespace {
 
 using platform::Value;
@@ -14,7 +16,9 @@ struct PickerOwner : platform::ViewController, SelectViewDelegate {
 Value twoDigits(int count) {
     Value texts = Value::array();
     for (int i = 0; i < count; ++i) {
-        texts.push_back((i < 10 ? "0" : "") + std::to_string(i));
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d", i);
+        texts.push_back(text);
     }
     return texts;
 }
