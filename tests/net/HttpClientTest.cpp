@@ -137,6 +137,21 @@ TEST_F(HttpClientTest, EachFailureCarriesItsCodeOverRealSockets) {
     EXPECT_LT(server.bytesStreamed(), streamed.streamedBytes) << "the transfer must stop at the cap";
 }
 
+TEST_F(HttpClientTest, ABodyOfExactlyTheCapIsTakenWhole) {
+    // The cap is inclusive, whether the length is declared or the body streamed in chunks.
+    LoopbackHttpServer::Reply streamed{200, "image/png", ""};
+    streamed.streamedBytes = HttpRequest::kMaxBodyBytes; // whole 64 KB chunks
+    server.serve("/streamed", streamed);
+    server.serve("/declared", {200, "image/png", std::string(HttpRequest::kMaxBodyBytes, 'p')});
+    for (const char* path : {"/streamed", "/declared"}) {
+        auto request = HttpRequest::get(server.url(path));
+        request.decodeJson = false;
+        auto outcome = sendAndWait(loop, client, request);
+        ASSERT_TRUE(outcome.response) << path << ": " << (outcome.error ? outcome.error->description : "");
+        EXPECT_EQ(outcome.response->body.size(), HttpRequest::kMaxBodyBytes) << path;
+    }
+}
+
 TEST_F(HttpClientTest, TimesOutWhileTheLoopKeepsRunning) {
     server.serve("/slow", {200, "application/json", "{}", 3000});
     int ticks = 0;
