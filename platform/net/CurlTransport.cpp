@@ -3,6 +3,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/CurlErrorMapping.h"
 
+#include <algorithm>
+#include <cmath>
 #include <curl/curl.h>
 #include <filesystem>
 #include <mutex>
@@ -129,7 +131,9 @@ void CurlTransport::configure(Transfer& transfer, const HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    // Curl reads 0 ms as "never": a positive time-out under a millisecond must still end it.
+    long timeoutMs = request.timeout > 0 ? std::max(1L, std::lround(std::ceil(request.timeout * 1000))) : 0;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpRequest::kMaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.response.body);

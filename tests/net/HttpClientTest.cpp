@@ -163,6 +163,11 @@ TEST_F(HttpClientTest, TimesOutWhileTheLoopKeepsRunning) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, HttpErrorCode::TimedOut);
     EXPECT_GE(ticks, 5) << "the loop must not block while the request waits";
+
+    request.timeout = 0.0002; // under a millisecond: still a time-out, never "no time-out"
+    auto tiny = sendAndWait(loop, client, request);
+    ASSERT_TRUE(tiny.error);
+    EXPECT_EQ(tiny.error->code, HttpErrorCode::TimedOut);
 }
 
 TEST_F(HttpClientTest, CancellingRunsOnlyTheFailureCallbackOnce) {
