@@ -209,6 +209,18 @@ TEST_F(HttpClientTest, BadInputFailsWithACodeNeverAThrow) {
         ASSERT_TRUE(failed.error) << url;
         EXPECT_EQ(failed.error->code, HttpErrorCode::BadURL) << url;
     }
+
+    // The client speaks only http and https: no local files, no other protocols.
+    const std::pair<std::string, int> otherSchemes[] = {
+        {"ftp://127.0.0.1:" + std::to_string(server.port()) + "/x", HttpErrorCode::UnsupportedURL},
+        {"file://localhost/etc/passwd", HttpErrorCode::BadURL}, // curl's parser gives a file: URL no host
+    };
+    for (const auto& [url, code] : otherSchemes) {
+        auto refused = sendAndWait(loop, client, HttpRequest::get(url));
+        ASSERT_TRUE(refused.error) << url;
+        EXPECT_EQ(refused.error->code, code) << url;
+    }
+    EXPECT_EQ(server.hits("/x"), 0);
 }
 
 } // namespace
