@@ -2,6 +2,7 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/testing/LoopbackHttpServer.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -150,6 +151,34 @@ TEST_F(HttpClientTest, ABodyOfExactlyTheCapIsTakenWhole) {
         ASSERT_TRUE(outcome.response) << path << ": " << (outcome.error ? outcome.error->description : "");
         EXPECT_EQ(outcome.response->body.size(), HttpRequest::kMaxBodyBytes) << path;
     }
+}
+
+TEST_F(HttpClientTest, LoopbackNeverGoesThroughTheEnvironmentsProxy) {
+    // A proxy on loopback that answers nobody: only whether anyone knocked matters.
+    int proxy = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(proxy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(proxy, 4), 0);
+    getsockname(proxy, reinterpret_cast<sockaddr*>(&address), &length);
+    const char* saved = std::getenv("http_proxy");
+    std::string previous = saved ? saved : "";
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+
+    server.serve("/state", {200, "application/json", "{}"});
+    auto request = jsonGet("/state");
+    request.timeout = 2;
+    auto outcome = sendAndWait(loop, client, request);
+
+    saved ? setenv("http_proxy", previous.c_str(), 1) : unsetenv("http_proxy");
+    int knocked = accept(proxy, nullptr, nullptr);
+    if (knocked >= 0)
+        close(knocked);
+    close(proxy);
+    EXPECT_TRUE(outcome.response) << (outcome.error ? outcome.error->description : "");
+    EXPECT_LT(knocked, 0) << "a loopback request went to the proxy";
 }
 
 TEST_F(HttpClientTest, TimesOutWhileTheLoopKeepsRunning) {
