@@ -1,6 +1,8 @@
 #include "platform/render/TextFieldLook.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -8,8 +10,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "tests/render/Canvas.h"
 
@@ -72,6 +76,28 @@ TEST_F(LooksTest, ATextFieldShowsThePlaceholderInItsColourUntilThereIsText) {
     EXPECT_EQ(canvas_.count(frame, false, bluish), 0);
 }
 
+// Typing goes through the field's text input, as the keyboard sends it; a repaint of the damage
+// only must show the typed text just as a fresh full paint does.
+TEST_F(LooksTest, TypedTextShowsInAFullPaintAndInARepaintOfTheDamage) {
+    const Rect frame{20, 100, 300, 40};
+    auto row = View::make(frame);
+    auto field = platform::TextField::make({80, 0, 220, 40});
+    field->setPlaceholder("请输入用户名");
+    field->setTextColor(Color::rgb(0, 0, 255));
+    row->addSubview(field);
+    root_->addSubview(row);
+    paint();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    for (const char* key : {"w", "o", "r", "k", "e", "r"})
+        field->insertText(key);
+    EXPECT_FALSE(canvas_.paintChanges(*window_).empty());
+    EXPECT_GT(canvas_.count(frame, true, bluish), 50);
+
+    Canvas fresh(375, 667);
+    fresh.paint(*window_);
+    EXPECT_EQ(canvas_.raw(), fresh.raw());
+}
+
 TEST_F(LooksTest, ASecureFieldPaintsABulletPerCharacter) {
     auto secure = platform::TextField::make({20, 100, 300, 40});
     secure->setSecureTextEntry(true);
@@ -130,6 +156,42 @@ TEST_F(LooksTest, AnAlertDimsTheScreenAndSplitsItsButtonsWithHairlines) {
     EXPECT_EQ(canvas_.at(frame.x() - 0.25, frame.midY()), hairline);
     EXPECT_EQ(canvas_.at(frame.midX(), frame.y() - 0.25), hairline);
     EXPECT_EQ(canvas_.at(frame.x() + 10, frame.y() + 2), Canvas::rgb(255, 255, 255));
+}
+
+TEST_F(LooksTest, AnActionSheetRisesFromTheBottomOverADimmedScreenWithHairlinesBetweenButtons) {
+    auto sheet = platform::ActionSheet::make("", {}, "取消", "", {"拍照", "从相册选择"});
+    sheet->showInView(root_);
+    paint();
+    EXPECT_TRUE(near(canvas_.at(5, 300), Canvas::rgb(153, 153, 153)));
+    const auto first = sheet->buttonAtIndex(0);
+    const auto second = sheet->buttonAtIndex(1);
+    const auto cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
+    ASSERT_TRUE(first && second && cancel);
+    const Rect top = first->convertRect(first->bounds(), nullptr);
+    const Rect next = second->convertRect(second->bounds(), nullptr);
+    const Rect last = cancel->convertRect(cancel->bounds(), nullptr);
+    EXPECT_GT(top.y(), 667 / 2.0); // it rises only as far as its buttons need
+    EXPECT_NEAR(last.maxY(), 667, 0.5);
+    EXPECT_EQ(canvas_.at(5, top.y() + 2), Canvas::rgb(255, 255, 255));
+    EXPECT_EQ(canvas_.at(next.midX(), next.y() - 0.25), Canvas::rgb(219, 219, 223));
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    EXPECT_EQ(paint().at(5, 300), Canvas::rgb(255, 255, 255));
+}
+
+TEST_F(LooksTest, AToolbarPaintsItsTintUnderAHairlineAndItsItems) {
+    const Rect frame{0, 623, 375, 44};
+    auto bar = platform::Toolbar::make(frame);
+    bar->setBarTintColor(Color::rgb(240, 240, 240));
+    auto mark = View::make({0, 0, 30, 30});
+    mark->setBackgroundColor(Color::rgb(252, 64, 77));
+    bar->setItems({platform::BarButtonItem::customView(mark)});
+    root_->addSubview(bar);
+    paint();
+    EXPECT_EQ(canvas_.at(200, frame.y() + 0.25), Canvas::rgb(168, 168, 168)); // 30% black over the tint
+    EXPECT_EQ(canvas_.at(200, frame.midY()), Canvas::rgb(240, 240, 240));
+    const Rect item = mark->convertRect(mark->bounds(), nullptr);
+    EXPECT_TRUE(frame.contains({item.midX(), item.midY()}));
+    EXPECT_EQ(canvas_.at(item.midX(), item.midY()), Canvas::rgb(252, 64, 77));
 }
 
 TEST_F(LooksTest, AnActivityIndicatorPaintsSpokesAroundItsCentreInItsColour) {
@@ -195,6 +257,45 @@ TEST_F(LooksTest, ATableDrawsSeparatorsUnderItsRowsOnlyWhenAskedTo) {
     }
     table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     EXPECT_EQ(paint().at(200, 100 + 44 - 0.25), Canvas::rgb(255, 255, 255));
+}
+
+class SectionViews : public ThreeRows, public platform::TableViewDelegate {
+public:
+    int numberOfSections(platform::TableView&) override { return 2; }
+    double heightForHeaderInSection(platform::TableView&, int) override { return 30; }
+    double heightForFooterInSection(platform::TableView&, int) override { return 10; }
+    std::shared_ptr<View> viewForHeaderInSection(platform::TableView&, int) override {
+        return band(Color::rgb(252, 64, 77));
+    }
+    std::shared_ptr<View> viewForFooterInSection(platform::TableView&, int) override {
+        return band(Color::rgb(0, 0, 255));
+    }
+
+private:
+    static std::shared_ptr<View> band(const Color& color) {
+        auto view = View::make();
+        view->setBackgroundColor(color);
+        return view;
+    }
+};
+
+TEST_F(LooksTest, ATableShowsItsSectionHeadersAndFootersWhereItPlacesThem) {
+    auto sections = std::make_shared<SectionViews>();
+    auto table = platform::TableView::make({0, 100, 375, 400});
+    table->setRowHeight(44);
+    table->setDataSource(sections);
+    table->setDelegate(sections);
+    table->reloadData();
+    root_->addSubview(table);
+    paint();
+    for (int section = 0; section < 2; ++section) {
+        SCOPED_TRACE(section);
+        const Rect header = table->rectForHeaderInSection(section).offsetBy(0, 100);
+        const Rect footer = table->rectForFooterInSection(section).offsetBy(0, 100);
+        EXPECT_EQ(canvas_.at(200, header.midY()), Canvas::rgb(252, 64, 77));
+        EXPECT_EQ(canvas_.at(200, footer.midY()), Canvas::rgb(0, 0, 255));
+        EXPECT_EQ(canvas_.at(200, header.maxY() + 22), Canvas::rgb(255, 255, 255)); // a row between
+    }
 }
 
 TEST_F(LooksTest, ATextViewWrapsItsTextFromTheTopAndScrollsItInsideItsFrame) {
