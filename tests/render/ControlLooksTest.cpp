@@ -6,6 +6,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -176,6 +179,37 @@ TEST_F(LooksTest, AnActionSheetRisesFromTheBottomOverADimmedScreenWithHairlinesB
     EXPECT_EQ(canvas_.at(next.midX(), next.y() - 0.25), Canvas::rgb(219, 219, 223));
     sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     EXPECT_EQ(paint().at(5, 300), Canvas::rgb(255, 255, 255));
+}
+
+class Hours : public platform::PickerViewDataSource, public platform::PickerViewDelegate {
+public:
+    int numberOfComponentsInPickerView(platform::PickerView&) override { return 1; }
+    int numberOfRowsInComponent(platform::PickerView&, int) override { return 24; }
+    double rowHeightForComponent(platform::PickerView&, int) override { return 40; }
+    std::string titleForRow(platform::PickerView&, int row, int) override { return std::to_string(row); }
+};
+
+TEST_F(LooksTest, APickerFramesItsSelectedRowBetweenHairlinesInTheMiddle) {
+    auto hours = std::make_shared<Hours>();
+    const Rect frame{0, 300, 375, platform::PickerView::standardHeight};
+    auto picker = platform::PickerView::make(frame);
+    picker->setDataSource(hours);
+    picker->setDelegate(hours);
+    picker->setShowsSelectionIndicator(true);
+    picker->reloadAllComponents();
+    picker->selectRow(8, 0, false);
+    root_->addSubview(picker);
+    paint();
+    const double middle = frame.midY();
+    const Canvas::Pixel line = Canvas::rgb(200, 199, 204);
+    EXPECT_EQ(canvas_.at(300, middle - 20 + 0.25), line);
+    EXPECT_EQ(canvas_.at(300, middle + 20 - 0.25), line);
+    EXPECT_EQ(canvas_.at(300, middle), Canvas::rgb(255, 255, 255));
+    auto black = [](const Canvas::Pixel& p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+    EXPECT_GT(canvas_.count({0, middle - 20, 375, 40}, true, black), 20); // the selected row's title
+    EXPECT_EQ(canvas_.count(frame, true, black), canvas_.count({0, middle - 20, 375, 40}, true, black));
+    picker->setShowsSelectionIndicator(false);
+    EXPECT_EQ(paint().at(300, middle - 20 + 0.25), Canvas::rgb(255, 255, 255));
 }
 
 TEST_F(LooksTest, AToolbarPaintsItsTintUnderAHairlineAndItsItems) {
