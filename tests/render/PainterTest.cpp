@@ -9,6 +9,7 @@
 #include "platform/ui/View.h"
 #include "tests/render/Canvas.h"
 
+#include <cairo.h>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,47 @@ TEST(Painter, BundleImagesPaintPixelForPixelAtTwiceTheScale) {
                  Canvas::rgb(over((value >> 16) & 0xff), over((value >> 8) & 0xff), over(value & 0xff)), 1))
             << px << "," << py;
     }
+}
+
+// PNG bytes as an image host serves them: left half theme red, right half blue.
+std::string twoColourPng(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 252 / 255.0, 64 / 255.0, 77 / 255.0);
+    cairo_rectangle(cr, 0, 0, width / 2.0, height);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, width / 2.0, 0, width / 2.0, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+TEST(Painter, ADecodedNetworkImageFillsItsViewAtItsOwnScale) {
+    auto image = platform::Image::fromData(twoColourPng(40, 20));
+    ASSERT_TRUE(image);
+    auto root = screen();
+    auto view = platform::ImageView::make(image);
+    view->setFrame({100, 100, 160, 80});
+    view->setContentMode(platform::ContentMode::ScaleToFill);
+    root->addSubview(view);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_EQ(canvas.at(102, 102), kThemeRed);
+    EXPECT_EQ(canvas.at(175, 178), kThemeRed);
+    EXPECT_EQ(canvas.at(185, 102), Canvas::rgb(0, 0, 255));
+    EXPECT_EQ(canvas.at(258, 178), Canvas::rgb(0, 0, 255));
+    EXPECT_EQ(canvas.at(99, 140), kWhite);
+    EXPECT_EQ(canvas.at(261, 140), kWhite);
 }
 
 TEST(Painter, ContentModesPlaceTheImage) {
