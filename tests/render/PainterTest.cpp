@@ -200,6 +200,25 @@ TEST(Painter, TextPaintsInsideItsLabelsFrame) {
     }
 }
 
+// Any number of lines with the default tail truncation wraps, as an alert's message does, and
+// truncates only what the frame cannot hold.
+TEST(Painter, ALabelOfAnyNumberOfLinesWrapsBeforeItTruncates) {
+    auto root = screen();
+    auto label = platform::Label::make();
+    label->setText("亲:网络似乎断开了与互联网的连接，请检查下网络");
+    label->setFont(platform::Font::systemFont(13));
+    label->setNumberOfLines(0);
+    const platform::Size fits = label->sizeThatFits({120, 0});
+    const double line = platform::TextMeasure::size("网", platform::Font::systemFont(13), {}).height;
+    EXPECT_GT(fits.height, 2.5 * line);
+    label->setFrame({20, 100, 120, fits.height});
+    root->addSubview(label);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_GT(canvas.count({20, 100 + 2 * line, 120, fits.height - 2 * line}, true, isInk), 50);
+    EXPECT_EQ(canvas.count(label->frame(), false, isInk), 0);
+}
+
 TEST(Painter, BundleImagesPaintPixelForPixelAtTwiceTheScale) {
     auto image = platform::Image::named("QD_Success");
     ASSERT_TRUE(image);
