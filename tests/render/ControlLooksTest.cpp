@@ -174,8 +174,13 @@ TEST_F(LooksTest, AnActionSheetRisesFromTheBottomOverADimmedScreenWithHairlinesB
     const Rect next = second->convertRect(second->bounds(), nullptr);
     const Rect last = cancel->convertRect(cancel->bounds(), nullptr);
     EXPECT_GT(top.y(), 667 / 2.0); // it rises only as far as its buttons need
-    EXPECT_NEAR(last.maxY(), 667, 0.5);
-    EXPECT_EQ(canvas_.at(5, top.y() + 2), Canvas::rgb(255, 255, 255));
+    EXPECT_EQ(canvas_.at(top.midX(), top.y() + 2), Canvas::rgb(255, 255, 255));
+    // A rounded panel clear of the screen's sides and bottom.
+    const Canvas::Pixel dim = Canvas::rgb(153, 153, 153);
+    EXPECT_TRUE(near(canvas_.at(top.x() + 0.5, top.y() + 0.5), dim));
+    EXPECT_TRUE(near(canvas_.at(4, last.midY()), dim));
+    EXPECT_TRUE(near(canvas_.at(last.midX(), 667 - 4), dim));
+    EXPECT_EQ(canvas_.at(last.midX(), last.maxY() - 2), Canvas::rgb(255, 255, 255));
     EXPECT_EQ(canvas_.at(next.midX(), next.y() - 0.25), Canvas::rgb(219, 219, 223));
     sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     EXPECT_EQ(paint().at(5, 300), Canvas::rgb(255, 255, 255));
