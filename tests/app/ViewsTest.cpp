@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include "common/TRVNBaseViewController.h"
 #include "common/TRVNNavBarView.h"
 #include "common/UIButtonUserInfo.h"
