@@ -292,8 +292,8 @@ TEST(Painter, ContentModesPlaceTheImage) {
     };
     const Case cases[] = {
         {platform::ContentMode::ScaleAspectFit, 100, 30}, {platform::ContentMode::ScaleToFill, 30, -1},
-        {platform::ContentMode::Center, 100, 50},         {platform::ContentMode::Left, 40, 100},
-        {platform::ContentMode::Right, 160, 100},
+        {platform::ContentMode::ScaleAspectFill, 15, -1}, {platform::ContentMode::Center, 100, 50},
+        {platform::ContentMode::Left, 40, 100},           {platform::ContentMode::Right, 160, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
