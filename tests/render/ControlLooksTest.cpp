@@ -360,6 +360,27 @@ TEST_F(LooksTest, ATextViewWrapsItsTextFromTheTopAndScrollsItInsideItsFrame) {
     EXPECT_EQ(canvas_.count(frame, false, [](const Canvas::Pixel& p) { return p.r < 120; }), 0);
 }
 
+// The title's colour and the background image follow the state: the toolbar's "退出" button sits on
+// nav_r_button_bg, a theme-red rounded pill.
+TEST_F(LooksTest, AButtonPaintsTheTitleColourAndBackgroundOfItsState) {
+    const Rect frame{100, 300, 50, 30};
+    auto button = platform::Button::make(platform::ButtonType::Custom, frame);
+    button->setTitle("退出");
+    button->setTitleColor(Color::rgb(0, 0, 255));
+    button->setTitleColor(Color::rgb(0, 255, 0), platform::ControlStateHighlighted);
+    button->setBackgroundImage(platform::Image::named("nav_r_button_bg"), platform::ControlStateHighlighted);
+    root_->addSubview(button);
+    auto green = [](const Canvas::Pixel& p) { return p.g > 180 && p.r < 120 && p.b < 120; };
+    paint();
+    EXPECT_GT(canvas_.count(frame, true, bluish), 20);
+    EXPECT_EQ(canvas_.count(frame, true, reddish), 0);
+    button->setHighlighted(true);
+    paint();
+    EXPECT_EQ(canvas_.count(frame, true, bluish), 0);
+    EXPECT_GT(canvas_.count(frame, true, green), 20);
+    EXPECT_GT(canvas_.count(frame, true, reddish), 50 * 30);
+}
+
 TEST_F(LooksTest, AButtonShowsTheImageOfItsState) {
     auto button = platform::Button::make(platform::ButtonType::Custom, {100, 100, 50, 50});
     button->setImage(platform::Image::named("SY_GrabNorm"));
