@@ -10,6 +10,7 @@
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -79,22 +80,28 @@ TEST_F(LooksTest, ATextFieldShowsThePlaceholderInItsColourUntilThereIsText) {
     EXPECT_EQ(canvas_.count(frame, false, bluish), 0);
 }
 
-// Typing goes through the field's text input, as the keyboard sends it; a repaint of the damage
-// only must show the typed text just as a fresh full paint does.
+// Typing goes through the field's text input, as the keyboard sends it, while the form scrolls to
+// keep the field in sight; a repaint of the damage only must show the typed text just as a fresh
+// full paint does.
 TEST_F(LooksTest, TypedTextShowsInAFullPaintAndInARepaintOfTheDamage) {
-    const Rect frame{20, 100, 300, 40};
-    auto row = View::make(frame);
+    auto form = platform::ScrollView::make({0, 64, 375, 603});
+    form->setContentSize({375, 900});
+    auto row = View::make({20, 300, 300, 40});
     auto field = platform::TextField::make({80, 0, 220, 40});
     field->setPlaceholder("请输入用户名");
     field->setTextColor(Color::rgb(0, 0, 255));
     row->addSubview(field);
-    root_->addSubview(row);
+    form->addSubview(row);
+    root_->addSubview(form);
     paint();
     ASSERT_TRUE(field->becomeFirstResponder());
+    form->setContentOffset({0, 120});
     for (const char* key : {"w", "o", "r", "k", "e", "r"})
         field->insertText(key);
     EXPECT_FALSE(canvas_.paintChanges(*window_).empty());
-    EXPECT_GT(canvas_.count(frame, true, bluish), 50);
+    const Rect shown = field->convertRect(field->bounds(), nullptr);
+    EXPECT_NEAR(shown.y(), 64 + 300 - 120, 0.01);
+    EXPECT_GT(canvas_.count(shown, true, bluish), 50);
 
     Canvas fresh(375, 667);
     fresh.paint(*window_);
