@@ -34,6 +34,9 @@ protected:
     void logIn(const std::string& account, const std::string& password) {
         login->accountField()->setText(account);
         login->passwordField()->setText(password);
+        // Held back a moment, so that a loopback reply cannot land (and take the overlay away)
+        // while the tap itself still turns the loop.
+        server.setFault("index.php/Home/Livemanager/workerlogin", "delay", 300, 1);
         ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
         ASSERT_FALSE(sim->findAll<LoadingView>().empty());
         platform::RunLoop::main().runUntil([this] { return sim->findAll<LoadingView>().empty(); }, 10);
