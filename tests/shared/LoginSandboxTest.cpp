@@ -37,6 +37,9 @@ protected:
                const std::function<bool()>& answered) {
         login->accountField()->setText(account);
         login->passwordField()->setText(password);
+        // Held back a moment, so that a loopback reply cannot land (and take the overlay away)
+        // while the tap itself still turns the loop.
+        server.setFault("index.php/Home/Livemanager/workerlogin", "delay", 300, 1);
         ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
         ASSERT_TRUE(platform::RunLoop::main().runUntil(
             [&] { return answered() && sim->findAll<LoadingView>().empty(); }, 10));
