@@ -161,4 +161,27 @@ TEST_F(StartUp, terminationLeavesTheLocalStoreFile) {
     EXPECT_EQ(header, std::string("SQLite format 3\0", 16));
 }
 
+TEST_F(StartUp, aStoreThatCannotBeOpenedIsLoggedAndTheAppGoesOn) {
+    launch();
+    // A folder where the store file belongs: SQLite can neither create nor write it.
+    std::filesystem::create_directories(platform::AppPaths::documents() / "VandrelServiceApp.sqlite");
+    std::vector<std::string> lines;
+    platform::ScopedLogSink sink([&lines](const std::string& line) { lines.push_back(line); });
+    platform::Application::shared().terminate();
+
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& text) { return text.rfind("Unresolved error ", 0) == 0; });
+    ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+    const std::string error = "Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"Failed to initialize the "
+                              "application's saved data\", ";
+    ASSERT_EQ(line->rfind("Unresolved error " + error, 0), 0u) << *line;
+    Value userInfo = Value::parse(line->substr(std::string("Unresolved error ").size() + error.size()));
+    EXPECT_EQ(platform::textForKey(userInfo, "NSLocalizedDescription"),
+              "Failed to initialize the application's saved data");
+    EXPECT_EQ(platform::textForKey(userInfo, "NSLocalizedFailureReason"),
+              "There was an error creating or loading the application's saved data.");
+    EXPECT_FALSE(platform::textForKey(userInfo, "NSUnderlyingError").empty());
+    EXPECT_EQ(delegate->managedObjectContext(), nullptr) << "no second attempt in the same run";
+}
+
 } // namespace
