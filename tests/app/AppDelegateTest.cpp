@@ -17,6 +17,15 @@ std::string bundleVersion() {
     return platform::describe(platform::Bundle::main().infoValue("CFBundleShortVersionString"));
 }
 
+// Positioning that notes its start in the log, so the start-up order shows where it begins.
+class LoggedLocation : public platform::testing::FakeLocationSource {
+public:
+    void start(Handlers handlers) override {
+        platform::log("location: started");
+        FakeLocationSource::start(std::move(handlers));
+    }
+};
+
 class StartUp : public LaunchedApp {
 protected:
     void TearDown() override {
@@ -41,6 +50,8 @@ protected:
 
 TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     storeLogin("17");
+    location = std::make_shared<LoggedLocation>();
+    platform::LocationService::setSource(location);
     std::vector<std::string> lines;
     platform::ScopedLogSink sink([&lines](const std::string& line) { lines.push_back(line); });
     int remoteRegistrations = 0;
@@ -69,9 +80,12 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     EXPECT_EQ(remoteRegistrations, 1);
     EXPECT_TRUE(location->isRunning());
 
-    EXPECT_TRUE(
-        inOrder(lines, {"push: tags {17}", "push: registered for notification types 7", "push: started",
-                        "push: tags {17}", "analytics: started", "analytics: app version"}))
+    // The user data's own tagging, the push client, the location fix, the tags again, analytics.
+    EXPECT_TRUE(inOrder(lines, {"push: tags {17}", "push: registered for notification types 7",
+                                "push: started", "location: started", "push: tags {17}",
+                                "analytics: started with a key of 24 characters, report policy 1, "
+                                "channel \"App Store\"",
+                                "analytics: update check", "analytics: app version"}))
         << ::testing::PrintToString(lines);
 
     // One fix is kept, as six-decimal texts; the service stops and later fixes change nothing.
