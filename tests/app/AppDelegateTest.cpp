@@ -52,6 +52,8 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     storeLogin("17");
     location = std::make_shared<LoggedLocation>();
     platform::LocationService::setSource(location);
+    platform::LocationService::setDesiredAccuracy(1000);
+    platform::LocationService::setDistanceFilter(0);
     std::vector<std::string> lines;
     platform::ScopedLogSink sink([&lines](const std::string& line) { lines.push_back(line); });
     int remoteRegistrations = 0;
@@ -79,6 +81,9 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     EXPECT_EQ(platform::Application::shared().currentUserNotificationSettings(), (Value{{"types", 7}}));
     EXPECT_EQ(remoteRegistrations, 1);
     EXPECT_TRUE(location->isRunning());
+    EXPECT_EQ(platform::LocationService::desiredAccuracy(),
+              platform::LocationService::accuracyNearestTenMeters);
+    EXPECT_EQ(platform::LocationService::distanceFilter(), 10);
 
     // The user data's own tagging, the push client, the location fix, the tags again, analytics.
     EXPECT_TRUE(inOrder(lines, {"push: tags {17}", "push: registered for notification types 7",
