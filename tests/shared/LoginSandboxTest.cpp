@@ -31,8 +31,7 @@ protected:
         server.stop();
         CommonFixture::TearDown();
     }
-    // The loopback reply may arrive within the tap itself, so wait for its outcome rather
-    // than for the overlay to come and go.
+    // Waits for the reply's outcome, not merely for the overlay to go.
     void logIn(const std::string& account, const std::string& password,
                const std::function<bool()>& answered) {
         login->accountField()->setText(account);
@@ -41,6 +40,7 @@ protected:
         // while the tap itself still turns the loop.
         server.setFault("index.php/Home/Livemanager/workerlogin", "delay", 300, 1);
         ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
+        ASSERT_FALSE(sim->findAll<LoadingView>().empty());
         ASSERT_TRUE(platform::RunLoop::main().runUntil(
             [&] { return answered() && sim->findAll<LoadingView>().empty(); }, 10));
     }
