@@ -1,0 +1,176 @@
+#include "platform/render/Painter.h"
+
+#include "platform/render/ImageLook.h"
+#include "platform/render/LabelLook.h"
+#include "platform/render/Shapes.h"
+#include "platform/render/Signature.h"
+#include "platform/render/ViewGeometry.h"
+#include "platform/ui/View.h"
+
+#include <cairo.h>
+#include <cmath>
+
+namespace platform::render {
+namespace {
+
+// Grows a rectangle to whole device pixels, so that a repaint replaces pixels instead of blending
+// antialiased clip edges into what was there.
+void addPixelAlignedRect(cairo_t* cr, const Rect& rect) {
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::ceil(x1), y1 = std::ceil(y1);
+    cairo_device_to_user(cr, &x0, &y0);
+    cairo_device_to_user(cr, &x1, &y1);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+}
+
+} // namespace
+
+Painter::Painter() {
+    looks_.push_back(std::make_unique<LabelLook>());
+    looks_.push_back(std::make_unique<ImageLook>());
+}
+
+Painter::~Painter() = default;
+
+Look* Painter::lookFor(const View& view) {
+    const std::type_index type(typeid(view));
+    auto it = lookByType_.find(type);
+    if (it != lookByType_.end())
+        return it->second;
+    Look* found = nullptr;
+    for (const auto& look : looks_) {
+        if (look->matches(view)) {
+            found = look.get();
+            break;
+        }
+    }
+    lookByType_.emplace(type, found);
+    return found;
+}
+
+std::uint64_t Painter::signatureOf(const View& view) {
+    Signature signature;
+    const AffineTransform& t = view.transform();
+    signature.add(view.bounds())
+        .add(t.a)
+        .add(t.b)
+        .add(t.c)
+        .add(t.d)
+        .add(t.tx)
+        .add(t.ty)
+        .add(view.backgroundColor())
+        .add(view.borderWidth())
+        .add(view.borderColor())
+        .add(view.cornerRadius())
+        .add(std::uint64_t(view.clipsToBounds()));
+    if (Look* look = lookFor(view))
+        signature.add(look->signature(view));
+    return signature.value();
+}
+
+void Painter::paint(cairo_t* cr, View& root) {
+    root.layoutIfNeeded();
+    paintTree(cr, root);
+    damage_.record(root, [this](const View& view) { return signatureOf(view); });
+    texts_.prune();
+    images_.prune();
+}
+
+std::vector<Rect> Painter::paintChanges(cairo_t* cr, View& root) {
+    if (damage_.root() != &root) {
+        paint(cr, root);
+        return {Rect{{0, 0}, root.bounds().size}};
+    }
+    root.layoutIfNeeded();
+    std::vector<Rect> damage = damage_.collect(root, [this](const View& view) { return signatureOf(view); });
+    if (damage.empty())
+        return damage;
+    cairo_save(cr);
+    for (const Rect& area : damage)
+        addPixelAlignedRect(cr, area);
+    cairo_clip(cr);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    paintTree(cr, root);
+    cairo_restore(cr);
+    return damage;
+}
+
+void Painter::paintTree(cairo_t* cr, View& root) {
+    PaintContext context{cr, texts_, images_, uptime_};
+    cairo_save(cr);
+    // The root paints at the origin whatever its own frame says.
+    cairo_matrix_t toOrigin;
+    viewMatrix(root, uptime_, &toOrigin);
+    cairo_matrix_invert(&toOrigin);
+    cairo_transform(cr, &toOrigin);
+    paintView(context, root);
+    cairo_restore(cr);
+}
+
+bool Painter::culled(cairo_t* cr, View& view) const {
+    // A view that does not clip may have subviews outside its frame: only leaves and clipping
+    // views can be skipped by their own frame.
+    if (!view.subviews().empty() && !view.clipsToBounds())
+        return false;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Rect frame = uptime_ ? view.presentationFrame(*uptime_) : view.frame();
+    return !frame.intersects({x0, y0, x1 - x0, y1 - y0});
+}
+
+void Painter::paintView(PaintContext& context, View& view) {
+    if (!isVisible(view, uptime_) || culled(context.cr, view))
+        return;
+    cairo_t* cr = context.cr;
+    cairo_save(cr);
+    cairo_matrix_t local;
+    viewMatrix(view, uptime_, &local);
+    cairo_transform(cr, &local);
+    const double alpha = viewAlpha(view, uptime_);
+    // Opacity applies to the view and its subviews as one picture, as the phone composites.
+    const bool group = alpha < 1 && !view.subviews().empty();
+    if (group)
+        cairo_push_group(cr);
+    paintLayer(context, view, group ? 1 : alpha);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+void Painter::paintLayer(PaintContext& context, View& view, double alpha) {
+    cairo_t* cr = context.cr;
+    const Rect box{{0, 0}, view.bounds().size};
+    const double radius = view.cornerRadius();
+    if (!view.backgroundColor().isClear()) {
+        addRoundedRect(cr, box, radius);
+        setColor(cr, view.backgroundColor(), alpha);
+        cairo_fill(cr);
+    }
+    const bool clips = view.clipsToBounds();
+    if (clips) {
+        cairo_save(cr);
+        addRoundedRect(cr, box, radius);
+        cairo_clip(cr);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, -view.bounds().x(), -view.bounds().y());
+    if (Look* look = lookFor(view))
+        look->paint(context, view, alpha);
+    for (const auto& subview : view.subviews())
+        paintView(context, *subview);
+    cairo_restore(cr);
+    if (clips)
+        cairo_restore(cr);
+    // The border lies over the content, as a layer's border does.
+    if (view.borderWidth() > 0 && !view.borderColor().isClear())
+        strokeInside(cr, box, radius, view.borderWidth(), view.borderColor(), alpha);
+}
+
+} // namespace platform::render

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Rect.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform::render {
+
+// Path and paint helpers shared by the looks.
+void addRoundedRect(cairo_t* cr, const Rect& rect, double radius);
+void setColor(cairo_t* cr, const Color& color, double alpha = 1);
+void fillRect(cairo_t* cr, const Rect& rect, const Color& color, double alpha = 1);
+// A hairline-wide stroke inside the rectangle, as a layer's border is drawn.
+void strokeInside(cairo_t* cr, const Rect& rect, double radius, double width, const Color& color,
+                  double alpha);
+
+} // namespace platform::render

@@ -1,0 +1,331 @@
+#include "platform/render/Painter.h"
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "tests/render/Canvas.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using platform::Color;
+using platform::Rect;
+using platform::View;
+
+namespace {
+
+const Canvas::Pixel kWhite = Canvas::rgb(255, 255, 255);
+const Canvas::Pixel kThemeRed = Canvas::rgb(252, 64, 77);
+const Canvas::Pixel kHairline = Canvas::rgb(234, 234, 234);
+
+std::shared_ptr<View> screen() {
+    auto root = View::make({0, 0, 375, 667});
+    root->setBackgroundColor(Color::white());
+    return root;
+}
+
+std::shared_ptr<View> box(const Rect& frame, const Color& color) {
+    auto view = View::make(frame);
+    view->setBackgroundColor(color);
+    return view;
+}
+
+bool isRed(const Canvas::Pixel& p) {
+    return p.r > 200 && p.g < 120 && p.b < 120 && p.a > 0;
+}
+bool isInk(const Canvas::Pixel& p) {
+    return p.a > 0 && p.r < 160 && p.g < 160 && p.b < 160;
+}
+
+TEST(Painter, KnownViewsPaintTheirColoursAtTheirPixels) {
+    auto root = screen();
+    root->addSubview(box({10, 100, 100, 50}, Color::rgb(252, 64, 77)));
+    root->addSubview(box({0, 63.5, 375, 0.5}, Color::rgb(234, 234, 234)));
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+
+    EXPECT_EQ(canvas.at(60, 125), kThemeRed);
+    EXPECT_EQ(canvas.at(10, 100), kThemeRed);
+    EXPECT_EQ(canvas.at(9.5, 125), kWhite);
+    EXPECT_EQ(canvas.at(110, 125), kWhite);
+    // A half-point line is exactly one device pixel row at scale 2.
+    EXPECT_EQ(canvas.at(200, 63.5), kHairline);
+    EXPECT_EQ(canvas.at(200, 63), kWhite);
+    EXPECT_EQ(canvas.at(200, 64), kWhite);
+}
+
+TEST(Painter, HiddenOrTransparentViewsPaintNothingAndNeitherDoTheirSubviews) {
+    struct Case {
+        const char* name;
+        bool hidden;
+        double alpha;
+    };
+    for (const Case& c :
+         {Case{"hidden", true, 1.0}, Case{"alpha 0", false, 0.0}, Case{"alpha 0.005", false, 0.005}}) {
+        SCOPED_TRACE(c.name);
+        auto root = screen();
+        auto parent = box({50, 50, 200, 200}, Color::rgb(252, 64, 77));
+        parent->addSubview(box({10, 10, 50, 50}, Color::rgb(0, 0, 255)));
+        parent->setHidden(c.hidden);
+        parent->setAlpha(c.alpha);
+        root->addSubview(parent);
+        Canvas canvas(375, 667);
+        canvas.paint(*root);
+        EXPECT_EQ(canvas.count({0, 0, 375, 667}, true, [](const Canvas::Pixel& p) { return !(p == kWhite); }),
+                  0);
+    }
+}
+
+TEST(Painter, ARotatedChildPaintsNothingOutsideItsClippingParent) {
+    auto root = screen();
+    const Rect card{40, 100, 200, 120};
+    auto parent = box(card, Color::white());
+    parent->setClipsToBounds(true);
+    auto ribbon = box({115, 20, 110, 20}, Color::rgb(252, 64, 77));
+    ribbon->setTransform(platform::AffineTransform::rotation(M_PI / 4));
+    parent->addSubview(ribbon);
+    root->addSubview(parent);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+
+    EXPECT_GT(canvas.count(card, true, isRed), 500);
+    EXPECT_EQ(canvas.count(card, false, isRed), 0);
+    // Turned by 45 degrees about its centre (170, 30): the band runs down to the right.
+    EXPECT_TRUE(isRed(canvas.at(40 + 170 + 20, 100 + 30 + 20)));
+    EXPECT_FALSE(isRed(canvas.at(40 + 115 + 2, 100 + 20 + 2)));
+}
+
+TEST(Painter, RoundedClippingCutsTheCorners) {
+    auto root = screen();
+    auto ring = box({100, 100, 70, 70}, Color::rgb(252, 64, 77));
+    ring->setCornerRadius(35);
+    ring->setClipsToBounds(true);
+    ring->addSubview(box({0, 0, 70, 70}, Color::rgb(252, 64, 77)));
+    root->addSubview(ring);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_EQ(canvas.at(101, 101), kWhite);
+    EXPECT_EQ(canvas.at(135, 135), kThemeRed);
+    EXPECT_EQ(canvas.at(135, 100.5), kThemeRed);
+}
+
+TEST(Painter, OpacityAppliesToAViewAndItsSubviewsAsOnePicture) {
+    auto root = screen();
+    auto parent = View::make({0, 0, 200, 200});
+    parent->addSubview(box({0, 0, 100, 100}, Color::rgb(255, 0, 0)));
+    parent->addSubview(box({50, 50, 100, 100}, Color::rgb(0, 0, 255)));
+    parent->setAlpha(0.5);
+    root->addSubview(parent);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    // Where they overlap only the blue one shows, at half strength over white.
+    EXPECT_TRUE(near(canvas.at(75, 75), Canvas::rgb(128, 128, 255)));
+    EXPECT_TRUE(near(canvas.at(25, 25), Canvas::rgb(255, 128, 128)));
+}
+
+TEST(Painter, BordersLieInsideTheFrameOverTheContent) {
+    auto root = screen();
+    auto card = box({10, 10, 100, 60}, Color::white());
+    card->setBorderWidth(1);
+    card->setBorderColor(Color::rgb(234, 234, 234));
+    card->addSubview(box({0, 0, 100, 60}, Color::rgb(252, 64, 77)));
+    root->addSubview(card);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_EQ(canvas.at(10, 40), kHairline);
+    EXPECT_EQ(canvas.at(10.5, 40), kHairline);
+    EXPECT_EQ(canvas.at(11, 40), kThemeRed);
+    EXPECT_EQ(canvas.at(9.5, 40), kWhite);
+}
+
+TEST(Painter, ScrolledContentMovesByTheBoundsOriginAndStaysInside) {
+    auto root = screen();
+    auto scroller = View::make({0, 100, 375, 200});
+    scroller->setClipsToBounds(true);
+    scroller->addSubview(box({0, 150, 375, 100}, Color::rgb(252, 64, 77)));
+    scroller->addSubview(box({0, 0, 375, 60}, Color::rgb(252, 64, 77))); // scrolled out above
+    scroller->setBounds({0, 100, 375, 200});
+    root->addSubview(scroller);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_EQ(canvas.at(100, 100 + 49), kWhite);
+    EXPECT_EQ(canvas.at(100, 100 + 51), kThemeRed);
+    EXPECT_EQ(canvas.count({0, 100, 375, 200}, false, isRed), 0);
+}
+
+TEST(Painter, TextPaintsInsideItsLabelsFrame) {
+    struct Case {
+        const char* name;
+        Rect frame;
+        int lines;
+        platform::LineBreakMode mode;
+        platform::TextAlignment alignment;
+    };
+    const Case cases[] = {
+        {"one line, tail truncated",
+         {20, 100, 150, 30},
+         1,
+         platform::LineBreakMode::TailTruncation,
+         platform::TextAlignment::Left},
+        {"wrapping, more lines than fit",
+         {20, 100, 120, 45},
+         0,
+         platform::LineBreakMode::WordWrap,
+         platform::TextAlignment::Center},
+        {"truncating, any number of lines",
+         {20, 100, 120, 45},
+         0,
+         platform::LineBreakMode::TailTruncation,
+         platform::TextAlignment::Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = screen();
+        auto label = platform::Label::make(c.frame);
+        label->setText("请检查网络设置或稍后再试，朝阳区望京街道阜通东大街6号院，预约时间2026-12-14 09:30");
+        label->setFont(platform::Font::systemFont(17));
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        label->setTextAlignment(c.alignment);
+        root->addSubview(label);
+        Canvas canvas(375, 667);
+        canvas.paint(*root);
+        EXPECT_GT(canvas.count(c.frame, true, isInk), 100);
+        EXPECT_EQ(canvas.count(c.frame, false, isInk), 0);
+    }
+}
+
+TEST(Painter, BundleImagesPaintPixelForPixelAtTwiceTheScale) {
+    auto image = platform::Image::named("QD_Success");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->scale(), 2);
+    auto root = screen();
+    auto view = platform::ImageView::make(image);
+    view->setFrame({30, 40, 80, 80});
+    root->addSubview(view);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image->pixels()->data());
+    for (auto [px, py] : {std::pair{80, 80}, std::pair{60, 82}, std::pair{3, 3}}) {
+        const std::uint32_t value = pixels[py * image->pixelWidth() + px];
+        const int a = value >> 24;
+        // Over white: premultiplied colour plus what white shows through.
+        auto over = [a](int c) { return c + (255 - a); };
+        EXPECT_TRUE(
+            near(canvas.at(30 + px / 2.0, 40 + py / 2.0),
+                 Canvas::rgb(over((value >> 16) & 0xff), over((value >> 8) & 0xff), over(value & 0xff)), 1))
+            << px << "," << py;
+    }
+}
+
+TEST(Painter, ContentModesPlaceTheImage) {
+    auto image = platform::Image::named("QD_Success"); // 80 x 80, a red disc
+    ASSERT_TRUE(image);
+    struct Case {
+        platform::ContentMode mode;
+        double redX, whiteX; // along the middle row of a 200 x 80 view at x 0
+    };
+    const Case cases[] = {
+        {platform::ContentMode::ScaleAspectFit, 100, 30}, {platform::ContentMode::ScaleToFill, 30, -1},
+        {platform::ContentMode::Center, 100, 50},         {platform::ContentMode::Left, 40, 100},
+        {platform::ContentMode::Right, 160, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        auto root = screen();
+        auto view = platform::ImageView::make(image);
+        view->setFrame({0, 200, 200, 80});
+        view->setContentMode(c.mode);
+        root->addSubview(view);
+        Canvas canvas(375, 667);
+        canvas.paint(*root);
+        EXPECT_TRUE(isRed(canvas.at(c.redX, 240)));
+        if (c.whiteX >= 0) {
+            EXPECT_EQ(canvas.at(c.whiteX, 240), kWhite);
+        }
+    }
+}
+
+TEST(Painter, KeepsEachLabelsLayoutUntilItsTextFontOrWidthChanges) {
+    auto root = screen();
+    auto label = platform::Label::make({10, 10, 200, 30});
+    label->setText("接单成功");
+    root->addSubview(label);
+    Canvas canvas(375, 667);
+    const auto& texts = canvas.painter().textLayouts();
+    canvas.paint(*root);
+    const std::size_t first = texts.layoutsBuilt();
+    EXPECT_EQ(first, 1u);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::size_t rebuilt;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, 0},
+        {"same text again", [&] { label->setText("接单成功"); }, 0},
+        {"colour", [&] { label->setTextColor(Color::rgb(252, 64, 77)); }, 0},
+        {"position",
+         [&] {
+             label->setFrame({20, 40, 200, 30});
+         },
+         0},
+        {"text", [&] { label->setText("订单"); }, 1},
+        {"font", [&] { label->setFont(platform::Font::boldSystemFont(20)); }, 1},
+        {"width",
+         [&] {
+             label->setFrame({20, 40, 150, 30});
+         },
+         1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = texts.layoutsBuilt();
+        step.change();
+        canvas.paint(*root);
+        EXPECT_EQ(texts.layoutsBuilt() - before, step.rebuilt);
+    }
+    label->removeFromSuperview();
+    label.reset();
+    canvas.paint(*root);
+    EXPECT_EQ(texts.size(), 0u);
+}
+
+TEST(Painter, RepaintsOnlyTheAreaOfALabelWhoseTextChanged) {
+    auto build = [](const std::string& text) {
+        auto root = screen();
+        for (int i = 0; i < 6; ++i) {
+            auto card = box({10, 70.0 + i * 90, 355, 80}, Color::white());
+            card->setBorderWidth(1);
+            card->setBorderColor(Color::rgb(234, 234, 234));
+            auto label = platform::Label::make({10, 10, 300, 20});
+            label->setText(i == 2 ? text : "钟点工");
+            label->setTag(1);
+            card->addSubview(label);
+            root->addSubview(card);
+        }
+        return root;
+    };
+    auto root = build("月嫂");
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_TRUE(canvas.paintChanges(*root).empty());
+
+    std::static_pointer_cast<platform::Label>(root->subviews()[2]->viewWithTag(1))->setText("育儿嫂-住家");
+    const std::vector<Rect> damage = canvas.paintChanges(*root);
+    ASSERT_FALSE(damage.empty());
+    Rect all = damage.front();
+    for (const Rect& area : damage)
+        all = all.unionWith(area);
+    EXPECT_EQ(all, Rect(20, 70 + 2 * 90 + 10, 300, 20));
+
+    Canvas fresh(375, 667);
+    auto expected = build("育儿嫂-住家");
+    fresh.paint(*expected);
+    EXPECT_EQ(canvas.raw(), fresh.raw());
+}
+
+} // namespace
