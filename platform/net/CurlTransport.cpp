@@ -32,6 +32,8 @@ struct CurlTransport::Transfer {
 
 namespace {
 
+constexpr long kMaxConnectionsPerHost = 6;
+
 size_t onWrite(char* data, size_t size, size_t count, void* userp) {
     auto* body = static_cast<std::string*>(userp);
     size_t bytes = size * count;
@@ -40,6 +42,16 @@ size_t onWrite(char* data, size_t size, size_t count, void* userp) {
         return 0;
     body->append(data, bytes);
     return bytes;
+}
+
+// The first file part that cannot be read, or "".
+std::string unreadableFile(const HttpRequest& request) {
+    for (const auto& file : request.files) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file.path, ec))
+            return file.path;
+    }
+    return "";
 }
 
 void globalInit() {
@@ -73,6 +85,8 @@ CurlTransport::CurlTransport(RunLoop& loop) : loop_(loop) {
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlTransport::onTimer);
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    // Like a phone's URL session: a few connections per host, reused; further requests queue.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
 }
 
 CurlTransport::~CurlTransport() {
@@ -88,23 +102,28 @@ CurlTransport::~CurlTransport() {
 
 HttpTransport::TransferId CurlTransport::start(const HttpRequest& request, Completion completion) {
     auto transfer = std::make_unique<Transfer>();
-    transfer->id = nextId_++;
+    TransferId id = transfer->id = nextId_++;
     transfer->url = request.url;
     transfer->completion = std::move(completion);
-    for (const auto& file : request.files) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file.path, ec)) {
-            fail(transfer->id,
-                 {HttpErrorCode::FileDoesNotExist, "cannot read the file " + file.path, request.url});
-            transfers_.emplace(transfer->id, std::move(transfer));
-            return nextId_ - 1;
-        }
+    auto missing = unreadableFile(request);
+    if (!missing.empty()) {
+        transfers_.emplace(id, std::move(transfer));
+        fail(id, {HttpErrorCode::FileDoesNotExist, "cannot read the file " + missing, request.url});
+        return id;
     }
-    CURL* easy = curl_easy_init();
-    transfer->easy = easy;
+    transfer->easy = curl_easy_init();
+    configure(*transfer, request);
+    CURL* easy = transfer->easy;
+    transfers_.emplace(id, std::move(transfer));
+    curl_multi_add_handle(multi_, easy);
+    return id;
+}
+
+void CurlTransport::configure(Transfer& transfer, const HttpRequest& request) {
+    CURL* easy = transfer.easy;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -113,23 +132,22 @@ HttpTransport::TransferId CurlTransport::start(const HttpRequest& request, Compl
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpRequest::kMaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->response.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.response.body);
     // No "Expect: 100-continue" round trip before a larger form.
-    transfer->headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    transfer.headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
     if (request.method == HttpRequest::Method::Post) {
-        transfer->mime = buildForm(easy, request);
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime);
+        transfer.mime = buildForm(easy, request);
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer.mime);
     }
-    TransferId id = transfer->id;
-    transfers_.emplace(id, std::move(transfer));
-    curl_multi_add_handle(multi_, easy);
-    return id;
 }
 
 void CurlTransport::fail(TransferId id, HttpError error) {
     // Reported on a later turn, like every other outcome.
-    loop_.post([this, id, error = std::move(error)] {
+    std::weak_ptr<char> alive = alive_;
+    loop_.post([this, alive, id, error = std::move(error)] {
+        if (alive.expired())
+            return;
         auto it = transfers_.find(id);
         if (it == transfers_.end())
             return;

@@ -28,6 +28,7 @@ private:
     static int onSocket(void* easy, int socket, int what, void* self, void* socketData);
     static int onTimer(void* multi, long timeoutMs, void* self);
 
+    void configure(Transfer& transfer, const HttpRequest& request);
     void watchSocket(int socket, int what);
     void act(int socket, int events);
     void finishDone();
@@ -39,6 +40,8 @@ private:
     std::map<TransferId, std::unique_ptr<Transfer>> transfers_;
     std::map<int, int> watches_; // socket -> the loop's watch id
     std::shared_ptr<Timer> timer_;
+    // Posted work checks it, so none runs after the transport is gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 } // namespace platform

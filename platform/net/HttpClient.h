@@ -24,6 +24,7 @@ public:
 
     std::shared_ptr<HttpTask> send(HttpRequest request, HttpTask::Success success, HttpTask::Failure failure);
     void cancelAll();
+    RunLoop& loop() const { return loop_; }
 
 private:
     std::shared_ptr<HttpTransport> transport_;

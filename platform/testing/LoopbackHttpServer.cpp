@@ -25,6 +25,8 @@ nlohmann::json describeForm(const httplib::Request& request) {
 
 LoopbackHttpServer::LoopbackHttpServer(int threads) : server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Replies go out in several writes; without this, Nagle waits for a delayed ACK (40 ms).
+    server_->set_tcp_nodelay(true);
     server_->Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(describeForm(request).dump(), "application/json");
     });

@@ -1,10 +1,9 @@
 #include "platform/ui/Image.h"
 
+#include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <map>
 #include <mutex>
@@ -54,31 +53,11 @@ bool endsWith(const std::string& text, std::string_view suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Candidate files for a bundle name, best first, with the scale each one implies.
-std::vector<std::pair<std::string, double>> candidates(std::string name) {
-    if (endsWith(name, ".png")) {
-        name.resize(name.size() - 4);
+double scaleOfFile(const std::string& file) {
+    if (endsWith(file, "@3x.png")) {
+        return 3;
     }
-    if (endsWith(name, "@2x")) {
-        return {{name + ".png", 2}};
-    }
-    return {{name + "@2x.png", 2}, {name + ".png", 1}, {name + "@3x.png", 3}};
-}
-
-std::string findResource(const std::string& file) {
-    namespace fs = std::filesystem;
-    fs::path root = Image::resourcesDirectory();
-    std::error_code error;
-    if (fs::is_regular_file(root / file, error)) {
-        return (root / file).string();
-    }
-    // Artwork may be grouped in folders below the bundle root.
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_regular_file(error) && it->path().filename() == file) {
-            return it->path().string();
-        }
-    }
-    return {};
+    return endsWith(file, "@2x.png") ? 2 : 1;
 }
 
 std::mutex cacheMutex;
@@ -90,13 +69,7 @@ std::map<std::string, std::shared_ptr<Image>>& cache() {
 } // namespace
 
 std::string Image::resourcesDirectory() {
-    if (const char* overridden = std::getenv("PELORIN_RESOURCES"); overridden && *overridden) {
-        return overridden;
-    }
-    if (const char* source = std::getenv("PELORIN_SOURCE_DIR"); source && *source) {
-        return std::string(source) + "/resources";
-    }
-    return std::string(PELORIN_SOURCE_DIR) + "/resources";
+    return Bundle::main().resourceRoot().string();
 }
 
 void Image::clearCache() {
@@ -114,13 +87,8 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
             return it->second;
         }
     }
-    for (const auto& [file, scale] : candidates(name)) {
-        std::string path = findResource(file);
-        if (path.empty()) {
-            continue;
-        }
-        auto image = fromFile(path, scale);
-        if (image) {
+    if (auto path = Bundle::main().pathForImage(name)) {
+        if (auto image = fromFile(path->string(), scaleOfFile(path->filename().string()))) {
             auto named = std::make_shared<Image>(*image);
             named->name_ = name;
             std::lock_guard lock(cacheMutex);

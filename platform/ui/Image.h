@@ -25,7 +25,7 @@ public:
     static std::shared_ptr<Image> fromPixels(int pixelWidth, int pixelHeight, double scale,
                                              std::shared_ptr<const Pixels> pixels);
 
-    // Where bundle images live: $PELORIN_RESOURCES, else the source tree's resources/.
+    // Where bundle images live: the main bundle's resource folder.
     static std::string resourcesDirectory();
     static void clearCache();
 

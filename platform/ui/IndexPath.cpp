@@ -1,5 +1,7 @@
 #include "platform/ui/IndexPath.h"
 
+#include <cstdio>
+
 namespace platform {
 
 bool IndexPath::isIndexPath(const Value& value) {
@@ -19,7 +21,9 @@ IndexPath IndexPath::fromValue(const Value& value, bool* ok) {
 }
 
 std::string IndexPath::description() const {
-    return "[" + std::to_string(section) + ", " + std::to_string(row) + "]";
+    char text[32];
+    std::snprintf(text, sizeof text, "[%d, %d]", section, row);
+    return text;
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -522,6 +523,7 @@ std::string View::className() const {
 
 std::string View::debugDescription() const {
     std::string line = className() + " " + frame().description();
+    char extra[96];
     if (tag_ != 0) {
         line += " tag=" + std::to_string(tag_);
     }
@@ -529,11 +531,12 @@ std::string View::debugDescription() const {
         line += " hidden";
     }
     if (alpha_ < 1) {
-        line += " alpha=" + std::to_string(alpha_).substr(0, 4);
+        std::snprintf(extra, sizeof extra, " alpha=%g", alpha_);
+        line += extra;
     }
     if (bounds_.origin.x != 0 || bounds_.origin.y != 0) {
-        line +=
-            " offset=(" + std::to_string(bounds_.origin.x) + ", " + std::to_string(bounds_.origin.y) + ")";
+        std::snprintf(extra, sizeof extra, " offset=(%g, %g)", bounds_.origin.x, bounds_.origin.y);
+        line += extra;
     }
     std::string text = displayedText();
     if (!text.empty()) {

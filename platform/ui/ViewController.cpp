@@ -211,10 +211,12 @@ void ViewController::finishDismissal(const std::shared_ptr<ViewController>& top,
                                      const std::function<void()>& completion) {
     auto target = shared_from_this();
     auto first = presented_;
-    Window* window = first->isViewLoaded() ? first->view_->window() : nullptr;
+    Window* window = top->isViewLoaded() ? top->view_->window() : nullptr;
     if (window && isViewLoaded() && !view_->superview()) {
+        // Back under the lowest modal view still on screen.
+        auto below = first->isViewLoaded() && first->view_->window() == window ? first->view_ : top->view_;
         view_->setFrame(window->bounds());
-        window->insertSubviewBelow(view_, first->view_);
+        window->insertSubviewBelow(view_, below);
     }
     top->beginAppearanceTransition(false, animated);
     beginAppearanceTransition(true, animated);

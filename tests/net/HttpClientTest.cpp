@@ -177,6 +177,12 @@ TEST_F(HttpClientTest, BadInputFailsWithACodeNeverAThrow) {
         EXPECT_EQ(outcome.error->code, HttpErrorCode::InvalidJSON);
     }
 
+    auto withoutItsFile = HttpRequest::post(server.url("/echo"));
+    withoutItsFile.addFile("photo", "/nonexistent/photo.png", "image/png");
+    auto missing = sendAndWait(loop, client, withoutItsFile);
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(missing.error->code, HttpErrorCode::FileDoesNotExist);
+
     for (std::string url : {server.url("/a b"), std::string("http:///index.php"),
                             std::string("no url at all"), std::string("")}) {
         auto failed = sendAndWait(loop, client, HttpRequest::post(url));

@@ -1,12 +1,10 @@
+#include "NetTestSupport.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/GioNetworkSource.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/testing/FakeReachabilitySource.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace platform;
 using platform::testing::FakeReachabilitySource;
@@ -74,26 +72,17 @@ TEST_F(ReachabilityTest, StartingBeforeTheNetworkIsKnownReportsNotDetermined) {
 
 // In a fresh network namespace there is no route at all: the system monitor must say so.
 TEST(GioNetworkSourceTest, SeesNoNetworkInAnEmptyNamespace) {
-    constexpr int kNoNamespace = 77;
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            _exit(kNoNamespace);
+    auto result = runWithoutANetwork([] {
         RunLoop loop{std::make_shared<ManualClock>()};
         ReachabilityMonitor monitor(loop, std::make_shared<GioNetworkSource>(loop));
         Status reported = Status::Unknown;
         monitor.setStatusCallback([&](Status status) { reported = status; });
         monitor.start();
         loop.advance(1);
-        _exit(reported == Status::NotReachable ? 0 : 10 + static_cast<int>(reported));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoNamespace)
-        GTEST_SKIP() << "this machine does not permit a private network namespace (unshare -n)";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "reported status " << WEXITSTATUS(status) - 10;
+        return reported == Status::NotReachable ? 0 : 10 + static_cast<int>(reported);
+    });
+    SKIP_WITHOUT_NAMESPACES(result);
+    EXPECT_EQ(*result, 0) << "reported status " << *result - 10;
 }
 
 } // namespace

@@ -1,0 +1,334 @@
+#include "app/AppDelegate.h"
+
+#include "app/ViewController.h"
+#include "common/AlertPresenter.h"
+#include "common/TRVNTool.h"
+#include "common/TRVNUserData.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Calendar.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/device/AnalyticsClient.h"
+#include "platform/device/LocalNotificationScheduler.h"
+#include "platform/device/PushClient.h"
+#include "platform/device/SystemSounds.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SystemVersion.h"
+
+#include <array>
+#include <cstdio>
+
+using platform::Application;
+using platform::Value;
+
+namespace {
+
+constexpr int allNotificationTypes =
+    platform::PushClient::badge | platform::PushClient::sound | platform::PushClient::alert;
+
+std::string printf2(const char* format, double a, double b) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string sixDecimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+struct Voice {
+    long long voice;
+    const char* resource;
+};
+// Which sound a pushed notice names.
+constexpr std::array<Voice, 3> voices{{
+    {10, "NewServiceOrders"},
+    {11, "ServiceOrdersHaveBeenUpdated"},
+    {12, "ServiceOrdersHaveBeenCanceled"},
+}};
+
+bool isDailyReminder(const std::string& key) {
+    return key == "startTime" || key == "endTime";
+}
+
+} // namespace
+
+bool AppDelegate::didFinishLaunchingWithOptions(Application& application, const Value& options) {
+    window = platform::Window::make(platform::Screen::main().bounds());
+    window->setBackgroundColor(platform::Color::white());
+    window->makeKeyAndVisible();
+
+    TRVNUserData::sharedUserData().setData();
+
+    auto navigation = platform::NavigationController::make(std::make_shared<ViewController>());
+    window->setRootViewController(navigation);
+
+    connectServices(application);
+    auto& push = platform::PushClient::shared();
+    push.registerForRemoteNotificationTypes(allNotificationTypes);
+    push.start(options);
+
+    locationCurrent();
+    TRVNUserData::addPushTag();
+    startAnalytics();
+
+    if (platform::SystemVersion::number() >= 8.0) {
+        application.registerUserNotificationSettings(Value{{"types", allNotificationTypes}});
+    }
+    return true;
+}
+
+void AppDelegate::connectServices(Application& application) {
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    scheduler.setIsAppActive(
+        [&application] { return application.applicationState() == platform::ApplicationState::Active; });
+    scheduler.setDeliveryHandler([&application](const platform::LocalNotification& notification) {
+        application.receiveLocalNotification(notificationValue(notification));
+    });
+    platform::PushClient::shared().setPayloadHandler(
+        [&application](const Value& payload) { application.receiveRemoteNotification(payload); });
+}
+
+void AppDelegate::startAnalytics() {
+    auto& analytics = platform::AnalyticsClient::shared();
+    analytics.start(PELORIN_ANALYTICS_KEY, 1, "App Store");
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    analytics.checkUpdate([weak](const Value& answer) {
+        if (auto self = weak.lock()) {
+            self->appUpdate(answer);
+        }
+    });
+    analytics.setAppVersion(
+        platform::describe(platform::Bundle::main().infoValue("CFBundleShortVersionString")));
+}
+
+void AppDelegate::locationCurrent() {
+    auto status = platform::LocationService::authorizationStatus();
+    if (status == platform::LocationAuthorization::restricted ||
+        status == platform::LocationAuthorization::denied) {
+        TRVNUserData::sharedUserData().addAlertViewWithTitleMsg(locationHint);
+        return;
+    }
+    platform::LocationService::setDesiredAccuracy(platform::LocationService::accuracyNearestTenMeters);
+    platform::LocationService::setDistanceFilter(10);
+    locationService = std::make_shared<platform::LocationService>();
+    locationService->setDelegate(weak_from_this());
+    locationService->startUserLocationService();
+}
+
+void AppDelegate::didUpdateUserLocation(platform::LocationService& service,
+                                        const platform::UserLocation& location) {
+    const auto& where = location.coordinate;
+    // Two decimals are enough to follow what happened and say little about where the worker lives.
+    platform::log(printf2("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
+    service.stopUserLocationService();
+    TRVNTool::setSomeObject(
+        Value{{"lat", sixDecimals(where.latitude)}, {"long", sixDecimals(where.longitude)}},
+        "kThelatitudeAndLongitude");
+}
+
+void AppDelegate::didUpdateUserHeading(platform::LocationService&, const platform::UserLocation& location) {
+    platform::log("heading is " +
+                  (location.heading ? platform::describe(*location.heading) : std::string("(none)")));
+}
+
+void AppDelegate::appUpdate(const Value& dic) {
+    if (platform::describe(platform::objectForKey(dic, "update")) != "YES") {
+        return;
+    }
+    strNewVersionUrl_ = PELORIN_STORE_URL;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    AlertPresenter::show({"有可用的新版本" + platform::textForKey(dic, "version"),
+                          platform::textForKey(dic, "update_log"),
+                          {"下次再说", "立即更新"},
+                          updateAlertTag,
+                          [weak](int index) {
+                              if (auto self = weak.lock()) {
+                                  self->alertView(updateAlertTag, index);
+                              }
+                          }});
+}
+
+void AppDelegate::alertView(int alertTag, int clickedButtonAtIndex) {
+    if (alertTag == updateAlertTag && clickedButtonAtIndex == 1) {
+        Application::shared().openURL(strNewVersionUrl_);
+    }
+}
+
+void AppDelegate::applicationDidEnterBackground(Application&) {
+    boolStatus = false;
+    clearLocationNotification();
+}
+
+void AppDelegate::applicationDidBecomeActive(Application& application) {
+    platform::NotificationCenter::defaultCenter().post("TRVNOrderViewController", Value{{"type", "刷新"}});
+    application.setApplicationIconBadgeNumber(0);
+    boolStatus = true;
+    clearLocationNotification();
+}
+
+void AppDelegate::applicationWillTerminate(Application&) {
+    saveContext();
+}
+
+void AppDelegate::didRegisterUserNotificationSettings(Application& application, const Value&) {
+    application.registerForRemoteNotifications();
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::string& token) {
+    platform::PushClient::shared().registerDeviceToken(token);
+}
+
+void AppDelegate::tagsAliasCallback(int, const std::set<std::string>&, const std::string&) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject(platform::PushClient::shared().registrationID(), "devToken");
+    defaults.synchronize();
+}
+
+void AppDelegate::didReceiveRemoteNotification(Application&, const Value& userInfo) {
+    if (platform::SystemVersion::number() >= 7.0) {
+        platform::PushClient::shared().handleRemoteNotification(userInfo);
+    }
+    const Value& aps = platform::objectForKey(userInfo, "aps");
+    Value dic = Value::parse(platform::describe(platform::objectForKey(userInfo, "pjson")), nullptr, false);
+    platform::log("dic is " + (dic.is_discarded() ? std::string("(null)") : dic.dump()));
+    long long voice = platform::integerValue(platform::objectForKey(dic, "voice"));
+
+    std::string soundName;
+    std::string soundPath;
+    for (const auto& known : voices) {
+        if (known.voice == voice) {
+            soundName = std::string(known.resource) + ".wav";
+            auto path = platform::Bundle::main().pathForResource(known.resource, "wav");
+            soundPath = path ? path->string() : "";
+        }
+    }
+    if (boolStatus) {
+        playAlert(soundPath);
+    } else if (platform::integerValue(platform::objectForKey(dic, "tag")) == 2) {
+        clearLocationNotification();
+    } else {
+        scheduleRinging(soundName, aps);
+    }
+    platform::NotificationCenter::defaultCenter().post("TRVNGrabSingleViewController",
+                                                       Value{{"type", "刷新"}});
+}
+
+void AppDelegate::playAlert(const std::string& soundPath) {
+    auto& user = TRVNUserData::sharedUserData();
+    auto& sounds = platform::SystemSounds::shared();
+    if (user.intVideo == 1) {
+        sounds.play(platform::SystemSounds::alertTone);
+        if (!soundPath.empty()) {
+            // One sound id for the process, replaced on every push.
+            static platform::SystemSounds::SoundID current = 0;
+            if (current != 0) {
+                sounds.dispose(current);
+            }
+            current = sounds.createSound(soundPath);
+            sounds.play(current);
+        }
+    }
+    if (user.intVibration == 1) {
+        sounds.play(platform::SystemSounds::vibration);
+    }
+}
+
+void AppDelegate::scheduleRinging(const std::string& soundName, const Value& aps) {
+    bool withSound = TRVNUserData::sharedUserData().intVideo == 1;
+    if (soundName != "NewServiceOrders.wav") {
+        creatLocationNotification(ringInterval, soundName, aps, withSound);
+        return;
+    }
+    // A new notice replaces a series still ringing rather than piling sixty more on it.
+    clearLocationNotification();
+    for (int delay = ringInterval; delay <= ringDuration; delay += ringInterval) {
+        creatLocationNotification(delay, soundName, aps, withSound);
+    }
+}
+
+void AppDelegate::creatLocationNotification(int delay, const std::string& withName, const Value&,
+                                            bool withIsSound) {
+    auto& application = Application::shared();
+    platform::LocalNotification notification;
+    notification.fireDate = platform::Calendar::now() + delay;
+    if (platform::SystemVersion::number() >= 8.0) {
+        application.registerUserNotificationSettings(Value{{"types", allNotificationTypes}});
+    }
+    notification.repeatInterval = platform::LocalNotification::Repeat::None;
+    notification.timeZone = "";
+    if (withIsSound) {
+        notification.soundName = withName;
+    }
+    notification.userInfo = Value{{"key", std::to_string(delay)}};
+    platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+}
+
+void AppDelegate::didReceiveLocalNotification(Application& application, const Value& notification) {
+    const Value& userInfo = platform::objectForKey(notification, "userInfo");
+    std::string key = platform::textForKey(userInfo, "key");
+    if (isDailyReminder(key) && application.applicationState() == platform::ApplicationState::Active) {
+        AlertPresenter::show({"",
+                              platform::textForKey(notification, "alertBody"),
+                              {platform::textForKey(notification, "alertAction")},
+                              0,
+                              {}});
+    }
+    platform::NotificationCenter::defaultCenter().post("refreshIsWork", userInfo);
+    application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() - 1);
+}
+
+void AppDelegate::clearLocationNotification() {
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    for (const auto& pending : scheduler.scheduled()) {
+        if (pending.userInfo.is_null()) {
+            continue;
+        }
+        if (!isDailyReminder(platform::textForKey(pending.userInfo, "key"))) {
+            scheduler.cancel(pending);
+        }
+    }
+}
+
+Value AppDelegate::notificationValue(const platform::LocalNotification& notification) {
+    return Value{{"fireDate", notification.fireDate},
+                 {"timeZone", notification.timeZone},
+                 {"soundName", notification.soundName},
+                 {"alertBody", notification.alertBody},
+                 {"alertAction", notification.alertAction},
+                 {"userInfo", notification.userInfo},
+                 {"applicationIconBadgeNumber", notification.applicationIconBadgeNumber}};
+}
+
+std::filesystem::path AppDelegate::applicationDocumentsDirectory() {
+    return platform::AppPaths::documents();
+}
+
+LocalDataStore* AppDelegate::managedObjectContext() {
+    if (!contextTried_) {
+        contextTried_ = true;
+        std::string error;
+        platform::AppPaths::ensureDirectory(applicationDocumentsDirectory());
+        context_ = LocalDataStore::open(applicationDocumentsDirectory() / LocalDataStore::fileName, &error);
+        if (!context_) {
+            platform::log("Unresolved error Failed to initialize the application's saved data, "
+                          "There was an error creating or loading the application's saved data. (" +
+                          error + ")");
+        }
+    }
+    return context_.get();
+}
+
+void AppDelegate::saveContext() {
+    LocalDataStore* context = managedObjectContext();
+    std::string error;
+    if (context && context->hasChanges() && !context->save(&error)) {
+        platform::log("Unresolved error " + error);
+    }
+}

@@ -1,0 +1,191 @@
+#include "platform/core/RunLoop.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/net/HttpClient.h"
+#include "platform/testing/LoopbackHttpServer.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <curl/curl.h>
+
+using namespace platform;
+using platform::testing::LoopbackHttpServer;
+
+namespace {
+
+const char* const kReply = R"({"status":0,"msg":"ok","worker":{"id":"7","isopen":"1"}})";
+
+// A page of twenty orders (about 12 KB), as the list screens receive.
+std::string orderPage() {
+    nlohmann::json orders = nlohmann::json::array();
+    for (int i = 0; i < 20; ++i)
+        orders.push_back({{"id", std::to_string(1000 + i)},
+                          {"servicetype", "3"},
+                          {"address", "上海市浦东新区世纪大道" + std::to_string(i) + "号"},
+                          {"remark", std::string(400, 'r')},
+                          {"price", "120.00"},
+                          {"addtime", "1450000000"}});
+    return nlohmann::json{{"status", 0}, {"volist", orders}}.dump();
+}
+
+// The eight fields of a typical order-list request.
+const std::vector<std::pair<std::string, std::string>>& formFields() {
+    static const std::vector<std::pair<std::string, std::string>> fields = {
+        {"workerid", "7"},    {"type", "0"},      {"page", "0"},        {"lng", "121.473701"},
+        {"lat", "31.230416"}, {"city", "上海市"}, {"phonetype", "ios"}, {"appversion", "2.3.0"}};
+    return fields;
+}
+
+LoopbackHttpServer& server() {
+    static LoopbackHttpServer instance(16);
+    static bool ready = [] {
+        instance.serve("/workerorderlist", {200, "application/json", kReply});
+        instance.serve("/orderpage", {200, "application/json", orderPage(), 20});
+        return true;
+    }();
+    (void)ready;
+    return instance;
+}
+
+// The baseline: one reused easy handle, a blocking perform of the same form.
+class RawCurl {
+public:
+    RawCurl() : easy_(curl_easy_init()) {
+        curl_easy_setopt(easy_, CURLOPT_URL, server().url("/workerorderlist").c_str());
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &RawCurl::collect);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
+        headers_ = curl_slist_append(nullptr, "Expect:");
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    }
+    ~RawCurl() {
+        curl_easy_cleanup(easy_);
+        curl_slist_free_all(headers_);
+    }
+    bool post() {
+        body_.clear();
+        curl_mime* mime = curl_mime_init(easy_);
+        for (const auto& [name, value] : formFields()) {
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_name(part, name.c_str());
+            curl_mime_data(part, value.data(), value.size());
+        }
+        curl_easy_setopt(easy_, CURLOPT_MIMEPOST, mime);
+        bool ok = curl_easy_perform(easy_) == CURLE_OK;
+        curl_mime_free(mime);
+        return ok && !body_.empty();
+    }
+
+private:
+    static size_t collect(char* data, size_t size, size_t count, void* body) {
+        static_cast<std::string*>(body)->append(data, size * count);
+        return size * count;
+    }
+    CURL* easy_;
+    curl_slist* headers_;
+    std::string body_;
+};
+
+// The client as the app uses it: a POST of the form, JSON decoded, on the run loop.
+class LoopClient {
+public:
+    LoopClient() : client_(std::make_shared<CurlTransport>(loop_), loop_) {}
+    bool post() {
+        auto request = HttpRequest::post(server().url("/workerorderlist"));
+        request.acceptedContentTypes = {"application/json", "text/json", "text/javascript", "text/html",
+                                        "text/css"};
+        for (const auto& [name, value] : formFields())
+            request.setField(name, value);
+        int done = 0;
+        client_.send(
+            std::move(request), [&](const HttpResponse& r) { done = r.json.is_object() ? 1 : 2; },
+            [&](const HttpError&) { done = 2; });
+        loop_.runUntil([&] { return done != 0; }, 10);
+        return done == 1;
+    }
+    RunLoop& loop() { return loop_; }
+    HttpClient& client() { return client_; }
+
+private:
+    RunLoop loop_;
+    HttpClient client_;
+};
+
+double secondsOf(const std::function<bool()>& work, bool& ok) {
+    auto start = std::chrono::steady_clock::now();
+    ok = work() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both posts in every iteration, alternating which goes first, so they share the machine's
+// state; the figure is the median of the per-iteration ratios.
+void BM_ClientOverRawCurlPost(benchmark::State& state) {
+    RawCurl raw;
+    LoopClient client;
+    std::vector<double> ratios, rawTimes, clientTimes;
+    bool ok = raw.post() && client.post(); // warm connections
+    bool clientFirst = false;
+    for (auto _ : state) {
+        double rawTime = 0, clientTime = 0;
+        if (clientFirst)
+            clientTime = secondsOf([&] { return client.post(); }, ok);
+        rawTime = secondsOf([&] { return raw.post(); }, ok);
+        if (!clientFirst)
+            clientTime = secondsOf([&] { return client.post(); }, ok);
+        clientFirst = !clientFirst;
+        rawTimes.push_back(rawTime);
+        clientTimes.push_back(clientTime);
+        ratios.push_back(clientTime / rawTime);
+    }
+    if (!ok)
+        state.SkipWithError("a request failed");
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["median_ratio"] = median(ratios);
+    state.counters["raw_us"] = median(rawTimes) * 1e6;
+    state.counters["client_us"] = median(clientTimes) * 1e6;
+    state.counters["raw_max_ms"] = *std::max_element(rawTimes.begin(), rawTimes.end()) * 1e3;
+    state.counters["client_max_ms"] = *std::max_element(clientTimes.begin(), clientTimes.end()) * 1e3;
+}
+BENCHMARK(BM_ClientOverRawCurlPost)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// 200 requests at once (each answered after 20 ms with a page of orders) while a 16 ms
+// repeating timer runs: how late does the timer fire?
+void BM_TwoHundredInFlightTimerLateness(benchmark::State& state) {
+    constexpr int kRequests = 200;
+    LoopClient client;
+    std::vector<double> lateness;
+    bool ok = true;
+    for (auto _ : state) {
+        int done = 0, failed = 0;
+        for (int i = 0; i < kRequests; ++i) {
+            auto request = HttpRequest::post(server().url("/orderpage"));
+            for (const auto& [name, value] : formFields())
+                request.setField(name, value);
+            client.client().send(
+                std::move(request), [&](const HttpResponse&) { ++done; },
+                [&](const HttpError&) {
+                    ++done;
+                    ++failed;
+                });
+        }
+        auto& loop = client.loop();
+        auto timer = loop.scheduleTimer(0.016, true, [&](Timer& t) {
+            double due = t.fireTime() - t.interval(); // already moved to the next beat
+            lateness.push_back(loop.clock().uptime() - due);
+        });
+        loop.runUntil([&] { return done == kRequests; }, 30);
+        timer->invalidate();
+        ok = ok && failed == 0 && done == kRequests;
+    }
+    if (!ok)
+        state.SkipWithError("a request failed");
+    std::sort(lateness.begin(), lateness.end());
+    state.counters["worst_lateness_ms"] = lateness.empty() ? 0 : lateness.back() * 1000;
+    state.counters["median_lateness_ms"] = lateness.empty() ? 0 : lateness[lateness.size() / 2] * 1000;
+    state.counters["timer_beats"] = static_cast<double>(lateness.size());
+}
+BENCHMARK(BM_TwoHundredInFlightTimerLateness)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "common/TRVNUserData.h"
+
+#include "app/AppDelegate.h"
+#include "common/TRVNTool.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/device/CredentialStore.h"
+#include "platform/device/PushClient.h"
+#include "platform/ui/Application.h"
+
+using platform::Value;
+
+namespace {
+
+std::unique_ptr<TRVNUserData>& instance() {
+    static std::unique_ptr<TRVNUserData> shared;
+    return shared;
+}
+
+std::shared_ptr<platform::CredentialStore>& storeSlot() {
+    static std::shared_ptr<platform::CredentialStore> store;
+    return store;
+}
+
+std::string pushFlag(const Value& push, const char* key, const char* fallback) {
+    const Value& value = platform::objectForKey(push, key);
+    return platform::isMissing(value) ? fallback : platform::describe(value);
+}
+
+} // namespace
+
+TRVNUserData& TRVNUserData::sharedUserData() {
+    auto& shared = instance();
+    if (!shared) {
+        shared.reset(new TRVNUserData());
+        shared->upDateHOST();
+    }
+    return *shared;
+}
+
+void TRVNUserData::reset() {
+    instance().reset();
+}
+
+std::string TRVNUserData::defaultHOST() {
+    return PELORIN_DEFAULT_API_HOST;
+}
+
+void TRVNUserData::setData() {
+    loadLoginInformation();
+    loadLogin();
+    loadPush();
+    addPushTag();
+}
+
+void TRVNUserData::loadLoginInformation() {
+    Value information = TRVNTool::someObjectForKey("kLoginInformation");
+    if (platform::isMissing(information)) {
+        for (auto* text : {&strWorkId, &strTheServiceProvider, &strWorkSex, &strWorkTelphone, &strWorkName,
+                           &strWorkBriefIntroduction, &strWorkCity, &strWorkEid}) {
+            text->clear();
+        }
+        boolIsLogin = false;
+        return;
+    }
+    const Value& worker = platform::objectForKey(information, "worker");
+    const std::pair<std::string*, const char*> fields[] = {
+        {&strWorkAccount, "account"},
+        {&strWorkId, "id"},
+        {&strTheServiceProvider, "shopid"},
+        {&strWorkSex, "sex"},
+        {&strWorkPicurl, "picurl"},
+        {&strWorkTelphone, "phone"},
+        {&strWorkName, "name"},
+        {&strWorkBriefIntroduction, "jianjie"},
+        {&strWorkCity, "city"},
+        {&strWorkEid, "eid"},
+    };
+    for (const auto& [property, key] : fields) {
+        *property = platform::textForKey(worker, key);
+    }
+    boolIsLogin = true;
+}
+
+void TRVNUserData::loadLogin() {
+    Value login = TRVNTool::someObjectForKey("kLogin");
+    if (platform::isMissing(login)) {
+        return;
+    }
+    strWorkAccount = platform::textForKey(login, "account");
+    if (login.is_object() && login.contains("password")) {
+        // An older install kept the password in the clear: move it to the credential store.
+        saveLogin(strWorkAccount, platform::textForKey(login, "password"));
+    }
+    auto store = credentialStore();
+    strWorkPassword = store ? store->secret(credentialService, strWorkAccount).value_or("") : "";
+}
+
+void TRVNUserData::loadPush() {
+    Value push = TRVNTool::someObjectForKey("KPush");
+    intVideo = platform::integerValue(pushFlag(push, "video", "1"));
+    intVibration = platform::integerValue(pushFlag(push, "vibration", "1"));
+    intIsWork = platform::integerValue(pushFlag(push, "boolIsWork", "1"));
+    stringStartTime = pushFlag(push, "startTime", "08:00");
+    stringEndTime = pushFlag(push, "endTime", "20:00");
+}
+
+void TRVNUserData::saveLogin(const std::string& account, const std::string& password) {
+    if (auto store = credentialStore()) {
+        store->setSecret(credentialService, account, password);
+    }
+    TRVNTool::setSomeObject(Value{{"account", account}}, "kLogin");
+}
+
+void TRVNUserData::refresh() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name :
+         {"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"}) {
+        center.post(name, Value{{"type", "刷新"}});
+    }
+}
+
+void TRVNUserData::upDateHOST(std::optional<std::string> host) {
+    if (host) {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setObject(*host, "HOST_SET");
+        defaults.synchronize();
+        sharedUserData().strHOST = *host;
+        return;
+    }
+    Value stored = platform::UserDefaults::standard().objectForKey("HOST_SET");
+    if (stored.is_string() && !stored.get<std::string>().empty()) {
+        strHOST = stored.get<std::string>();
+    } else {
+        strHOST = defaultHOST();
+    }
+}
+
+void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {
+    if (dicAlertView.count(msg) != 0) {
+        return;
+    }
+    dicAlertView[msg] = AlertPresenter::show({"提示", msg, {"确定"}, 0, {}});
+}
+
+void TRVNUserData::addPushTag() {
+    const std::string& workId = sharedUserData().strWorkId;
+    platform::PushClient::shared().setTags(
+        {workId}, workId, [](int code, const std::set<std::string>& tags, const std::string& alias) {
+            auto delegate =
+                std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate());
+            if (delegate) {
+                delegate->tagsAliasCallback(code, tags, alias);
+            }
+        });
+}
+
+void TRVNUserData::clearData() {
+    for (auto* text :
+         {&strWorkAccount, &strWorkId, &strTheServiceProvider, &strWorkSex, &strWorkPicurl, &strWorkTelphone,
+          &strWorkName, &strWorkBriefIntroduction, &strWorkCity, &strWorkEid}) {
+        text->clear();
+    }
+    boolIsLogin = false;
+}
+
+std::shared_ptr<platform::CredentialStore> TRVNUserData::credentialStore() {
+    auto& store = storeSlot();
+    if (!store) {
+        store = platform::CredentialStore::makeDefault(platform::AppPaths::library().string());
+    }
+    return store;
+}
+
+void TRVNUserData::setCredentialStore(std::shared_ptr<platform::CredentialStore> store) {
+    storeSlot() = std::move(store);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/AlertPresenter.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace platform {
+class CredentialStore;
+}
+
+// The login state and the worker's settings for the whole run. One instance, made on first
+// use; `setData` fills it from the user defaults. Absent texts read as "".
+class TRVNUserData {
+public:
+    static TRVNUserData& sharedUserData();
+
+    // Message text -> the alert shown for it; only grows.
+    std::map<std::string, AlertPresenter::Id> dicAlertView;
+    bool boolIsLogin = false;
+    std::string strHOST;
+    std::string strWorkPassword;
+    std::string strWorkAccount;
+    std::string strWorkId;
+    std::string strWorkName;
+    std::string strWorkSex;
+    std::string strWorkTelphone;
+    std::string strWorkBriefIntroduction;
+    std::string strWorkPicurl;
+    std::string strTheServiceProvider;
+    std::string strWorkCity;
+    std::string strWorkEid;
+    long long intVideo = 0;
+    long long intVibration = 0;
+    long long intIsWork = 0;
+    std::string stringStartTime;
+    std::string stringEndTime;
+
+    void setData();
+    void refresh();
+    // With a host: stored under "HOST_SET" and used. Without: the stored one, else the default.
+    void upDateHOST(std::optional<std::string> host = std::nullopt);
+    void addAlertViewWithTitleMsg(const std::string& msg);
+    static void addPushTag();
+    void clearData();
+
+    // The password never sits in the user defaults: "kLogin" keeps the account and the
+    // credential store keeps the password under it. Every writer of "kLogin" goes through here.
+    static void saveLogin(const std::string& account, const std::string& password);
+    static constexpr const char* credentialService = "pelorin-worker";
+    // The store of the worker's password; the desktop's keyring or file unless replaced.
+    static std::shared_ptr<platform::CredentialStore> credentialStore();
+    static void setCredentialStore(std::shared_ptr<platform::CredentialStore> store);
+
+    static std::string defaultHOST();
+    // A fresh instance on next use, as at process start (tests and the benchmark).
+    static void reset();
+
+private:
+    TRVNUserData() = default;
+    void loadLoginInformation();
+    void loadLogin();
+    void loadPush();
+};

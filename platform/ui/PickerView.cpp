@@ -1,0 +1,142 @@
+#include "platform/ui/PickerView.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+// Rows shown above and below the selected one.
+constexpr int reach = 2;
+} // namespace
+
+std::shared_ptr<PickerView> PickerView::make(Rect frame) {
+    return std::make_shared<PickerView>(frame);
+}
+
+PickerView::PickerView(Rect frame)
+    : View(Rect{frame.origin, Size{frame.size.width > 0 ? frame.size.width : 320, standardHeight}}) {
+    setClipsToBounds(true);
+}
+
+void PickerView::setDataSource(std::weak_ptr<PickerViewDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    reloadAllComponents();
+}
+
+void PickerView::setDelegate(std::weak_ptr<PickerViewDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    setNeedsLayout();
+}
+
+void PickerView::setShowsSelectionIndicator(bool shows) {
+    showsSelectionIndicator_ = shows;
+    setNeedsDisplay();
+}
+
+void PickerView::readRows(int component) {
+    auto source = dataSource_.lock();
+    auto index = static_cast<std::size_t>(component);
+    rows_[index] = source ? std::max(source->numberOfRowsInComponent(*this, component), 0) : 0;
+    int& selected = selected_[index];
+    selected = rows_[index] == 0 ? -1 : std::clamp(selected, 0, rows_[index] - 1);
+}
+
+void PickerView::reloadAllComponents() {
+    auto source = dataSource_.lock();
+    int count = source ? std::max(source->numberOfComponentsInPickerView(*this), 0) : 0;
+    rows_.assign(static_cast<std::size_t>(count), 0);
+    selected_.resize(static_cast<std::size_t>(count), 0);
+    for (int c = 0; c < count; ++c) {
+        readRows(c);
+    }
+    setNeedsLayout();
+}
+
+void PickerView::reloadComponent(int component) {
+    if (component < 0 || component >= numberOfComponents()) {
+        log("ui: picker has no wheel " + std::to_string(component));
+        return;
+    }
+    readRows(component);
+    setNeedsLayout();
+}
+
+int PickerView::numberOfRowsInComponent(int component) const {
+    return component >= 0 && component < numberOfComponents() ? rows_[static_cast<std::size_t>(component)]
+                                                              : 0;
+}
+
+int PickerView::selectedRowInComponent(int component) const {
+    return component >= 0 && component < numberOfComponents() ? selected_[static_cast<std::size_t>(component)]
+                                                              : -1;
+}
+
+bool PickerView::inRange(int row, int component) const {
+    return component >= 0 && component < numberOfComponents() && row >= 0 &&
+           row < numberOfRowsInComponent(component);
+}
+
+void PickerView::selectRow(int row, int component, bool) {
+    if (!inRange(row, component)) {
+        log("ui: picker has no row " + std::to_string(row) + " in wheel " + std::to_string(component));
+        return;
+    }
+    selected_[static_cast<std::size_t>(component)] = row;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+bool PickerView::spinTo(int row, int component) {
+    if (!inRange(row, component)) {
+        log("ui: cannot spin picker wheel " + std::to_string(component) + " to row " + std::to_string(row));
+        return false;
+    }
+    selectRow(row, component, true);
+    if (auto delegate = delegate_.lock()) {
+        auto keep = shared_from_this();
+        delegate->didSelectRow(*this, row, component);
+    }
+    return true;
+}
+
+void PickerView::layoutSubviews() {
+    for (const auto& label : labels_) {
+        label->removeFromSuperview();
+    }
+    labels_.clear();
+    int count = numberOfComponents();
+    if (count == 0) {
+        return;
+    }
+    auto delegate = delegate_.lock();
+    double width = bounds().width() / count;
+    double middle = bounds().height() / 2;
+    for (int c = 0; c < count; ++c) {
+        int selected = selected_[static_cast<std::size_t>(c)];
+        double height = delegate ? delegate->rowHeightForComponent(*this, c) : 32;
+        int first = std::max(selected - reach, 0);
+        int last = std::min(selected + reach, numberOfRowsInComponent(c) - 1);
+        for (int r = first; r <= last && selected >= 0; ++r) {
+            auto label =
+                Label::make({c * width, middle - height / 2 + (r - selected) * height, width, height});
+            label->setText(delegate ? delegate->titleForRow(*this, r, c) : std::string());
+            label->setTextAlignment(TextAlignment::Center);
+            label->setFont(Font::systemFont(r == selected ? 21 : 18));
+            label->setTextColor(r == selected ? Color::black() : Color::gray());
+            addSubview(label);
+            labels_.push_back(label);
+        }
+    }
+}
+
+std::string PickerView::debugDescription() const {
+    std::string line = View::debugDescription() + " selected=[";
+    for (std::size_t c = 0; c < selected_.size(); ++c) {
+        line += (c ? ", " : "") + std::to_string(selected_[c]);
+    }
+    return line + "]";
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ui/Label.h"
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/PickerViewDelegate.h"
+#include "platform/ui/View.h"
+
+#include <vector>
+
+namespace platform {
+
+// Wheels of rows side by side; each shows its selected row in the middle band.
+class PickerView : public View {
+public:
+    static constexpr double standardHeight = 216;
+
+    static std::shared_ptr<PickerView> make(Rect frame = {});
+    explicit PickerView(Rect frame = {});
+
+    void setDataSource(std::weak_ptr<PickerViewDataSource> dataSource);
+    void setDelegate(std::weak_ptr<PickerViewDelegate> delegate);
+    bool showsSelectionIndicator() const { return showsSelectionIndicator_; }
+    void setShowsSelectionIndicator(bool shows);
+
+    void reloadAllComponents();
+    void reloadComponent(int component);
+    int numberOfComponents() const { return static_cast<int>(rows_.size()); }
+    int numberOfRowsInComponent(int component) const;
+    // -1 when the wheel has no rows (or does not exist).
+    int selectedRowInComponent(int component) const;
+    // Moves a wheel without telling the delegate; rows out of range are logged and ignored.
+    void selectRow(int row, int component, bool animated);
+    // A user's spin: selects the row, then tells the delegate. False when out of range.
+    bool spinTo(int row, int component);
+
+    void layoutSubviews() override;
+    std::string debugDescription() const override;
+
+private:
+    bool inRange(int row, int component) const;
+    void readRows(int component);
+
+    std::weak_ptr<PickerViewDataSource> dataSource_;
+    std::weak_ptr<PickerViewDelegate> delegate_;
+    bool showsSelectionIndicator_ = false;
+    std::vector<int> rows_;
+    std::vector<int> selected_;
+    std::vector<std::shared_ptr<Label>> labels_;
+};
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/ui/PopupView.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+PopupView::PopupView() : panel_(View::make()) {
+    setBackgroundColor(Color::black().withAlpha(0.4));
+    panel_->setBackgroundColor(Color::white(0.97));
+    panel_->setClipsToBounds(true);
+}
+
+void PopupView::setButtonTitles(std::vector<std::string> titles) {
+    titles_ = std::move(titles);
+}
+
+int PopupView::appendButtonTitle(std::string title) {
+    titles_.push_back(std::move(title));
+    return numberOfButtons() - 1;
+}
+
+std::string PopupView::buttonTitleAtIndex(int index) const {
+    return index >= 0 && index < numberOfButtons() ? titles_[static_cast<std::size_t>(index)] : std::string();
+}
+
+std::shared_ptr<Button> PopupView::buttonAtIndex(int index) const {
+    return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)]
+                                                                   : nullptr;
+}
+
+void PopupView::buildButtons() {
+    for (const auto& button : buttons_) {
+        button->removeFromSuperview();
+    }
+    buttons_.clear();
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        auto button = Button::make(ButtonType::System);
+        button->setTitle(titles_[i]);
+        button->setTitleColor(Color::systemBlue());
+        button->setBackgroundColor(Color::white());
+        button->setTag(static_cast<int>(i));
+        std::weak_ptr<View> weak = weak_from_this();
+        button->addTarget(
+            [weak](Button& tapped) {
+                if (auto self = std::static_pointer_cast<PopupView>(weak.lock())) {
+                    self->buttonTapped(tapped);
+                }
+            },
+            ControlEvent::TouchUpInside);
+        panel_->addSubview(button);
+        buttons_.push_back(button);
+    }
+}
+
+bool PopupView::present() {
+    auto window = Window::keyWindow();
+    if (!window) {
+        log("ui: no key window to show an alert in");
+        return false;
+    }
+    if (visible_) {
+        return true;
+    }
+    if (!panel_->superview()) {
+        addSubview(panel_);
+    }
+    buildButtons();
+    setFrame(window->bounds());
+    layoutPanel();
+    willPresent();
+    visible_ = true;
+    window->topLayer()->addSubview(shared_from_this());
+    std::weak_ptr<View> weak = weak_from_this();
+    RunLoop::main().post([weak] {
+        if (auto self = std::static_pointer_cast<PopupView>(weak.lock()); self && self->visible_) {
+            self->didPresent();
+        }
+    });
+    return true;
+}
+
+void PopupView::buttonTapped(Button& button) {
+    auto keep = shared_from_this();
+    int index = button.tag();
+    clicked(index);
+    dismissWithClickedButtonIndex(index, true);
+}
+
+void PopupView::dismissWithClickedButtonIndex(int index, bool) {
+    if (!visible_) {
+        return;
+    }
+    auto keep = shared_from_this();
+    willDismiss(index);
+    visible_ = false;
+    removeFromSuperview();
+    RunLoop::main().post([keep, index] { static_cast<PopupView&>(*keep).didDismiss(index); });
+}
+
+} // namespace platform

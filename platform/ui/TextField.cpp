@@ -1,0 +1,171 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+
+namespace platform {
+
+std::shared_ptr<TextField> TextField::make(Rect frame) {
+    return std::make_shared<TextField>(frame);
+}
+
+void TextField::setText(std::string text) {
+    text_ = std::move(text);
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+    placeholder_ = std::move(placeholder);
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholderColor(const Color& color) {
+    placeholderColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    setNeedsDisplay();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+    clearButtonMode_ = mode;
+    setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+    borderStyle_ = style;
+    setNeedsDisplay();
+}
+
+bool TextField::showsClearButton() const {
+    if (text_.empty()) {
+        return false;
+    }
+    switch (clearButtonMode_) {
+    case TextFieldViewMode::Always:
+        return true;
+    case TextFieldViewMode::WhileEditing:
+        return editing_;
+    case TextFieldViewMode::UnlessEditing:
+        return !editing_;
+    case TextFieldViewMode::Never:
+        break;
+    }
+    return false;
+}
+
+std::string TextField::visibleText() const {
+    if (text_.empty()) {
+        return placeholder_;
+    }
+    if (!secure_) {
+        return text_;
+    }
+    std::string dots;
+    for (std::size_t i = 0; i < TextRange::lengthOf(text_); ++i) {
+        dots += "•";
+    }
+    return dots;
+}
+
+void TextField::clear() {
+    if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) {
+        return;
+    }
+    setText("");
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+}
+
+void TextField::replace(TextRange range, const std::string& replacement) {
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
+        return;
+    }
+    setText(TextRange::replace(text_, range, replacement));
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+    NotificationCenter::defaultCenter().post(textDidChangeNotification, Value(), Value(), this);
+}
+
+void TextField::insertText(const std::string& text) {
+    replace({TextRange::lengthOf(text_), 0}, text);
+}
+
+void TextField::deleteBackward() {
+    if (!text_.empty()) {
+        replace(TextRange::lastCharacter(text_), "");
+    }
+}
+
+void TextField::returnKey() {
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) {
+        return;
+    }
+    sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+}
+
+bool TextField::canBecomeFirstResponder() const {
+    return isEnabled();
+}
+
+bool TextField::shouldBecomeFirstResponder() {
+    auto d = delegate();
+    return !d || d->textFieldShouldBeginEditing(*this);
+}
+
+bool TextField::shouldResignFirstResponder() {
+    auto d = delegate();
+    return !d || d->textFieldShouldEndEditing(*this);
+}
+
+void TextField::didBecomeFirstResponder() {
+    auto keep = shared_from_this();
+    editing_ = true;
+    setNeedsDisplay();
+    if (auto d = delegate()) {
+        d->textFieldDidBeginEditing(*this);
+    }
+    sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+    Keyboard::show();
+}
+
+void TextField::didResignFirstResponder(bool switching) {
+    auto keep = shared_from_this();
+    editing_ = false;
+    setNeedsDisplay();
+    if (auto d = delegate()) {
+        d->textFieldDidEndEditing(*this);
+    }
+    sendActionsForControlEvents(ControlEvent::EditingDidEnd);
+    if (!switching) {
+        Keyboard::hide();
+    }
+}
+
+void TextField::touchesEnded(const Touches& touches) {
+    bool tracked = isTracking();
+    Control::touchesEnded(touches);
+    if (tracked && isEnabled() && !touches.empty() &&
+        bounds().contains(touches.front()->locationInView(this))) {
+        becomeFirstResponder();
+    }
+}
+
+} // namespace platform

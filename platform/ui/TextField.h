@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace platform {
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+enum class KeyboardType { Default, NumberPad, DecimalPad, PhonePad, EmailAddress, NumbersAndPunctuation };
+enum class ReturnKeyType { Default, Go, Next, Done, Search, Send };
+
+// One line of editable text. A tap takes the focus; the simulated keyboard then types
+// through the delegate's should-change check.
+class TextField : public Control, public TextInput {
+public:
+    static constexpr const char* textDidChangeNotification = "TextFieldTextDidChangeNotification";
+
+    static std::shared_ptr<TextField> make(Rect frame = {});
+    using Control::Control;
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string placeholder);
+    const Color& placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(const Color& color);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure);
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style);
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+
+    bool isEditing() const { return editing_; }
+    // Whether a painter shows the clear button now.
+    bool showsClearButton() const;
+    // The clear button's tap.
+    void clear();
+    // What a painter draws: the text (dots when secure), else the placeholder.
+    std::string visibleText() const;
+
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKey() override;
+
+    bool canBecomeFirstResponder() const override;
+    void touchesEnded(const Touches& touches) override;
+    std::string displayedText() const override { return visibleText(); }
+
+protected:
+    bool shouldBecomeFirstResponder() override;
+    bool shouldResignFirstResponder() override;
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder(bool switching) override;
+
+private:
+    void replace(TextRange range, const std::string& replacement);
+
+    std::string text_;
+    std::string placeholder_;
+    Color placeholderColor_ = Color::white(0.7);
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool secure_ = false;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    bool editing_ = false;
+};
+
+} // namespace platform

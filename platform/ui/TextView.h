@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ui/Font.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextViewDelegate.h"
+
+namespace platform {
+
+// Several lines of editable text.
+class TextView : public ScrollView, public TextInput {
+public:
+    static constexpr const char* textDidChangeNotification = "TextViewTextDidChangeNotification";
+
+    static std::shared_ptr<TextView> make(Rect frame = {});
+    explicit TextView(Rect frame = {});
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+    bool isEditing() const { return editing_; }
+
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKey() override { insertText("\n"); }
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    void touchesEnded(const Touches& touches) override;
+    std::string displayedText() const override { return text_; }
+
+protected:
+    bool shouldBecomeFirstResponder() override;
+    bool shouldResignFirstResponder() override;
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder(bool switching) override;
+
+private:
+    void replace(TextRange range, const std::string& replacement);
+
+    std::string text_;
+    Font font_ = Font::systemFont(12);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool editable_ = true;
+    bool editing_ = false;
+    std::weak_ptr<TextViewDelegate> delegate_;
+};
+
+} // namespace platform

@@ -1,0 +1,162 @@
+#include "AppFixture.h"
+#include "app/ViewController.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
+#include "platform/device/AnalyticsClient.h"
+#include "platform/device/PushClient.h"
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+using platform::Value;
+
+std::string bundleVersion() {
+    return platform::describe(platform::Bundle::main().infoValue("CFBundleShortVersionString"));
+}
+
+class StartUp : public LaunchedApp {
+protected:
+    void TearDown() override {
+        platform::AnalyticsClient::shared().setUpdateFile("");
+        LaunchedApp::TearDown();
+    }
+    // Whether the lines contain each wanted fragment, in this order.
+    static bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+        auto line = lines.begin();
+        for (const auto& fragment : wanted) {
+            line = std::find_if(line, lines.end(), [&](const std::string& text) {
+                return text.find(fragment) != std::string::npos;
+            });
+            if (line == lines.end()) {
+                return false;
+            }
+            ++line;
+        }
+        return true;
+    }
+};
+
+TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
+    storeLogin("17");
+    std::vector<std::string> lines;
+    platform::ScopedLogSink sink([&lines](const std::string& line) { lines.push_back(line); });
+    int remoteRegistrations = 0;
+    platform::Application::shared().setRemoteRegistrationHandler([&] { ++remoteRegistrations; });
+    launch();
+
+    ASSERT_NE(delegate->window, nullptr);
+    EXPECT_TRUE(delegate->window->isKeyWindow());
+    EXPECT_EQ(delegate->window->backgroundColor(), platform::Color::white());
+    auto navigation =
+        std::dynamic_pointer_cast<platform::NavigationController>(delegate->window->rootViewController());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ViewController>(navigation->viewControllers().front()), nullptr);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(TRVNUserData::sharedUserData().boolIsLogin);
+
+    auto& push = platform::PushClient::shared();
+    EXPECT_EQ(push.registeredTypes(), 7);
+    EXPECT_EQ(push.tags(), std::set<std::string>{"17"});
+    EXPECT_EQ(push.alias(), "17");
+    EXPECT_EQ(platform::UserDefaults::standard().objectForKey("devToken"), push.registrationID());
+    EXPECT_FALSE(push.registrationID().empty());
+    EXPECT_TRUE(platform::AnalyticsClient::shared().isStarted());
+    EXPECT_EQ(platform::AnalyticsClient::shared().appVersion(), bundleVersion());
+    EXPECT_EQ(platform::Application::shared().currentUserNotificationSettings(), (Value{{"types", 7}}));
+    EXPECT_EQ(remoteRegistrations, 1);
+    EXPECT_TRUE(location->isRunning());
+
+    EXPECT_TRUE(
+        inOrder(lines, {"push: tags {17}", "push: registered for notification types 7", "push: started",
+                        "push: tags {17}", "analytics: started", "analytics: app version"}))
+        << ::testing::PrintToString(lines);
+
+    // One fix is kept, as six-decimal texts; the service stops and later fixes change nothing.
+    location->deliverFix(31.2304161, 121.4737012);
+    location->deliverFix(30.0, 120.0);
+    EXPECT_EQ(TRVNTool::someObjectForKey("kThelatitudeAndLongitude"),
+              (Value{{"lat", "31.230416"}, {"long", "121.473701"}}));
+    EXPECT_FALSE(location->isRunning());
+    EXPECT_EQ(location->stops, 1);
+    // The app's log line keeps the place coarse.
+    EXPECT_TRUE(inOrder(lines, {"didUpdateUserLocation lat 31.23,long 121.47"}));
+    EXPECT_FALSE(inOrder(lines, {"didUpdateUserLocation lat 31.230"}));
+}
+
+TEST_F(StartUp, aRefusedLocationShowsItsHintOnceAndKeepsTheLastPosition) {
+    for (auto refused :
+         {platform::LocationAuthorization::denied, platform::LocationAuthorization::restricted}) {
+        platform::Application::shared().reset();
+        AlertPresenter::reset();
+        TRVNUserData::reset();
+        TRVNTool::setSomeObject(Value{{"lat", "1.000000"}, {"long", "2.000000"}}, "kThelatitudeAndLongitude");
+        location->setAuthorization(refused);
+        launch();
+        delegate->locationCurrent();
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{AppDelegate::locationHint});
+        EXPECT_EQ(location->starts, 0);
+        EXPECT_EQ(delegate->locationService, nullptr);
+        EXPECT_EQ(TRVNTool::someObjectForKey("kThelatitudeAndLongitude"),
+                  (Value{{"lat", "1.000000"}, {"long", "2.000000"}}));
+    }
+}
+
+TEST_F(StartUp, theUpdatePromptShowsOnlyForYes) {
+    struct Case {
+        Value answer;
+        bool shown;
+    };
+    const Case cases[] = {
+        {Value{{"update", "YES"}, {"version", "2.4.0"}, {"update_log", "修复了已知问题"}}, true},
+        {Value{{"update", "NO"}, {"version", "2.4.0"}}, false},
+        {Value{{"version", "2.4.0"}}, false},
+        {Value{{"update", true}}, false},
+    };
+    launch();
+    for (const auto& c : cases) {
+        AlertPresenter::reset();
+        delegate->appUpdate(c.answer);
+        EXPECT_EQ(AlertPresenter::visible().size(), c.shown ? 1u : 0u) << c.answer.dump();
+    }
+
+    // The way it really comes: from the analytics client's update check at launch.
+    platform::Application::shared().reset();
+    AlertPresenter::reset();
+    std::string answer = folder.file("update.json");
+    std::ofstream(answer) << R"({"update": "YES", "version": "2.4.0", "update_log": "修复了已知问题"})";
+    platform::AnalyticsClient::shared().setUpdateFile(answer);
+    launch();
+    ASSERT_EQ(AlertPresenter::visible().size(), 1u);
+    auto alert = AlertPresenter::visible().front();
+    EXPECT_EQ(alert.title, "有可用的新版本2.4.0");
+    EXPECT_EQ(alert.message, "修复了已知问题");
+    EXPECT_EQ(alert.buttons, (std::vector<std::string>{"下次再说", "立即更新"}));
+    EXPECT_EQ(alert.tag, AppDelegate::updateAlertTag);
+
+    int opened = 0;
+    platform::Application::shared().setOpenURLHandler([&opened](const std::string&) { return ++opened > 0; });
+    AlertPresenter::tap(alert.id, 0);
+    EXPECT_EQ(opened, 0);
+    delegate->appUpdate(Value{{"update", "YES"}, {"version", "2.4.0"}});
+    AlertPresenter::tap(AlertPresenter::visible().front().id, 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(delegate->strNewVersionUrl().empty());
+    EXPECT_EQ(platform::Application::shared().lastOpenedURL(), delegate->strNewVersionUrl());
+}
+
+TEST_F(StartUp, terminationLeavesTheLocalStoreFile) {
+    launch();
+    auto store = platform::AppPaths::documents() / "VandrelServiceApp.sqlite";
+    EXPECT_FALSE(std::filesystem::exists(store));
+    platform::Application::shared().terminate();
+    ASSERT_TRUE(std::filesystem::exists(store));
+    std::ifstream file(store, std::ios::binary);
+    std::string header(16, '\0');
+    file.read(header.data(), 16);
+    EXPECT_EQ(header, std::string("SQLite format 3\0", 16));
+}
+
+} // namespace

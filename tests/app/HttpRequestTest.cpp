@@ -1,0 +1,234 @@
+#include "AppFixture.h"
+#include "common/KXHttpRequest.h"
+#include "common/NSStringVerification.h"
+#include "platform/core/Bundle.h"
+#include "platform/net/HttpError.h"
+#include "platform/testing/LoopbackHttpServer.h"
+
+namespace {
+
+using platform::Value;
+using Reply = platform::testing::FakeHttpTransport::Reply;
+
+class HttpWrapper : public AppFixture {
+protected:
+    struct Outcome {
+        int finished = 0;
+        int failed = 0;
+        Value reply;
+    };
+    // Starts a request the way screens do: fill, start, let go.
+    std::shared_ptr<Outcome> post(const std::string& path) {
+        auto outcome = std::make_shared<Outcome>();
+        auto request = KXHttpRequest::initWithURLString(setHOST(path));
+        request->setPostValue("17", "workerid");
+        request->startAsynchronous(
+            [outcome](const Value& dic) {
+                ++outcome->finished;
+                outcome->reply = dic;
+            },
+            [outcome] { ++outcome->failed; });
+        return outcome;
+    }
+    static Reply raw(std::string body, std::string contentType = "application/json") {
+        Reply reply;
+        reply.body = std::move(body);
+        reply.contentType = std::move(contentType);
+        return reply;
+    }
+};
+
+TEST_F(HttpWrapper, fieldsOnTheWire) {
+    auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/feedback"));
+    request->setPostValue("android", "phonetype");
+    request->setPostValue("0.1", "appversion");
+    request->setPostValue(std::nullopt, "content");
+    request->setPostValue("dropped", std::nullopt);
+    request->setPostValue("first", "workerid");
+    request->setPostValue("17", "workerid");
+    request->setFile("/tmp/photo.png", "pic");
+    request->setFile(std::nullopt, "none");
+    request->startAsynchronous([](const Value&) {}, [] {});
+
+    ASSERT_EQ(transport->requests().size(), 1u);
+    const auto& sent = transport->requests()[0];
+    EXPECT_EQ(sent.method, platform::HttpRequest::Method::Post);
+    EXPECT_EQ(sent.url, "http://" + TRVNUserData::defaultHOST() + "/index.php/Home/Livemanager/feedback");
+    EXPECT_EQ(sent.timeout, 10);
+    EXPECT_EQ(sent.acceptedContentTypes, (std::set<std::string>{"application/json", "text/json",
+                                                                "text/javascript", "text/html", "text/css"}));
+    std::map<std::string, std::string> fields;
+    for (const auto& field : sent.fields) {
+        fields[field.name] = field.value;
+    }
+    const std::string version =
+        platform::describe(platform::Bundle::main().infoValue("CFBundleShortVersionString"));
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(fields,
+              (std::map<std::string, std::string>{
+                  {"phonetype", "ios"}, {"appversion", version}, {"content", ""}, {"workerid", "17"}}));
+    ASSERT_EQ(sent.files.size(), 1u);
+    EXPECT_EQ(sent.files[0].name, "pic");
+    EXPECT_EQ(sent.files[0].contentType, "image/png");
+    // Nothing answers here; the request lets go of itself once cancelled.
+    request->cancelAllOperations();
+}
+
+TEST_F(HttpWrapper, onlyAJsonObjectReachesTheSuccessCallback) {
+    struct Case {
+        const char* what;
+        Reply reply;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"object", Reply::json(Value{{"status", 0}, {"msg", "ok"}}), true},
+        {"object without status", Reply::json(Value{{"msg", "?"}}), true},
+        {"object as text/html", raw(R"({"status":"1"})", "text/html; charset=utf-8"), true},
+        {"array", Reply::json(Value::array({1, 2})), false},
+        {"number", raw("0"), false},
+        {"text", raw(R"("ok")"), false},
+        {"null", raw("null"), false},
+        {"not JSON", raw("<html>busy</html>", "text/html"), false},
+        {"content type not accepted", raw(R"({"status":0})", "text/plain"), false},
+    };
+    for (const auto& c : cases) {
+        transport->enqueue("workerorderlist", c.reply);
+        auto outcome = post("index.php/Home/Livemanager5_2/workerorderlist");
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(outcome->finished, c.finished ? 1 : 0) << c.what;
+        EXPECT_EQ(outcome->failed, c.finished ? 0 : 1) << c.what;
+        if (c.finished) {
+            EXPECT_TRUE(outcome->reply.is_object()) << c.what;
+        }
+    }
+    EXPECT_TRUE(AlertPresenter::history().empty());
+    // A reply without "status" reads as 0 to callers.
+    transport->enqueue("getworkopen", Reply::json(Value{{"msg", "?"}}));
+    auto outcome = post("index.php/Home/Livemanager/getworkopen/");
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(platform::integerValue(platform::objectForKey(outcome->reply, "status")), 0);
+}
+
+TEST_F(HttpWrapper, eachFailureCodeHasItsOwnAction) {
+    namespace code = platform::HttpErrorCode;
+    struct Case {
+        int error;
+        const char* alert; // null: none
+        bool timeoutNotice;
+    };
+    const Case cases[] = {
+        {code::NotConnectedToInternet, KXHttpRequest::noConnectionMessage, false},
+        {code::NetworkConnectionLost, KXHttpRequest::connectionLostMessage, false},
+        {code::TimedOut, nullptr, true},
+        {code::InvalidJSON, nullptr, false},
+        {code::CannotConnectToHost, nullptr, false},
+        {code::CannotFindHost, nullptr, false},
+        {code::Cancelled, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        AlertPresenter::reset();
+        TRVNUserData::reset();
+        posted.clear();
+        platform::NotificationCenter::defaultCenter().reset();
+        record({"TRVNGrabSingleViewController"});
+        int failedWhenPosted = -1;
+        auto outcome = std::make_shared<Outcome>();
+        platform::NotificationCenter::defaultCenter().addObserver(
+            "TRVNGrabSingleViewController", [&failedWhenPosted, outcome](const platform::Notification&) {
+                failedWhenPosted = outcome->failed;
+            });
+
+        transport->enqueue("feedback", Reply::error(c.error));
+        auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/feedback"));
+        request->startAsynchronous([outcome](const Value&) { ++outcome->finished; },
+                                   [outcome] { ++outcome->failed; });
+        request.reset();
+        platform::RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(outcome->failed, 1) << c.error;
+        EXPECT_EQ(outcome->finished, 0) << c.error;
+        EXPECT_EQ(alertMessages(), c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{})
+            << c.error;
+        if (c.timeoutNotice) {
+            EXPECT_EQ(posted,
+                      (decltype(posted){{"TRVNGrabSingleViewController", Value{{"type", "请求超时"}}}}));
+            EXPECT_EQ(failedWhenPosted, 0) << "the notice goes out before the failure callback";
+        } else {
+            EXPECT_TRUE(posted.empty()) << c.error;
+        }
+    }
+}
+
+TEST_F(HttpWrapper, twoFailuresWithoutNetworkShowOneAlert) {
+    transport->enqueue("checkorder", Reply::error(platform::HttpErrorCode::NotConnectedToInternet));
+    transport->enqueue("checkorder", Reply::error(platform::HttpErrorCode::NotConnectedToInternet));
+    auto first = post("index.php/Home/Livemanager5_2/checkorder");
+    auto second = post("index.php/Home/Livemanager5_2/checkorder");
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(first->failed + second->failed, 2);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{KXHttpRequest::noConnectionMessage});
+}
+
+TEST_F(HttpWrapper, theRequestLivesUntilItsCallbackHasRun) {
+    transport->enqueue("getrushresult", Reply::json(Value{{"status", 0}}, 5));
+    std::weak_ptr<KXHttpRequest> weak;
+    int calls = 0;
+    {
+        auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/getrushresult"));
+        weak = request;
+        request->startAsynchronous([&calls](const Value&) { ++calls; }, [&calls] { ++calls; });
+    }
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(weak.expired());
+    platform::RunLoop::main().advance(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(HttpWrapper, urlsFollowTheHostAndPasswordsAreDigested) {
+    EXPECT_EQ(setHOST("index.php/Home/Livemanager/workerlogin"),
+              "http://" + TRVNUserData::defaultHOST() + "/index.php/Home/Livemanager/workerlogin");
+    TRVNUserData::sharedUserData().upDateHOST("192.168.1.120:8080");
+    EXPECT_EQ(setHOST("index.php/Home/Livemanager/workerlogin"),
+              "http://192.168.1.120:8080/index.php/Home/Livemanager/workerlogin");
+
+    const std::pair<const char*, const char*> digests[] = {
+        {"", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"123456", "E10ADC3949BA59ABBE56E057F20F883E"},
+        {"密码", "A8105204604A0B11E916F3879AAE3B0B"},
+    };
+    for (const auto& [text, digest] : digests) {
+        EXPECT_EQ(md5(text), digest) << text;
+    }
+}
+
+TEST_F(HttpWrapper, postsARealMultipartFormOverLoopback) {
+    platform::testing::LoopbackHttpServer server;
+    platform::RunLoop::main().setClock(std::make_shared<platform::SystemClock>());
+    platform::HttpClient::setDefaultTransport(nullptr);
+    TRVNUserData::sharedUserData().upDateHOST("127.0.0.1:" + std::to_string(server.port()));
+
+    auto outcome = std::make_shared<Outcome>();
+    auto request = KXHttpRequest::initWithURLString(setHOST("echo"));
+    request->setPostValue("李阿姨", "name");
+    request->setPostValue(std::nullopt, "remark");
+    request->startAsynchronous(
+        [outcome](const Value& dic) {
+            ++outcome->finished;
+            outcome->reply = dic;
+        },
+        [outcome] { ++outcome->failed; });
+    request.reset();
+    platform::RunLoop::main().runUntil([&] { return outcome->finished + outcome->failed > 0; }, 10);
+    platform::RunLoop::main().setClock(clock);
+    // Drops curl's kept-alive connection, so the server need not wait it out when it stops.
+    platform::HttpClient::setDefaultTransport(transport);
+
+    ASSERT_EQ(outcome->finished, 1);
+    const Value& fields = outcome->reply["fields"];
+    EXPECT_EQ(fields["name"], "李阿姨");
+    EXPECT_EQ(fields["remark"], "");
+    EXPECT_EQ(fields["phonetype"], "ios");
+}
+
+} // namespace

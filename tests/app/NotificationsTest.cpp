@@ -1,0 +1,215 @@
+#include "AppFixture.h"
+#include "platform/core/Bundle.h"
+#include "platform/device/PushClient.h"
+
+namespace {
+
+using platform::Value;
+
+class Notifications : public LaunchedApp {
+protected:
+    void SetUp() override {
+        LaunchedApp::SetUp();
+        launch();
+        record({"TRVNGrabSingleViewController", "TRVNOrderViewController", "refreshIsWork"});
+    }
+    void setSwitches(int video, int vibration) {
+        TRVNTool::setSomeObject(
+            Value{{"video", std::to_string(video)}, {"vibration", std::to_string(vibration)}}, "KPush");
+        TRVNUserData::sharedUserData().setData();
+    }
+    static Value payload(const std::string& pjson) {
+        return Value{{"aps", {{"alert", "您有新的订单"}}}, {"pjson", pjson}};
+    }
+    static std::string sound(const char* name) {
+        return "file " + platform::Bundle::main().pathForResource(name, "wav")->string();
+    }
+    // A daily reminder as the reminder settings schedule it.
+    static void scheduleReminder(const char* key, double fireDate) {
+        platform::LocalNotification reminder;
+        reminder.fireDate = fireDate;
+        reminder.repeatInterval = platform::LocalNotification::Repeat::Day;
+        reminder.alertBody = std::string(key) == "startTime" ? "该上班了" : "该下班了";
+        reminder.alertAction = "知道了";
+        reminder.userInfo = Value{{"key", key}};
+        platform::LocalNotificationScheduler::shared().schedule(reminder);
+    }
+    static std::vector<std::string> pendingKeys() {
+        std::vector<std::string> keys;
+        for (const auto& pending : platform::LocalNotificationScheduler::shared().scheduled()) {
+            keys.push_back(platform::textForKey(pending.userInfo, "key"));
+        }
+        return keys;
+    }
+    static std::vector<std::string> ringKeys(int last) {
+        std::vector<std::string> keys;
+        for (int delay = 2; delay <= last; delay += 2) {
+            keys.push_back(std::to_string(delay));
+        }
+        return keys;
+    }
+};
+
+TEST_F(Notifications, pushesRingWhileInUseAndScheduleTheSeriesOtherwise) {
+    struct Case {
+        const char* what;
+        bool active;
+        int video;
+        int vibration;
+        std::string pjson;
+        std::vector<std::string> played;
+        // Pending afterwards, the one notification of an earlier series included.
+        std::size_t pending;
+        std::string soundName; // of what the push scheduled
+    };
+    const std::string newOrder = sound("NewServiceOrders");
+    const Case cases[] = {
+        {"new order, all on", true, 1, 1, R"({"voice": 10})", {"tone", newOrder, "vibrate"}, 0, ""},
+        {"sound off", true, -1, 1, R"({"voice": "10"})", {"vibrate"}, 0, ""},
+        {"vibration off",
+         true,
+         1,
+         -1,
+         R"({"voice": 11})",
+         {"tone", sound("ServiceOrdersHaveBeenUpdated")},
+         0,
+         ""},
+        {"cancelled, all off", true, -1, -1, R"({"voice": 12})", {}, 0, ""},
+        {"unknown voice", true, 1, 1, R"({"voice": 7})", {"tone", "vibrate"}, 0, ""},
+        {"tag 2 is not read in use",
+         true,
+         1,
+         1,
+         R"({"voice": 10, "tag": 2})",
+         {"tone", newOrder, "vibrate"},
+         0,
+         ""},
+        {"background new order", false, 1, 1, R"({"voice": 10})", {}, 60, "NewServiceOrders.wav"},
+        {"background, sound off", false, -1, 1, R"({"voice": 10})", {}, 60, ""},
+        {"background update", false, 1, 1, R"({"voice": 11})", {}, 2, "ServiceOrdersHaveBeenUpdated.wav"},
+        {"background cancel", false, 1, -1, R"({"voice": 12})", {}, 2, "ServiceOrdersHaveBeenCanceled.wav"},
+        {"background other", false, 1, 1, R"({"voice": 3})", {}, 2, ""},
+        {"background tag 2", false, 1, 1, R"({"voice": 10, "tag": 2})", {}, 0, ""},
+        {"pjson not JSON", false, 1, 1, "oops", {}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        setSwitches(c.video, c.vibration);
+        platform::LocalNotificationScheduler::shared().cancelAll();
+        // A series already ringing: tag 2 stops it, a new one replaces it.
+        delegate->creatLocationNotification(4, "NewServiceOrders.wav", {}, true);
+        delegate->boolStatus = c.active;
+        sounds->played.clear();
+        posted.clear();
+
+        platform::PushClient::shared().receive(payload(c.pjson));
+
+        EXPECT_EQ(sounds->played, c.played) << c.what;
+        auto pending = platform::LocalNotificationScheduler::shared().scheduled();
+        EXPECT_EQ(pending.size(), c.active ? 1 : c.pending) << c.what;
+        for (const auto& notification : pending) {
+            if (platform::textForKey(notification.userInfo, "key") == "4") {
+                continue; // the earlier series
+            }
+            EXPECT_EQ(notification.soundName, c.soundName) << c.what;
+            EXPECT_EQ(notification.repeatInterval, platform::LocalNotification::Repeat::None) << c.what;
+        }
+        EXPECT_EQ(posted, (decltype(posted){{"TRVNGrabSingleViewController", Value{{"type", "刷新"}}}}))
+            << c.what;
+    }
+}
+
+TEST_F(Notifications, theNewOrderSeriesRingsEveryTwoSecondsForTwoMinutesAndIsReplacedNotStacked) {
+    setSwitches(1, 1);
+    platform::Application::shared().enterBackground();
+    scheduleReminder("startTime", clock->now() + 3600);
+    platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
+    platform::RunLoop::main().advance(1);
+    platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
+
+    auto keys = ringKeys(120);
+    keys.push_back("startTime");
+    EXPECT_EQ(pendingKeys(), keys);
+    auto pending = platform::LocalNotificationScheduler::shared().scheduled();
+    EXPECT_EQ(pending.front().fireDate, clock->now() + 2);
+    EXPECT_EQ(pending[59].fireDate, clock->now() + 120);
+}
+
+TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders) {
+    auto& application = platform::Application::shared();
+    EXPECT_TRUE(delegate->boolStatus);
+    using Change = void (platform::Application::*)();
+    const std::pair<Change, bool> steps[] = {
+        {&platform::Application::resignActive, true},     {&platform::Application::enterBackground, false},
+        {&platform::Application::enterForeground, true},  {&platform::Application::resignActive, true},
+        {&platform::Application::enterBackground, false}, {&platform::Application::becomeActive, true},
+    };
+    for (const auto& [change, active] : steps) {
+        (application.*change)();
+        EXPECT_EQ(delegate->boolStatus, active);
+    }
+
+    application.enterBackground();
+    scheduleReminder("startTime", clock->now() + 3600);
+    scheduleReminder("endTime", clock->now() + 7200);
+    platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
+    application.setApplicationIconBadgeNumber(5);
+    posted.clear();
+
+    application.becomeActive();
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"startTime", "endTime"}));
+    EXPECT_EQ(posted, (decltype(posted){{"TRVNOrderViewController", Value{{"type", "刷新"}}}}));
+
+    // Going to the background cancels a series too, and still spares the reminders.
+    delegate->creatLocationNotification(2, "", {}, false);
+    application.enterBackground();
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"startTime", "endTime"}));
+}
+
+TEST_F(Notifications, aPushBeforeTheFirstActivationIsABackgroundPush) {
+    auto early = std::make_shared<AppDelegate>();
+    platform::Application::shared().setDelegate(early);
+    early->didFinishLaunchingWithOptions(platform::Application::shared(), Value::object());
+    platform::LocalNotificationScheduler::shared().cancelAll();
+    sounds->played.clear();
+    platform::PushClient::shared().receive(payload(R"({"voice": 11})"));
+    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_EQ(pendingKeys(), std::vector<std::string>{"2"});
+}
+
+TEST_F(Notifications, remindersAlertOnlyWhileInUseAndEveryOneLowersTheBadge) {
+    auto& application = platform::Application::shared();
+    application.setApplicationIconBadgeNumber(3);
+    // Fires while the app is in use: the scheduler hands it straight to the delegate.
+    scheduleReminder("startTime", clock->now() + 10);
+    platform::RunLoop::main().advance(10);
+    ASSERT_EQ(AlertPresenter::visible().size(), 1u);
+    EXPECT_EQ(AlertPresenter::visible()[0].title, "");
+    EXPECT_EQ(AlertPresenter::visible()[0].message, "该上班了");
+    EXPECT_EQ(AlertPresenter::visible()[0].buttons, std::vector<std::string>{"知道了"});
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 2);
+    EXPECT_EQ(posted, (decltype(posted){{"refreshIsWork", Value{{"key", "startTime"}}}}));
+
+    struct Case {
+        const char* key;
+        bool active;
+        bool alert;
+    };
+    const Case cases[] = {
+        {"endTime", true, true}, {"endTime", false, false}, {"startTime", false, false}, {"4", true, false}};
+    for (const auto& c : cases) {
+        AlertPresenter::reset();
+        if (c.active) {
+            application.becomeActive();
+        } else {
+            application.enterBackground();
+        }
+        application.setApplicationIconBadgeNumber(2);
+        application.receiveLocalNotification(
+            Value{{"alertBody", "该下班了"}, {"alertAction", "知道了"}, {"userInfo", {{"key", c.key}}}});
+        EXPECT_EQ(AlertPresenter::visible().size(), c.alert ? 1u : 0u) << c.key << c.active;
+        EXPECT_EQ(application.applicationIconBadgeNumber(), 1) << c.key;
+    }
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "AppFixture.h"
+#include "common/TRVNTool.h"
+#include "platform/device/PushClient.h"
+
+namespace {
+
+using platform::Value;
+
+class UserData : public AppFixture {
+protected:
+    TRVNUserData& user() { return TRVNUserData::sharedUserData(); }
+    // A new process: the store is made again from what is on disk.
+    void restart() {
+        TRVNUserData::reset();
+        platform::UserDefaults::standard().reload();
+    }
+    static Value loginReply() {
+        return Value{{"status", 0},
+                     {"msg", "登录成功"},
+                     {"worker",
+                      {{"account", "w01"},
+                       {"id", "17"},
+                       {"shopid", "3"},
+                       {"sex", "女"},
+                       {"picurl", "/upload/17.png"},
+                       {"phone", "13812345678"},
+                       {"name", "李阿姨"},
+                       {"jianjie", "十年经验"},
+                       {"city", "上海"},
+                       {"eid", "9"}}}};
+    }
+};
+
+TEST_F(UserData, firstLaunchStartsLoggedOutWithDefaultSwitchesAndHost) {
+    user().setData();
+    EXPECT_FALSE(user().boolIsLogin);
+    for (const auto* text :
+         {&user().strWorkId, &user().strWorkName, &user().strWorkSex, &user().strWorkTelphone,
+          &user().strWorkBriefIntroduction, &user().strTheServiceProvider, &user().strWorkCity,
+          &user().strWorkEid, &user().strWorkAccount, &user().strWorkPassword, &user().strWorkPicurl}) {
+        EXPECT_EQ(*text, "");
+    }
+    EXPECT_EQ(user().intVideo, 1);
+    EXPECT_EQ(user().intVibration, 1);
+    EXPECT_EQ(user().intIsWork, 1);
+    EXPECT_EQ(user().stringStartTime, "08:00");
+    EXPECT_EQ(user().stringEndTime, "20:00");
+    EXPECT_EQ(user().strHOST, TRVNUserData::defaultHOST());
+    EXPECT_EQ(platform::PushClient::shared().tags(), (std::set<std::string>{""}));
+    EXPECT_EQ(platform::PushClient::shared().alias(), "");
+}
+
+TEST_F(UserData, aStoredLoginFillsTheProfileAndTagsTheWorker) {
+    TRVNTool::setSomeObject(loginReply(), "kLoginInformation");
+    TRVNUserData::saveLogin("w01", "secret1");
+    user().setData();
+    EXPECT_TRUE(user().boolIsLogin);
+    EXPECT_EQ(user().strWorkId, "17");
+    EXPECT_EQ(user().strWorkName, "李阿姨");
+    EXPECT_EQ(user().strWorkBriefIntroduction, "十年经验");
+    EXPECT_EQ(user().strTheServiceProvider, "3");
+    EXPECT_EQ(user().strWorkEid, "9");
+    EXPECT_EQ(user().strWorkPassword, "secret1");
+    EXPECT_EQ(platform::PushClient::shared().tags(), (std::set<std::string>{"17"}));
+    EXPECT_EQ(platform::PushClient::shared().alias(), "17");
+
+    // Logout removes the reply and keeps the account and password for the form.
+    TRVNTool::setSomeObject(nullptr, "kLoginInformation");
+    user().setData();
+    EXPECT_FALSE(user().boolIsLogin);
+    EXPECT_EQ(user().strWorkId, "");
+    EXPECT_EQ(user().strWorkName, "");
+    EXPECT_EQ(user().strWorkAccount, "w01");
+    EXPECT_EQ(user().strWorkPassword, "secret1");
+    EXPECT_EQ(user().strWorkPicurl, "/upload/17.png");
+    EXPECT_EQ(platform::PushClient::shared().alias(), "");
+}
+
+TEST_F(UserData, thePasswordLivesInTheCredentialStoreOnly) {
+    TRVNUserData::saveLogin("w01", "secret1");
+    EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "w01"}}));
+    EXPECT_EQ(credentials->secret(TRVNUserData::credentialService, "w01"), "secret1");
+
+    // An older install kept it in the clear: the first read moves it.
+    TRVNTool::setSomeObject(Value{{"account", "w02"}, {"password", "old-secret"}}, "kLogin");
+    restart();
+    user().setData();
+    EXPECT_EQ(user().strWorkAccount, "w02");
+    EXPECT_EQ(user().strWorkPassword, "old-secret");
+    EXPECT_EQ(credentials->secret(TRVNUserData::credentialService, "w02"), "old-secret");
+    restart();
+    EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "w02"}}));
+}
+
+TEST_F(UserData, missingPreferencesFallBackOneByOne) {
+    TRVNTool::setSomeObject(Value{{"video", "-1"}}, "KPush");
+    user().setData();
+    EXPECT_EQ(user().intVideo, -1);
+    EXPECT_EQ(user().intVibration, 1);
+    EXPECT_EQ(user().intIsWork, 1);
+    EXPECT_EQ(user().stringStartTime, "08:00");
+    EXPECT_EQ(user().stringEndTime, "20:00");
+
+    TRVNTool::setSomeObject(
+        Value{{"video", "1"}, {"vibration", "on"}, {"boolIsWork", "-1"}, {"startTime", "07:30"}}, "KPush");
+    user().setData();
+    EXPECT_EQ(user().intVibration, 0); // neither on nor off
+    EXPECT_EQ(user().intIsWork, -1);
+    EXPECT_EQ(user().stringStartTime, "07:30");
+}
+
+TEST_F(UserData, theHostSurvivesARestartAndAnEmptyOneFallsBack) {
+    user().upDateHOST("192.168.1.120");
+    EXPECT_EQ(user().strHOST, "192.168.1.120");
+    restart();
+    EXPECT_EQ(user().strHOST, "192.168.1.120");
+
+    platform::UserDefaults::standard().setObject("", "HOST_SET");
+    platform::UserDefaults::standard().synchronize();
+    restart();
+    EXPECT_EQ(user().strHOST, TRVNUserData::defaultHOST());
+}
+
+TEST_F(UserData, eachMessageIsShownOnceForTheRun) {
+    user().addAlertViewWithTitleMsg("亲:网络似乎异常，请检查下网络");
+    user().addAlertViewWithTitleMsg("亲:网络似乎异常，请检查下网络");
+    // Closing the first one does not let it show again.
+    AlertPresenter::tap(AlertPresenter::visible().front().id, 0);
+    user().addAlertViewWithTitleMsg("亲:网络似乎异常，请检查下网络");
+    user().addAlertViewWithTitleMsg("另一条");
+    ASSERT_EQ(AlertPresenter::history().size(), 2u);
+    EXPECT_EQ(AlertPresenter::history()[0].title, "提示");
+    EXPECT_EQ(AlertPresenter::history()[0].buttons, (std::vector<std::string>{"确定"}));
+    EXPECT_EQ(alertMessages(), (std::vector<std::string>{"亲:网络似乎异常，请检查下网络", "另一条"}));
+}
+
+TEST_F(UserData, refreshTellsTheThreeTabsMineFirst) {
+    record({"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"});
+    user().refresh();
+    const Value refresh{{"type", "刷新"}};
+    EXPECT_EQ(posted, (decltype(posted){{"TRVNMyViewController", refresh},
+                                        {"TRVNGrabSingleViewController", refresh},
+                                        {"TRVNOrderViewController", refresh}}));
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "AppFixture.h"
+#include "common/TRVNBaseViewController.h"
+#include "common/TRVNNavBarView.h"
+#include "common/UIButtonUserInfo.h"
+#include "common/UIViewFrameQuick.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using platform::Rect;
+
+class Views : public AppFixture {};
+
+TEST_F(Views, layoutScaleAndScaledFramesFollowTheScreen) {
+    struct Case {
+        platform::Size screen;
+        double scale;
+        Rect scaled;
+    };
+    const Case cases[] = {
+        {{320, 568}, 1, Rect(10, 20, 100, 40)},
+        {{375, 667}, 1.171875, Rect(11.71875, 23.4375, 117.1875, 46.875)},
+        {{414, 736}, 1.29375, Rect(12.9375, 25.875, 129.375, 51.75)},
+        {{768, 1024}, 1, Rect(10, 20, 100, 40)},
+    };
+    for (const auto& c : cases) {
+        platform::Screen::main().configure(c.screen);
+        EXPECT_EQ(platform::Screen::layoutScale(), c.scale) << c.screen.width;
+        auto view = platform::View::make(Rect(10, 20, 100, 40));
+        sFrame(*view);
+        EXPECT_EQ(view->frame(), c.scaled) << c.screen.width;
+    }
+}
+
+TEST_F(Views, frameShortcutsKeepTheRestOfTheFrame) {
+    auto view = platform::View::make(Rect(5, 10, 30, 40));
+    setBottom(*view, 100);
+    EXPECT_EQ(view->frame(), Rect(5, 60, 30, 40));
+    setRight(*view, 100);
+    EXPECT_EQ(view->frame(), Rect(70, 60, 30, 40));
+    setLeft(*view, 1);
+    setTop(*view, 2);
+    setWidth(*view, 3);
+    setHeight(*view, 4);
+    EXPECT_EQ(view->frame(), Rect(1, 2, 3, 4));
+    EXPECT_EQ(right(*view), 4);
+    EXPECT_EQ(bottom(*view), 6);
+    setOrigin(*view, {7, 8});
+    setSize(*view, {9, 10});
+    EXPECT_EQ(view->frame(), Rect(7, 8, 9, 10));
+}
+
+TEST_F(Views, aButtonCarriesATextOrAnIndexPathInOneSlot) {
+    auto button = platform::Button::make();
+    setStrUserInfo(*button, "衬衫");
+    EXPECT_EQ(indexPathUserInfo(*button), "衬衫");
+    setIndexPathUserInfo(*button, {1, 3});
+    EXPECT_EQ(strUserInfo(*button), (platform::IndexPath{1, 3}.toValue()));
+    bool isPath = false;
+    EXPECT_EQ(platform::IndexPath::fromValue(strUserInfo(*button), &isPath), (platform::IndexPath{1, 3}));
+    EXPECT_TRUE(isPath);
+}
+
+TEST_F(Views, theNavigationBarReachesUnderTheStatusBarFromSystemSeven) {
+    struct Case {
+        const char* version;
+        double height;
+        double contentTop;
+        double hairline;
+    };
+    const Case cases[] = {{"8.0", 64, 20, 63.5}, {"7.0", 64, 20, 63.5}, {"6.1", 44, 0, 43.5}};
+    for (const auto& c : cases) {
+        platform::SystemVersion::set(c.version);
+        auto bar = TRVNNavBarView::make();
+        EXPECT_EQ(bar->frame(), Rect(0, 0, 375, c.height)) << c.version;
+        EXPECT_EQ(bar->btnLeft->frame(), Rect(0, c.contentTop, 80, 44)) << c.version;
+        EXPECT_EQ(bar->btnRight->frame(), Rect(375 - 59, c.contentTop, 45, 44)) << c.version;
+        EXPECT_EQ(bar->labelTitle->frame(), Rect(87.5, c.contentTop, 200, 44)) << c.version;
+        ASSERT_EQ(bar->subviews().size(), 4u);
+        EXPECT_EQ(bar->subviews()[3]->frame(), Rect(0, c.hairline, 375, 0.5)) << c.version;
+        EXPECT_EQ(bar->subviews()[3]->backgroundColor(), platform::Color::rgb(234, 234, 234));
+    }
+    EXPECT_NE(TRVNNavBarView::make()->btnLeft->imageForState(platform::ControlStateNormal), nullptr);
+    // A bar made from a frame alone is only the view.
+    auto bare = TRVNNavBarView::makeWithFrame(Rect(0, 0, 375, 64));
+    EXPECT_TRUE(bare->subviews().empty());
+    EXPECT_EQ(bare->btnLeft, nullptr);
+}
+
+TEST_F(Views, baseScreensAreGreyAndCanBeSwipedBack) {
+    auto root = std::make_shared<TRVNBaseViewController>();
+    auto navigation = platform::NavigationController::make(root);
+    navigation->setNavigationBarHidden(true);
+    auto window = platform::Window::make(platform::Screen::main().bounds());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    auto pushed = std::make_shared<TRVNBaseViewController>();
+    navigation->pushViewController(pushed, false);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(pushed->view()->backgroundColor(), platform::Color::rgb(246, 246, 246));
+
+    // A swipe from the left edge pops the screen although the bar is hidden.
+    window->touchBegan({2, 300});
+    for (double x = 20; x <= 300; x += 20) {
+        clock->advanceBy(0.01);
+        window->touchMoved({x, 300});
+    }
+    window->touchEnded({300, 300});
+    platform::RunLoop::main().advance(1);
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "platform/testing/Simulator.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/PickerView.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using platform::testing::Simulator;
+
+namespace {
+
+struct Listener : AlertViewDelegate, ActionSheetDelegate, PickerViewDataSource, PickerViewDelegate {
+    std::vector<std::string> events;
+    std::vector<std::vector<std::string>> wheels{{"00", "01", "02", "03"}, {"00", "15", "30", "45"}};
+
+    void willPresentAlertView(AlertView& alert) override {
+        events.push_back("will present " + alert.title());
+    }
+    void clickedButtonAtIndex(AlertView& alert, int index) override {
+        events.push_back("alert " + std::to_string(alert.tag()) + " clicked " + std::to_string(index));
+    }
+    void didDismissWithButtonIndex(AlertView&, int index) override {
+        events.push_back("dismissed " + std::to_string(index));
+    }
+    void clickedButtonAtIndex(ActionSheet& sheet, int index) override {
+        events.push_back("sheet clicked " + sheet.buttonTitleAtIndex(index));
+    }
+    int numberOfComponentsInPickerView(PickerView&) override { return static_cast<int>(wheels.size()); }
+    int numberOfRowsInComponent(PickerView&, int component) override {
+        return static_cast<int>(wheels[static_cast<std::size_t>(component)].size());
+    }
+    std::string titleForRow(PickerView&, int row, int component) override {
+        return wheels[static_cast<std::size_t>(component)][static_cast<std::size_t>(row)];
+    }
+    void didSelectRow(PickerView&, int row, int component) override {
+        events.push_back("picked " + std::to_string(row) + " in " + std::to_string(component));
+    }
+};
+
+struct Popups : ::testing::Test {
+    Simulator sim;
+    std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+    void SetUp() override { sim.show(screen); }
+};
+
+} // namespace
+
+TEST_F(Popups, AlertButtonsCountFromCancelAndDismissAfterTheClick) {
+    auto alert = AlertView::make("确认", "确认报价吗？", listener, "取消", {"确定"});
+    alert->setTag(2145);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    EXPECT_FALSE(sim.tapAlertButton(0)); // nothing on screen yet
+    alert->show();
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_FALSE(sim.findByText("确认报价吗？").empty());
+    EXPECT_FALSE(sim.tapAlertButton(5));
+    EXPECT_TRUE(sim.tapAlertButton(1));
+    EXPECT_EQ(listener->events,
+              (std::vector<std::string>{"will present 确认", "alert 2145 clicked 1", "dismissed 1"}));
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_TRUE(sim.findByText("确认报价吗？").empty());
+}
+
+TEST_F(Popups, AlertWithoutCancelAndWithTextInput) {
+    auto alert = AlertView::make("服务器", "", listener, "", {"保存", "放弃"});
+    EXPECT_EQ(alert->cancelButtonIndex(), -1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "保存");
+    alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+    alert->show();
+    sim.runUntilIdle();
+    ASSERT_TRUE(alert->textFieldAtIndex(0));
+    EXPECT_TRUE(alert->textFieldAtIndex(0)->isFirstResponder());
+    sim.type("10.0.0.2");
+    EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "10.0.0.2");
+    sim.tapAlertButton(0);
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_EQ(alert->textFieldAtIndex(1), nullptr);
+}
+
+TEST_F(Popups, ActionSheetPutsDestructiveFirstAndCancelLast) {
+    auto sheet = ActionSheet::make("", listener, "取消", "注销", {"拍照", "相册"});
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(1), "拍照");
+    sheet->showInView(screen->view());
+    EXPECT_TRUE(sim.tapAlertButton(3));
+    sheet->showInView(screen->view());
+    EXPECT_TRUE(sim.tap("相册"));
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"sheet clicked 取消", "sheet clicked 相册"}));
+    auto plain = ActionSheet::make("", listener, "取消", "", {"拍照"});
+    EXPECT_EQ(plain->destructiveButtonIndex(), -1);
+    EXPECT_EQ(plain->cancelButtonIndex(), 1);
+}
+
+TEST_F(Popups, PickerSelectsQuietlyAndReportsSpins) {
+    auto picker = PickerView::make({0, 300, 375, 0});
+    EXPECT_EQ(picker->frame().height(), PickerView::standardHeight);
+    picker->setDataSource(listener);
+    picker->setDelegate(listener);
+    screen->view()->addSubview(picker);
+    picker->selectRow(2, 0, false);
+    picker->selectRow(9, 1, true); // out of range: logged and ignored
+    EXPECT_EQ(picker->selectedRowInComponent(0), 2);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+    EXPECT_TRUE(listener->events.empty());
+    EXPECT_TRUE(sim.pickRow(picker, 3, 1));
+    EXPECT_FALSE(sim.pickRow(picker, 4, 1));
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"picked 3 in 1"}));
+    EXPECT_FALSE(sim.findByText("45").empty()); // the selected titles are on screen
+    listener->wheels = {{"a"}};
+    picker->reloadAllComponents();
+    EXPECT_EQ(picker->numberOfComponents(), 1);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 0);
+    EXPECT_EQ(picker->selectedRowInComponent(1), -1);
+}

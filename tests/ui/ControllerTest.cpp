@@ -1,0 +1,168 @@
+#include "platform/testing/Simulator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using platform::testing::Simulator;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A screen that writes its life into a shared log.
+class Page : public ViewController {
+public:
+    Page(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
+    void loadView() override {
+        log_->push_back(name_ + " loadView");
+        ViewController::loadView();
+    }
+    void viewDidLoad() override { log_->push_back(name_ + " viewDidLoad"); }
+    void viewWillAppear(bool) override { log_->push_back(name_ + " willAppear"); }
+    void viewDidAppear(bool) override { log_->push_back(name_ + " didAppear"); }
+    void viewWillDisappear(bool) override { log_->push_back(name_ + " willDisappear"); }
+    void viewDidDisappear(bool) override { log_->push_back(name_ + " didDisappear"); }
+
+private:
+    std::string name_;
+    Log* log_;
+};
+
+struct Controllers : ::testing::Test {
+    Simulator sim;
+    Log log;
+    std::shared_ptr<Page> page(const std::string& name) { return std::make_shared<Page>(name, &log); }
+    Log take() { return std::exchange(log, {}); }
+};
+
+} // namespace
+
+TEST_F(Controllers, ViewLoadsLazilyOnce) {
+    auto a = page("A");
+    EXPECT_FALSE(a->isViewLoaded());
+    auto view = a->view();
+    EXPECT_EQ(a->view(), view);
+    EXPECT_EQ(view->viewController(), a);
+    EXPECT_EQ(take(), (Log{"A loadView", "A viewDidLoad"}));
+}
+
+TEST_F(Controllers, AppearanceReachesChildrenInTheViewHiddenOnesToo) {
+    auto container = page("root");
+    auto shown = page("grab"), hidden = page("order"), detached = page("other");
+    for (auto& child : {shown, hidden, detached}) {
+        container->addChildViewController(child);
+        child->didMoveToParentViewController(container.get());
+    }
+    container->view()->addSubview(shown->view());
+    container->view()->addSubview(hidden->view());
+    hidden->view()->setHidden(true);
+    take();
+    sim.show(container);
+    EXPECT_EQ(take(), (Log{"root willAppear", "grab willAppear", "order willAppear", "root didAppear",
+                           "grab didAppear", "order didAppear"}));
+    EXPECT_EQ(detached->appearance(), ViewController::Appearance::Disappeared);
+    EXPECT_EQ(hidden->parentViewController(), container);
+    hidden->removeFromParentViewController();
+    EXPECT_EQ(hidden->parentViewController(), nullptr);
+    EXPECT_EQ(container->childViewControllers().size(), 2u);
+}
+
+TEST_F(Controllers, PresentAndDismissTheWholeModalStack) {
+    auto root = page("root"), login = page("login"), change = page("change");
+    sim.show(root);
+    take();
+    bool presented = false;
+    root->presentViewController(login, true, [&] { presented = true; });
+    EXPECT_EQ(take(), (Log{"login loadView", "login viewDidLoad", "login willAppear", "root willDisappear"}));
+    sim.advance(0.29);
+    EXPECT_FALSE(presented);
+    sim.advance(0.02);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(take(), (Log{"login didAppear", "root didDisappear"}));
+    EXPECT_EQ(root->view()->window(), nullptr); // off screen under a full-screen modal
+    EXPECT_EQ(login->presentingViewController(), root);
+
+    login->presentViewController(change, false);
+    sim.runUntilIdle();
+    take();
+    std::vector<std::string> order;
+    change->dismissViewController(true, [&] { order.push_back("completion"); });
+    EXPECT_EQ(take(), (Log{"change willDisappear", "login willAppear"}));
+    sim.advance(0.3);
+    EXPECT_EQ(take(), (Log{"change didDisappear", "login didAppear"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"completion"}));
+
+    login->presentViewController(change, false);
+    sim.runUntilIdle();
+    take();
+    root->dismissViewController(true, [&] { order.push_back("all closed"); });
+    sim.advance(0.3);
+    // Only the top and the presenter hear of it; the middle screen goes quietly.
+    EXPECT_EQ(take(),
+              (Log{"change willDisappear", "root willAppear", "change didDisappear", "root didAppear"}));
+    EXPECT_EQ(order.back(), "all closed");
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(login->presentingViewController(), nullptr);
+    EXPECT_NE(root->view()->window(), nullptr);
+    EXPECT_EQ(login->view()->window(), nullptr);
+}
+
+TEST_F(Controllers, NavigationPushPopAndParents) {
+    auto home = page("home"), detail = page("detail"), deeper = page("deeper");
+    auto navigation = NavigationController::make(home);
+    navigation->setNavigationBarHidden(true);
+    sim.show(navigation);
+    take();
+    navigation->pushViewController(detail, true);
+    EXPECT_EQ(detail->navigationController(), navigation);
+    EXPECT_EQ(take(),
+              (Log{"detail loadView", "detail viewDidLoad", "home willDisappear", "detail willAppear"}));
+    sim.advance(0.3);
+    EXPECT_EQ(take(), (Log{"home didDisappear", "detail didAppear"}));
+    navigation->pushViewController(deeper, false);
+    sim.runUntilIdle();
+    take();
+    auto popped = navigation->popToRootViewController(true);
+    EXPECT_EQ(popped, (std::vector<std::shared_ptr<ViewController>>{detail, deeper}));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    sim.advance(0.3);
+    EXPECT_EQ(take(),
+              (Log{"deeper willDisappear", "home willAppear", "deeper didDisappear", "home didAppear"}));
+    EXPECT_EQ(deeper->parentViewController(), nullptr);
+    EXPECT_EQ(navigation->popViewController(true), nullptr); // the root stays
+}
+
+TEST_F(Controllers, EdgeSwipePopsWithAppearanceCallsOnly) {
+    auto home = page("home"), detail = page("detail");
+    auto navigation = NavigationController::make(home);
+    sim.show(navigation);
+    EXPECT_TRUE(sim.swipeFromLeftEdge());
+    sim.advance(0.5);
+    take();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u); // a swipe at the root does nothing
+
+    navigation->pushViewController(detail, false);
+    sim.runUntilIdle();
+    auto back = Button::make(ButtonType::Custom, {0, 20, 80, 44});
+    int backTaps = 0;
+    back->addTarget([&](Button&) { ++backTaps; }, ControlEvent::TouchUpInside);
+    detail->view()->addSubview(back);
+    take();
+    sim.drag(detail->view(), {60, 0}); // a drag from the middle is no edge swipe
+    EXPECT_EQ(navigation->topViewController(), detail);
+    EXPECT_TRUE(sim.swipeFromLeftEdge(0.2)); // too short, and it rests: it falls back
+    sim.advance(0.5);
+    EXPECT_EQ(take(), (Log{"detail willDisappear", "home willAppear", "detail willAppear",
+                           "home willDisappear", "detail didAppear", "home didDisappear"}));
+    EXPECT_EQ(navigation->topViewController(), detail);
+    EXPECT_TRUE(sim.swipeFromLeftEdge());
+    sim.advance(0.5);
+    EXPECT_EQ(take(),
+              (Log{"detail willDisappear", "home willAppear", "detail didDisappear", "home didAppear"}));
+    EXPECT_EQ(navigation->topViewController(), home);
+    EXPECT_EQ(backTaps, 0);
+    EXPECT_EQ(detail->view()->window(), nullptr);
+    EXPECT_TRUE(detail->view()->transform().isIdentity());
+}

@@ -1,0 +1,155 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/testing/Simulator.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using platform::testing::Simulator;
+
+namespace {
+
+// Logs every editing event of the fields it serves, and refuses one replacement.
+struct Journal : TextFieldDelegate, TextViewDelegate {
+    std::vector<std::string>* events;
+    std::string refused = "😀";
+    explicit Journal(std::vector<std::string>* log) : events(log) {}
+    static std::string name(const View& view) { return "#" + std::to_string(view.tag()); }
+    void textFieldDidBeginEditing(TextField& f) override { events->push_back("begin " + name(f)); }
+    void textFieldDidEndEditing(TextField& f) override { events->push_back("end " + name(f)); }
+    bool shouldChangeCharactersInRange(TextField& f, TextRange range, const std::string& text) override {
+        events->push_back("change " + name(f) + " " + std::to_string(range.location) + "+" +
+                          std::to_string(range.length) + " '" + text + "'");
+        return text != refused;
+    }
+    bool textFieldShouldReturn(TextField& f) override {
+        events->push_back("return " + name(f));
+        return true;
+    }
+    void textViewDidBeginEditing(TextView& v) override { events->push_back("begin " + name(v)); }
+    void textViewDidEndEditing(TextView& v) override { events->push_back("end " + name(v)); }
+    bool shouldChangeTextInRange(TextView& v, TextRange, const std::string& text) override {
+        events->push_back("should change " + name(v));
+        return text != refused;
+    }
+    void textViewDidChange(TextView& v) override { events->push_back("did change " + name(v)); }
+};
+
+struct Form : ::testing::Test {
+    Simulator sim{{320, 568}};
+    std::shared_ptr<ViewController> controller = std::make_shared<ViewController>();
+    std::vector<std::string> events;
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>(&events);
+    std::shared_ptr<TextField> account = field(1, 100);
+    std::shared_ptr<TextField> password = field(2, 150);
+    std::shared_ptr<TextView> notes = TextView::make({10, 200, 300, 80});
+    std::vector<NotificationCenter::Token> tokens;
+
+    std::shared_ptr<TextField> field(int tag, double y) {
+        auto made = TextField::make({85.5, y, 224.5, 44});
+        made->setTag(tag);
+        made->setDelegate(journal);
+        return made;
+    }
+    void SetUp() override {
+        sim.show(controller);
+        for (auto& f : {account, password}) {
+            controller->view()->addSubview(f);
+        }
+        notes->setTag(3);
+        notes->setDelegate(journal);
+        controller->view()->addSubview(notes);
+        for (const char* name : {Keyboard::willShowNotification, Keyboard::willHideNotification}) {
+            tokens.push_back(
+                NotificationCenter::defaultCenter().addObserver(name, [this](const Notification& n) {
+                    Rect end = Keyboard::frameEnd(n.userInfo);
+                    events.push_back(n.name + " " + end.description());
+                }));
+        }
+    }
+    void TearDown() override {
+        for (auto token : tokens) {
+            NotificationCenter::defaultCenter().removeObserver(token);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Form, FocusMovesWithEndBeforeBeginAndKeyboardNotices) {
+    ASSERT_TRUE(sim.tap(account));
+    ASSERT_TRUE(sim.tap(password));
+    password->resignFirstResponder();
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "begin #1", "KeyboardWillShowNotification (0, 352, 320, 216)", // bottom 216 points
+                          "end #1", "begin #2", "KeyboardWillShowNotification (0, 352, 320, 216)", "end #2",
+                          "KeyboardWillHideNotification (0, 568, 320, 216)"}));
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_EQ(Responder::current(), nullptr);
+}
+
+TEST_F(Form, TypingAndDeletingGoThroughTheDelegateInUtf16Ranges) {
+    sim.tap(account);
+    events.clear();
+    ASSERT_TRUE(sim.type("a中😀b"));
+    EXPECT_EQ(account->text(), "a中b"); // the emoji key was refused
+    ASSERT_TRUE(sim.deleteBackward());
+    EXPECT_EQ(account->text(), "a中");
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"change #1 0+0 'a'", "change #1 1+0 '中'", "change #1 2+0 '😀'",
+                                        "change #1 2+0 'b'", "change #1 2+1 ''"}));
+    journal->refused = "nothing refused";
+    account->setText("x😀");
+    sim.deleteBackward();
+    EXPECT_EQ(account->text(), "x"); // a surrogate pair goes in one backspace
+    sim.pressReturn();
+    EXPECT_EQ(events.back(), "return #1");
+}
+
+TEST_F(Form, TextViewReportsShouldChangeThenDidChange) {
+    sim.tap(notes);
+    events.clear();
+    sim.paste("服务很好");
+    EXPECT_EQ(events, (std::vector<std::string>{"should change #3", "did change #3"}));
+    sim.type("😀");
+    EXPECT_EQ(notes->text(), "服务很好");
+    EXPECT_EQ(events.back(), "should change #3");
+}
+
+TEST_F(Form, ARefusingDelegateKeepsFocusOutAndTypingNeedsAField) {
+    struct Closed : TextFieldDelegate {
+        bool textFieldShouldBeginEditing(TextField&) override { return false; }
+    };
+    auto closed = std::make_shared<Closed>();
+    account->setDelegate(closed);
+    sim.tap(account);
+    EXPECT_FALSE(account->isFirstResponder());
+    EXPECT_FALSE(sim.type("abc"));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Form, SecureTextAndPlaceholdersShowAsPainted) {
+    password->setSecureTextEntry(true);
+    password->setPlaceholder("请输入6-20位的数字或者字母");
+    EXPECT_EQ(password->visibleText(), "请输入6-20位的数字或者字母");
+    password->setText("abc1");
+    EXPECT_EQ(password->visibleText(), "••••");
+    password->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    EXPECT_FALSE(password->showsClearButton());
+    sim.tap(password);
+    EXPECT_TRUE(password->showsClearButton());
+    EXPECT_FALSE(sim.findByText("••••").empty());
+}
+
+TEST_F(Form, HidingOrRemovingTheFocusedFieldLetsTheKeyboardGo) {
+    sim.tap(account);
+    account->removeFromSuperview();
+    EXPECT_FALSE(Keyboard::isVisible());
+    sim.tap(notes);
+    notes->superview()->setHidden(true);
+    EXPECT_EQ(Responder::current(), nullptr);
+    EXPECT_EQ(events.back(), "KeyboardWillHideNotification (0, 568, 320, 216)");
+}

@@ -1,0 +1,181 @@
+#include "platform/testing/Simulator.h"
+#include "platform/ui/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using platform::testing::Simulator;
+
+namespace {
+
+struct Recorder : ScrollViewDelegate {
+    std::vector<std::string> events;
+    std::vector<Point> offsets;
+    void scrollViewDidScroll(ScrollView& view) override {
+        events.push_back("scroll");
+        offsets.push_back(view.contentOffset());
+    }
+    void scrollViewWillBeginDragging(ScrollView&) override { events.push_back("begin drag"); }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        events.push_back(decelerate ? "end drag, decelerate" : "end drag");
+    }
+    void scrollViewDidEndDecelerating(ScrollView&) override { events.push_back("end decelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { events.push_back("end animation"); }
+    std::vector<std::string> without(const std::string& name) const {
+        std::vector<std::string> rest;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(rest),
+                     [&](auto& e) { return e != name; });
+        return rest;
+    }
+    long count(const std::string& name) const { return std::count(events.begin(), events.end(), name); }
+};
+
+struct Scrolling : ::testing::Test {
+    Simulator sim{{320, 568}};
+    std::shared_ptr<ViewController> controller = std::make_shared<ViewController>();
+    std::shared_ptr<ScrollView> scroll = ScrollView::make({0, 64, 320, 504});
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+
+    void SetUp() override {
+        sim.show(controller);
+        controller->view()->addSubview(scroll);
+        scroll->setContentSize({320, 2000});
+        scroll->setDelegate(recorder);
+    }
+};
+
+} // namespace
+
+TEST_F(Scrolling, DragFollowsTheFingerAndReportsEachStep) {
+    sim.drag(scroll, {0, -200}, {.steps = 8});
+    EXPECT_EQ(recorder->count("scroll"), 8); // the first 10 points only start the pan
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 200);
+    EXPECT_EQ(recorder->without("scroll"), (std::vector<std::string>{"begin drag", "end drag"}));
+    EXPECT_FALSE(scroll->isDragging());
+}
+
+TEST_F(Scrolling, PastTheTopTheRubberBandResistsAndSpringsBack) {
+    sim.drag(scroll, {0, 200}, {.hold = true});
+    double pulled = -scroll->contentOffset().y;
+    // (1 - 1 / (200 * 0.55 / 504 + 1)) * 504
+    EXPECT_NEAR(pulled, 90.29, 0.01);
+    EXPECT_TRUE(scroll->isDragging());
+    std::size_t released = recorder->offsets.size();
+    sim.release();
+    EXPECT_EQ(recorder->without("scroll").back(), "end drag, decelerate");
+    sim.advance(ScrollView::scrollAnimationDuration + 0.01);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(recorder->events.back(), "end decelerating");
+    EXPECT_EQ(recorder->offsets.size() - released, 18u);
+    for (std::size_t i = released + 1; i < recorder->offsets.size(); ++i) {
+        EXPECT_GT(recorder->offsets[i].y, recorder->offsets[i - 1].y) << i;
+    }
+}
+
+TEST_F(Scrolling, AFlingCarriesOnAndStopsAtTheEnd) {
+    sim.drag(scroll, {0, -300}, {.steps = 5, .fling = true});
+    EXPECT_EQ(recorder->without("scroll").back(), "end drag, decelerate");
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 2000 - 504); // clamped to the end of the content
+    EXPECT_EQ(recorder->events.back(), "end decelerating");
+}
+
+TEST_F(Scrolling, PagingSnapsToTheNearestPageOrTheThrownOne) {
+    scroll->setContentSize({320 * 4, 504});
+    scroll->setPagingEnabled(true);
+    scroll->setBounces(false);
+    sim.drag(scroll, {-100, 0});
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().x, 0); // not far enough: back to page 0
+    sim.drag(scroll, {-200, 0});
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().x, 320);
+    sim.drag(scroll, {-60, 0}, {.steps = 3, .fling = true});
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().x, 640);
+    EXPECT_EQ(recorder->count("end decelerating"), 3);
+    EXPECT_EQ(scroll->contentOffset().y, 0); // the other axis never moves
+}
+
+TEST_F(Scrolling, AnimatedOffsetStepsAt60HertzWithoutDecelerationReport) {
+    scroll->setContentOffset({0, 300}, true);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    sim.advance(1.0 / 60);
+    EXPECT_GT(scroll->contentOffset().y, 0);
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 300);
+    EXPECT_EQ(recorder->count("scroll"), 18); // 0.3 s at 60 Hz
+    EXPECT_EQ(recorder->count("end decelerating"), 0);
+    EXPECT_EQ(recorder->events.back(), "end animation");
+    recorder->events.clear();
+    scroll->setContentOffset({0, -5});
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"scroll"}));
+}
+
+TEST_F(Scrolling, InsetAnimatesWithCompletionAndHoldsAPulledList) {
+    scroll->setContentOffset({0, -60});
+    bool done = false;
+    View::animate(
+        0.2,
+        [&] {
+            scroll->setContentInset({60, 0, 0, 0});
+        },
+        [&](bool) { done = true; });
+    EXPECT_EQ(scroll->contentInset().top, 60);
+    EXPECT_EQ(scroll->contentOffset().y, -60); // within range now
+    sim.advance(0.19);
+    EXPECT_FALSE(done);
+    sim.advance(0.02);
+    EXPECT_TRUE(done);
+    scroll->setContentInset({});
+    EXPECT_EQ(scroll->contentOffset().y, 0); // brought back into range
+}
+
+TEST_F(Scrolling, ReleasingPastAnOpenedInsetSettlesOnIt) {
+    struct Opener : Recorder {
+        void scrollViewDidEndDragging(ScrollView& view, bool decelerate) override {
+            Recorder::scrollViewDidEndDragging(view, decelerate);
+            if (view.contentOffset().y <= -80) {
+                view.setContentInset({60, 0, 0, 0});
+            }
+        }
+    };
+    auto opener = std::make_shared<Opener>();
+    scroll->setDelegate(opener);
+    sim.drag(scroll, {0, 300});
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, -60);
+}
+
+TEST_F(Scrolling, NestedScrollViewsSplitTheDragByAxis) {
+    auto pages = ScrollView::make({0, 0, 320, 504});
+    pages->setContentSize({640, 504});
+    pages->setPagingEnabled(true);
+    scroll->removeFromSuperview();
+    scroll->setFrame({0, 0, 320, 504});
+    pages->addSubview(scroll);
+    controller->view()->addSubview(pages);
+    sim.drag(scroll, {-200, 5});
+    sim.advance(1);
+    EXPECT_EQ(pages->contentOffset().x, 320);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(recorder->count("begin drag"), 0);
+    auto inner = ScrollView::make({320, 0, 320, 504});
+    inner->setContentSize({320, 2000});
+    pages->addSubview(inner);
+    sim.drag(inner, {5, -150});
+    EXPECT_EQ(pages->contentOffset().x, 320);
+    EXPECT_GT(inner->contentOffset().y, 100);
+}
+
+TEST_F(Scrolling, DisabledScrollingAndScrollRectToVisible) {
+    scroll->setScrollEnabled(false);
+    sim.drag(scroll, {0, -200});
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    scroll->scrollRectToVisible({0, 1000, 320, 44}, false);
+    EXPECT_EQ(scroll->contentOffset().y, 1044 - 504);
+    scroll->scrollRectToVisible({0, 100, 320, 44}, false);
+    EXPECT_EQ(scroll->contentOffset().y, 100);
+    scroll->scrollRectToVisible({0, 5000, 320, 44}, false);
+    EXPECT_EQ(scroll->contentOffset().y, 2000 - 504);
+}
