@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/GlibRunLoopSource.h"
+#include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/desktop/WebViewLayer.h"
 #include "platform/desktop/WindowCanvas.h"
@@ -52,6 +53,7 @@ bool DesktopHost::open() {
     Application::shared().launch();
     sync();
     gtk_window_present(window_);
+    gtk_widget_grab_focus(canvas_->widget());
     return true;
 }
 
@@ -77,6 +79,7 @@ void DesktopHost::build() {
     source_ = std::make_unique<GlibRunLoopSource>(RunLoop::main());
     source_->setAfterTurn([this] { sync(); });
     pointer_ = std::make_unique<PointerInput>(canvas_->widget(), [this] { sync(); });
+    keyboard_ = std::make_unique<KeyboardInput>(canvas_->widget(), [this] { sync(); });
     View::setDisplayObserver([this] { displayChanged(); });
 }
 
@@ -93,6 +96,7 @@ void DesktopHost::sync() {
     if (window)
         window->layoutIfNeeded();
     webViews_->update(window.get());
+    keyboard_->sync();
 }
 
 // A view changed outside a turn of the loop (a test, a GTK callback): the frame is asked
@@ -145,6 +149,7 @@ void DesktopHost::shutDown() {
     services_.reset();
     webViews_.reset();
     pointer_.reset();
+    keyboard_.reset();
     source_.reset();
     gtk_window_destroy(window_);
     g_object_unref(window_);

@@ -9,14 +9,15 @@ namespace platform {
 
 class DesktopServices;
 class GlibRunLoopSource;
+class KeyboardInput;
 class PointerInput;
 class WebViewLayer;
 class WindowCanvas;
 
 // The app in a real window: a GTK window of the phone's screen size that shows the key window,
-// GLib's main loop driving the main run loop on the real clock, the mouse as a finger, the
-// window's focus, minimising and closing as the application's life cycle, web views over the
-// window and the desktop device services installed.
+// GLib's main loop driving the main run loop on the real clock, the mouse as a finger, keys
+// through the input method into the focused text input, the window's focus, minimising and closing as the
+// application's life cycle, web views over the window and the desktop device services installed.
 class DesktopHost {
 public:
     explicit DesktopHost(DesktopArguments arguments);
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<WindowCanvas> canvas_;
     std::unique_ptr<GlibRunLoopSource> source_;
     std::unique_ptr<PointerInput> pointer_;
+    std::unique_ptr<KeyboardInput> keyboard_;
     std::unique_ptr<WebViewLayer> webViews_;
     std::unique_ptr<DesktopServices> services_;
     guint closing_ = 0;

@@ -13,6 +13,7 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -229,4 +230,37 @@ TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {
     web->removeFromSuperview();
     desktoptest::spin(0.2);
     EXPECT_EQ(host->webViews().shown(), 0u);
+}
+
+namespace {
+
+class ReturnCounter : public TextFieldDelegate {
+public:
+    bool textFieldShouldReturn(TextField&) override {
+        ++returns;
+        return true;
+    }
+    int returns = 0;
+};
+
+} // namespace
+
+TEST_F(DesktopHostTest, KeysGoThroughTheInputMethodIntoTheFocusedField) {
+    auto field = TextField::make({40, 480, 200, 30});
+    field->setBackgroundColor(Color::white(0.9));
+    auto counter = std::make_shared<ReturnCounter>();
+    field->setDelegate(counter);
+    delegate->window->rootViewController()->view()->addSubview(field);
+    desktoptest::spin(0.2);
+
+    xdo({"type", "--delay", "20", "x"});
+    EXPECT_EQ(field->text(), "") << "no field has the focus yet";
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(100), y(495), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return field->isFirstResponder(); }, 5)) << "a click focuses it";
+    xdo({"type", "--delay", "20", "worker7"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker7"; }, 5)) << field->text();
+    xdo({"key", "BackSpace", "Return"});
+    EXPECT_EQ(field->text(), "worker");
+    EXPECT_EQ(counter->returns, 1);
 }
