@@ -1,18 +1,78 @@
-// The worker app's process entry point. Until the desktop host opens a window this runs the
-// start-up headless on the real clock, lets the first turns of the loop settle, and exits.
+// The worker app's process entry point: the app in a desktop window, or, from the command line,
+// a snapshot of the first screen, the main-road tour, or a push handed to the running app.
 #include "app/AppDelegate.h"
+#include "app/MainRoadTour.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/DesktopArguments.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/device/PushInbox.h"
+#include "platform/render/Snapshot.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <cstdio>
 
-int main() {
-    auto delegate = std::make_shared<AppDelegate>();
+using platform::DesktopArguments;
+
+namespace {
+
+// Long enough for the first screen's start-up work and its presentation to finish.
+constexpr double settleSeconds = 1.0;
+
+int pushToRunningApp(const DesktopArguments& arguments) {
+    const auto socket = platform::PushInbox::socketPath(platform::AppPaths::runtime().string());
+    return platform::PushInbox::sendFile(socket, arguments.pushFile);
+}
+
+int snapshotFirstScreen(const DesktopArguments& arguments, const std::shared_ptr<AppDelegate>& delegate) {
+    platform::Screen::main().configure(arguments.screen);
     auto& application = platform::Application::shared();
     application.setDelegate(delegate);
     application.launch();
-    platform::RunLoop::main().runUntil([] { return false; }, 0.5);
+    platform::RunLoop::main().runUntil([] { return false; }, settleSeconds);
+    auto window = platform::Window::keyWindow();
+    const bool written = window && platform::render::snapshotWindow(*window, arguments.snapshotFile);
     application.terminate();
-    std::puts("pelorin-worker: headless start-up finished; the desktop window comes with the desktop host.");
+    if (!written) {
+        std::fprintf(stderr, "pelorin-worker: cannot write %s\n", arguments.snapshotFile.c_str());
+        return 1;
+    }
+    std::printf("%s\n", arguments.snapshotFile.c_str());
     return 0;
+}
+
+int openWindow(const DesktopArguments& arguments, const std::shared_ptr<AppDelegate>& delegate) {
+    if (!platform::DesktopHost::hasDisplay()) {
+        std::fputs(
+            "pelorin-worker: no display to open a window on; --tour DIR plays the main road without one\n",
+            stderr);
+        return 1;
+    }
+    platform::Application::shared().setDelegate(delegate);
+    platform::DesktopHost host(arguments);
+    return host.run();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto arguments = DesktopArguments::parse(argc, argv);
+    if (arguments.help || !arguments.error.empty()) {
+        if (!arguments.error.empty())
+            std::fprintf(stderr, "pelorin-worker: %s\n", arguments.error.c_str());
+        std::fputs(DesktopArguments::usage(), arguments.help ? stdout : stderr);
+        return arguments.help ? 0 : 2;
+    }
+    platform::UserDefaults::standard().setArgumentDomain(arguments.defaults);
+    if (!arguments.pushFile.empty())
+        return pushToRunningApp(arguments);
+    auto delegate = std::make_shared<AppDelegate>();
+    if (!arguments.snapshotFile.empty())
+        return snapshotFirstScreen(arguments, delegate);
+    if (!arguments.tourFolder.empty())
+        return MainRoadTour(arguments.screen, arguments.tourFolder).run(delegate);
+    return openWindow(arguments, delegate);
 }

@@ -14,6 +14,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <csignal>
+#include <glib-unix.h>
+
 namespace platform {
 namespace {
 
@@ -118,7 +121,12 @@ int DesktopHost::run() {
     if (!open())
         return 1;
     loop_ = g_main_loop_new(nullptr, FALSE);
+    // Ctrl-C or a kill takes the same way out as the close button.
+    guint signals[] = {g_unix_signal_add(SIGINT, &DesktopHost::signalled, this),
+                       g_unix_signal_add(SIGTERM, &DesktopHost::signalled, this)};
     g_main_loop_run(loop_);
+    for (guint source : signals)
+        g_source_remove(source);
     g_main_loop_unref(loop_);
     loop_ = nullptr;
     if (isOpen())
@@ -191,6 +199,11 @@ void DesktopHost::mapped(GtkWidget*, gpointer) {
 
 void DesktopHost::unmapped(GtkWidget*, gpointer) {
     Application::shared().enterBackground();
+}
+
+gboolean DesktopHost::signalled(gpointer data) {
+    closeRequested(nullptr, data);
+    return G_SOURCE_CONTINUE;
 }
 
 gboolean DesktopHost::closeRequested(GtkWindow*, gpointer data) {

@@ -57,6 +57,7 @@ private:
     static void mapped(GtkWidget*, gpointer self);
     static void unmapped(GtkWidget*, gpointer self);
     static gboolean closeRequested(GtkWindow*, gpointer self);
+    static gboolean signalled(gpointer self);
 
     DesktopArguments arguments_;
     GtkApplication* application_ = nullptr;
