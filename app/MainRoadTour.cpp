@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/ViewVisibility.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>
@@ -35,16 +36,6 @@ std::string environment(const char* name) {
 
 void runFor(double seconds) {
     platform::RunLoop::main().runUntil([] { return false; }, seconds);
-}
-
-bool shown(const View& view, const platform::Window& window) {
-    for (const View* v = &view; v; v = v->superview().get()) {
-        if (v->isHidden() || v->alpha() < 0.01)
-            return false;
-        if (v == &window)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -183,8 +174,7 @@ bool MainRoadTour::tabShown(int tag) const {
                                                     {ViewController::orderTag, root->viewOrder()},
                                                     {ViewController::myTag, root->viewMy()}};
     auto tab = tabs.find(tag);
-    auto window = platform::Window::keyWindow();
-    return tab != tabs.end() && tab->second && window && shown(*tab->second, *window);
+    return tab != tabs.end() && tab->second && platform::ViewVisibility::isOnScreen(*tab->second);
 }
 
 std::vector<std::shared_ptr<View>> MainRoadTour::visibleViews() const {
@@ -193,7 +183,7 @@ std::vector<std::shared_ptr<View>> MainRoadTour::visibleViews() const {
     if (!window)
         return found;
     window->visit([&](View& view) {
-        if (shown(view, *window))
+        if (platform::ViewVisibility::isOnScreen(view))
             found.push_back(view.shared_from_this());
     });
     return found;

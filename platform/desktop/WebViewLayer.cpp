@@ -2,26 +2,12 @@
 
 #include "platform/desktop/WebKitWebEngine.h"
 #include "platform/device/WebView.h"
+#include "platform/ui/ViewVisibility.h"
 #include "platform/ui/Window.h"
 
 #include <cmath>
 
 namespace platform {
-namespace {
-
-// On screen: in the window, and neither it nor an ancestor hidden or fully transparent.
-bool onScreen(View& view, const Window& window) {
-    for (View* v = &view; v; v = v->superview().get()) {
-        if (v->isHidden() || v->alpha() < 0.01)
-            return false;
-        if (v == &window)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 WebViewLayer::WebViewLayer(GtkOverlay* overlay) : overlay_(GTK_OVERLAY(g_object_ref(overlay))) {}
 
 WebViewLayer::~WebViewLayer() {
@@ -35,7 +21,7 @@ void WebViewLayer::update(Window* window) {
     if (window) {
         for (const auto& view : window->findAll<WebView>()) {
             auto* engine = dynamic_cast<WebKitWebEngine*>(&view->engine());
-            if (!engine || !onScreen(*view, *window))
+            if (!engine || !ViewVisibility::isOnScreen(*view))
                 continue;
             GtkWidget* widget = engine->widget();
             current.insert(widget);
