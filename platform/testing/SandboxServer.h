@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace platform::testing {
+
+// Runs the stand-in platform server (pelorin-sandbox) for an integration test: starts
+// the executable on an ephemeral loopback port with a seed, waits until it answers,
+// and stops it (SIGTERM, then SIGKILL, and waitpid) when stopped or destroyed.
+class SandboxServer {
+public:
+    struct Options {
+        std::string executable = defaultExecutable();
+        std::string seed = defaultSeed();
+        bool admin = true; // the /__sandbox/ endpoints: faults and new orders
+    };
+
+    SandboxServer();
+    explicit SandboxServer(Options options);
+    ~SandboxServer();
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // Throws std::runtime_error when the server does not come up within a few seconds.
+    void start();
+    void stop();
+    bool running() const { return pid_ > 0; }
+
+    int port() const { return port_; }
+    // "127.0.0.1:PORT": the API host as the app stores it (no scheme).
+    std::string host() const;
+    // "http://127.0.0.1:PORT/path"; path without a leading slash.
+    std::string url(const std::string& path = "") const;
+
+    // Posts a JSON body to an admin endpoint ("faults", "orders") and answers the reply.
+    Value admin(const std::string& endpoint, const Value& body) const;
+    // A fault for one action path; see docs/sandbox.md for the modes.
+    void setFault(const std::string& path, const std::string& mode, int ms = 0, int count = -1) const;
+    void clearFaults() const;
+
+    // $PELORIN_SANDBOX, else the executable the build made.
+    static std::string defaultExecutable();
+    // $PELORIN_SANDBOX_SEED, else the repository's sandbox/seed.json.
+    static std::string defaultSeed();
+
+private:
+    void waitUntilAnswering() const;
+    void closeInput();
+
+    Options options_;
+    pid_t pid_ = -1;
+    int input_ = -1; // the write end of the server's stdin
+    int port_ = 0;
+};
+
+} // namespace platform::testing

@@ -1,0 +1,201 @@
+#include "sandbox/ApiServer.h"
+
+#include "sandbox/Reply.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace sandbox {
+
+namespace {
+
+using nlohmann::json;
+
+// Such servers send their JSON as HTML; the app accepts that type among others.
+const char* const kReplyType = "text/html; charset=utf-8";
+const char* const kAdminPrefix = "/__sandbox/";
+
+// What the handler did with the request, for the one log line the logger writes after it.
+struct RequestNote {
+    std::chrono::steady_clock::time_point start;
+    std::string detail;
+};
+thread_local RequestNote note;
+
+void send(httplib::Response& response, const json& body, const char* type = kReplyType) {
+    response.status = 200;
+    response.set_content(body.dump(), type);
+    note.detail = "status=" + body.value("status", json()).dump();
+}
+
+bool fromLoopback(const httplib::Request& request) {
+    return request.remote_addr == "127.0.0.1" || request.remote_addr == "::1";
+}
+
+std::string actionPath(const httplib::Request& request) {
+    return request.path.substr(1);
+}
+
+Form formOf(const httplib::Request& request) {
+    Form form;
+    for (const auto& [name, part] : request.files) {
+        form.set(name, part.content);
+    }
+    return form;
+}
+
+} // namespace
+
+ApiServer::ApiServer(Store& store, const Pictures& pictures, bool admin)
+    : actions_(store), pictures_(pictures), admin_(admin) {
+    routes();
+}
+
+void ApiServer::routes() {
+    http_.set_payload_max_length(kMaxBody);
+    http_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        note = {std::chrono::steady_clock::now(), {}};
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        if (request.path.rfind(kAdminPrefix, 0) == 0 && admin_) {
+            admin(request, response);
+        } else {
+            action(request, response);
+        }
+    });
+    http_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        picture(request, response);
+    });
+    // httplib answers malformed and oversized bodies itself; turn those into refusals.
+    http_.set_error_handler(
+        [this](const httplib::Request& request, httplib::Response& response) { refusal(request, response); });
+    http_.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        send(response, reply(kBadRequest, "请求无法处理"));
+    });
+    http_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - note.start);
+        std::fprintf(stderr, "sandbox: %s %s %d %s %lldms\n", request.method.c_str(), request.path.c_str(),
+                     response.status, note.detail.empty() ? "-" : note.detail.c_str(),
+                     static_cast<long long>(elapsed.count()));
+    });
+}
+
+void ApiServer::refusal(const httplib::Request& request, httplib::Response& response) {
+    if (request.method != "POST" || !response.body.empty()) {
+        return;
+    }
+    const bool tooLarge = response.status == 413;
+    send(response, reply(kBadRequest, tooLarge ? "请求内容超过 1 MB" : "表单格式错误"));
+}
+
+void ApiServer::action(const httplib::Request& request, httplib::Response& response) {
+    const std::string path = actionPath(request);
+    if (!Actions::knows(path)) {
+        send(response, reply(kNotFound, "没有这个接口"));
+        return;
+    }
+    const auto fault = faults_.take(path);
+    if (fault && (fault->mode == FaultMode::Delay || fault->mode == FaultMode::Hang)) {
+        faults_.wait(fault->wait);
+    }
+    json answer;
+    if (fault && (fault->mode == FaultMode::Hang || fault->mode == FaultMode::ServerError)) {
+        answer = reply(kRefused, "服务器错误"); // the action does not take place
+    } else if (!request.is_multipart_form_data()) {
+        answer = reply(kBadRequest, "请以 multipart/form-data 表单提交");
+    } else {
+        answer = actions_.perform(path, formOf(request));
+    }
+    if (fault && fault->mode != FaultMode::Delay) {
+        spoil(*fault, answer, response);
+    } else {
+        send(response, answer);
+    }
+}
+
+void ApiServer::spoil(const Fault& fault, const json& answer, httplib::Response& response) {
+    send(response, answer);
+    note.detail += std::string(" fault=") + faultModeName(fault.mode);
+    switch (fault.mode) {
+    case FaultMode::Cut: {
+        auto body = std::make_shared<std::string>(answer.dump());
+        response.body.clear(); // a body set earlier would be sent instead of the provider's
+        response.set_content_provider(body->size(), kReplyType,
+                                      [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0) {
+                                              return false; // drops the connection
+                                          }
+                                          sink.write(body->data(), body->size() / 2);
+                                          return true;
+                                      });
+        break;
+    }
+    case FaultMode::NotJson:
+        response.set_content("<html><body><h1>系统发生错误</h1></body></html>", kReplyType);
+        break;
+    case FaultMode::NotObject:
+        response.set_content(json::array({answer}).dump(), kReplyType);
+        break;
+    case FaultMode::WrongType:
+        response.set_content(answer.dump(), "text/plain; charset=utf-8");
+        break;
+    case FaultMode::ServerError:
+        response.status = 500;
+        response.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", kReplyType);
+        break;
+    case FaultMode::Delay:
+    case FaultMode::Hang:
+        break;
+    }
+}
+
+void ApiServer::admin(const httplib::Request& request, httplib::Response& response) {
+    if (!fromLoopback(request)) {
+        response.status = 403;
+        response.set_content(reply(403, "admin only from loopback").dump(), "application/json");
+        return;
+    }
+    const json body = json::parse(request.body, nullptr, false);
+    const std::string which = request.path.substr(std::char_traits<char>::length(kAdminPrefix));
+    if (which == "faults") {
+        const std::string problem = faults_.configure(body);
+        send(response, problem.empty() ? reply(kOk, "ok") : reply(kBadRequest, problem), "application/json");
+    } else if (which == "orders" && body.is_object() && body.contains("types")) {
+        send(response, actions_.pushNewOrder(body), "application/json");
+        note.detail = "new order";
+    } else {
+        send(response, reply(kBadRequest, "unknown admin request"), "application/json");
+    }
+}
+
+void ApiServer::picture(const httplib::Request& request, httplib::Response& response) {
+    if (const std::string* png = pictures_.find(request.path)) {
+        response.set_content(*png, "image/png");
+        note.detail = "picture";
+        return;
+    }
+    response.status = 404;
+    response.set_content("not found", "text/plain");
+}
+
+int ApiServer::bind(int port) {
+    const int bound = port == 0 ? http_.bind_to_any_port("127.0.0.1") : port;
+    if (bound <= 0 || (port != 0 && !http_.bind_to_port("127.0.0.1", port))) {
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+    return bound;
+}
+
+void ApiServer::run() {
+    http_.listen_after_bind();
+}
+
+void ApiServer::stop() {
+    faults_.shutdown();
+    http_.stop();
+}
+
+} // namespace sandbox

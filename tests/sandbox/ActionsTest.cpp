@@ -1,0 +1,187 @@
+#include "SandboxTest.h"
+
+#include <set>
+
+using platform::Value;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string path;
+    Fields fields;
+    bool accepted;
+};
+
+std::string demoDigest() {
+    return sandbox::md5Hex(kDemoPassword);
+}
+
+// One fitting form per action and refusals for each, on the seed's orders. They run in
+// this order on one server: a refusal comes before the success that would change its order.
+std::vector<Case> actionCases() {
+    const std::string digest = demoDigest();
+    return {
+        {"login", kLive + "workerlogin", {{"account", kDemoAccount}, {"password", digest}}, true},
+        {"login upper-case digest",
+         kLive + "workerlogin",
+         {{"account", kDemoAccount}, {"password", upper(digest)}},
+         false},
+        {"login unknown account",
+         kLive + "workerlogin",
+         {{"account", "10000000000"}, {"password", digest}},
+         false},
+        {"duty state", kLive + "getworkopen/", {{"workerid", kDemoId}}, true},
+        {"duty state without the slash", kLive + "getworkopen", {{"workerid", kDemoId}}, false},
+        {"duty value out of range", kLive + "setworkopen", {{"workerid", kDemoId}, {"isopen", "2"}}, false},
+        {"go off duty", kLive + "setworkopen", {{"workerid", kDemoId}, {"isopen", "0"}}, true},
+        {"orders with a wrong digest",
+         kLive52 + "workerorderlist",
+         {{"workerid", kDemoId}, {"password", sandbox::md5Hex("")}, {"type", "0"}, {"page", "0"}},
+         false},
+        {"orders of an unknown list type",
+         kLive52 + "workerorderlist",
+         {{"workerid", kDemoId}, {"password", digest}, {"type", "2"}, {"page", "0"}},
+         false},
+        {"open orders",
+         kLive52 + "workerorderlist",
+         {{"workerid", kDemoId},
+          {"password", digest},
+          {"type", "0"},
+          {"page", "0"},
+          {"lng", ""},
+          {"lat", ""}},
+         true},
+        {"claim a taken order", kLive52 + "checkorder", {{"workerid", kDemoId}, {"orderid", "5031"}}, false},
+        {"claim an open order",
+         kLive52 + "checkorder",
+         {{"workerid", kDemoId}, {"orderid", "5001"}, {"lng", ""}, {"lat", ""}},
+         true},
+        {"result of the claim", kLive + "getrushresult", {{"workerid", kDemoId}, {"id", "5001"}}, true},
+        {"result without a claim", kLive + "getrushresult", {{"workerid", kDemoId}, {"id", "5002"}}, false},
+        {"quote part-time help",
+         kLive + "setorderprice",
+         {{"workerid", kDemoId}, {"orderid", "5014"}, {"price", "120"}},
+         false},
+        {"quote a bad price",
+         kLive + "setorderprice",
+         {{"workerid", kDemoId}, {"orderid", "5016"}, {"price", "12x"}},
+         false},
+        {"quote another worker's order",
+         kLive + "setorderprice",
+         {{"workerid", kDemoId}, {"orderid", "5031"}, {"price", "80"}},
+         false},
+        {"quote an appliance cleaning",
+         kLive + "setorderprice",
+         {{"workerid", kDemoId}, {"orderid", "5016"}, {"price", "120"}},
+         true},
+        {"confirm cash on an online payment",
+         kLive + "setorderispay",
+         {{"workerid", kDemoId}, {"password", digest}, {"orderid", "5023"}},
+         false},
+        {"confirm with a wrong digest",
+         kLive + "setorderispay",
+         {{"workerid", kDemoId}, {"password", upper(digest)}, {"orderid", "5018"}},
+         false},
+        {"confirm cash",
+         kLive + "setorderispay",
+         {{"workerid", kDemoId}, {"password", digest}, {"orderid", "5024"}},
+         true},
+        {"confirm hiring",
+         kLive + "setorderispay",
+         {{"workerid", kDemoId}, {"password", digest}, {"orderid", "5018"}},
+         true},
+        {"garments of a city without the service", kLive + "getganxitype", {{"city", "广州市"}}, false},
+        {"garments of Beijing", kLive + "getganxitype", {{"city", "北京市"}}, true},
+        {"send no garments",
+         kLive + "setorderprice2",
+         {{"workerid", kDemoId}, {"typelist", "[]"}, {"orderid", "5015"}, {"yifubeizhu", ""}},
+         false},
+        {"send an unknown garment",
+         kLive + "setorderprice2",
+         {{"workerid", kDemoId}, {"typelist", R"([{"typeid":"999","num":"1"}])"}, {"orderid", "5015"}},
+         false},
+        {"send garments",
+         kLive + "setorderprice2",
+         {{"workerid", kDemoId},
+          {"typelist", R"([{"typeid":"101","num":"2"},{"typeid":"122","num":"1"}])"},
+          {"orderid", "5015"},
+          {"yifubeizhu", ""}},
+         true},
+        {"schedule at hour 25",
+         kLive + "updatemsg",
+         {{"workerid", kDemoId},
+          {"issend", "1"},
+          {"shour", "25"},
+          {"smin", "30"},
+          {"ehour", "18"},
+          {"emin", "00"}},
+         false},
+        {"schedule",
+         kLive + "updatemsg",
+         {{"workerid", kDemoId},
+          {"issend", "1"},
+          {"shour", "09"},
+          {"smin", "30"},
+          {"ehour", "18"},
+          {"emin", "00"}},
+         true},
+        {"empty feedback", kLive + "feedback", {{"workerid", kDemoId}, {"content", ""}}, false},
+        {"feedback",
+         kLive + "feedback",
+         {{"workerid", kDemoId}, {"content", "希望能增加夜间订单提醒"}},
+         true},
+        {"password change lower-case digests",
+         kLive + "setworkerpwd",
+         {{"workerid", kDemoId}, {"oldpassword", digest}, {"password", sandbox::md5Hex("newpass99")}},
+         false},
+        {"password change wrong old",
+         kLive + "setworkerpwd",
+         {{"workerid", kDemoId},
+          {"oldpassword", upper(sandbox::md5Hex("guess123"))},
+          {"password", upper(digest)}},
+         false},
+        {"password change",
+         kLive + "setworkerpwd",
+         {{"workerid", kDemoId},
+          {"oldpassword", upper(digest)},
+          {"password", upper(sandbox::md5Hex("newpass99"))}},
+         true},
+    };
+}
+
+} // namespace
+
+TEST_F(SandboxTest, EachActionAcceptsAFittingFormAndRefusesOthersWithAMessage) {
+    for (const Case& c : actionCases()) {
+        SCOPED_TRACE(c.name);
+        const Value reply = call(c.path, c.fields);
+        ASSERT_TRUE(reply.contains("status"));
+        if (c.accepted) {
+            EXPECT_EQ(reply["status"], 0) << reply.dump();
+        } else {
+            EXPECT_NE(reply["status"], 0) << reply.dump();
+            EXPECT_FALSE(reply.value("msg", "").empty());
+        }
+    }
+}
+
+TEST_F(SandboxTest, EveryActionRefusesAMissingFieldAndAnUnknownWorker) {
+    std::set<std::string> covered;
+    for (const Case& c : actionCases()) {
+        if (!c.accepted || !covered.insert(c.path).second) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        Fields withoutFirst(c.fields.begin() + 1, c.fields.end());
+        const Value missing = call(c.path, withoutFirst);
+        EXPECT_NE(missing["status"], 0);
+        EXPECT_NE(missing.value("msg", "").find(c.fields.front().first), std::string::npos) << missing.dump();
+        if (c.fields.front().first == "workerid") {
+            Fields stranger = c.fields;
+            stranger.front().second = "9999";
+            EXPECT_EQ(call(c.path, stranger)["status"], 401);
+        }
+    }
+    EXPECT_EQ(covered.size(), 13u); // every action of the API
+}

@@ -1,0 +1,71 @@
+#include "SandboxTest.h"
+
+#include <functional>
+
+namespace {
+
+const std::string kFeedback = kLive + "feedback";
+const Fields kFeedbackForm = {{"workerid", kDemoId}, {"content", "很好用"}};
+
+struct FaultCase {
+    const char* mode;
+    int ms;
+    std::function<void(const HttpResult&)> check;
+};
+
+} // namespace
+
+// Each fault as a curl client sees it, with the app's kind of short time-out (1 s here).
+TEST_F(SandboxTest, EachFaultModeReachesACurlClientAsIntended) {
+    const std::vector<FaultCase> cases = {
+        {"delay", 300,
+         [](const HttpResult& r) {
+             EXPECT_EQ(r.code, CURLE_OK);
+             EXPECT_GE(r.seconds, 0.3);
+             EXPECT_EQ(r.json()["status"], 0);
+         }},
+        {"hang", 3000, [](const HttpResult& r) { EXPECT_EQ(r.code, CURLE_OPERATION_TIMEDOUT); }},
+        {"cut", 0, [](const HttpResult& r) { EXPECT_EQ(r.code, CURLE_PARTIAL_FILE); }},
+        {"not-json", 0,
+         [](const HttpResult& r) {
+             EXPECT_EQ(r.code, CURLE_OK);
+             EXPECT_TRUE(r.json().is_discarded());
+         }},
+        {"not-object", 0,
+         [](const HttpResult& r) {
+             EXPECT_EQ(r.code, CURLE_OK);
+             EXPECT_TRUE(r.json().is_array());
+         }},
+        {"wrong-type", 0,
+         [](const HttpResult& r) {
+             EXPECT_EQ(r.json()["status"], 0);
+             EXPECT_EQ(r.contentType.rfind("text/plain", 0), 0u) << r.contentType;
+         }},
+        {"server-error", 0, [](const HttpResult& r) { EXPECT_EQ(r.status, 500); }},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        server.setFault(kFeedback, c.mode, c.ms);
+        c.check(post(kFeedback, kFeedbackForm, 1000));
+        server.clearFaults();
+        EXPECT_EQ(call(kFeedback, kFeedbackForm)["status"], 0);
+    }
+}
+
+TEST_F(SandboxTest, FaultsKeepToTheirPathAndCount) {
+    server.setFault(kFeedback, "server-error", 0, 1);
+    EXPECT_EQ(call(kLive + "getworkopen/", {{"workerid", kDemoId}})["status"], 0);
+    EXPECT_EQ(post(kFeedback, kFeedbackForm).status, 500);
+    EXPECT_EQ(call(kFeedback, kFeedbackForm)["status"], 0); // the count was one
+
+    server.setFault("*", "not-json");
+    EXPECT_TRUE(post(kLive + "getworkopen/", {{"workerid", kDemoId}}).json().is_discarded());
+    EXPECT_TRUE(post(kFeedback, kFeedbackForm).json().is_discarded());
+    EXPECT_THROW(server.setFault(kFeedback, "explode"), std::runtime_error);
+}
+
+TEST_F(SandboxTest, AServerErrorLeavesTheStateAlone) {
+    server.setFault(kLive + "setworkopen", "server-error");
+    EXPECT_EQ(post(kLive + "setworkopen", {{"workerid", kDemoId}, {"isopen", "0"}}).status, 500);
+    EXPECT_EQ(call(kLive + "getworkopen/", {{"workerid", kDemoId}})["worker"]["isopen"], "1");
+}
