@@ -1,6 +1,53 @@
 #pragma once
 
+#include "common/KeyBoardNew.h"
 #include "common/TRVNBaseViewController.h"
+#include "common/keyBoardDelegateNew.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 
-// The login screen. For now an empty screen; the login work fills it.
-class TRVNLoginViewController : public TRVNBaseViewController {};
+#include <memory>
+#include <string>
+#include <string_view>
+
+class KXHttpRequest;
+
+// The login screen: account and password, checked, posted, stored; on success it closes
+// and tells the tabs to reload.
+class TRVNLoginViewController : public TRVNBaseViewController, public keyBoardDelegateNew {
+public:
+    static constexpr int loginTag = 234;
+    static constexpr const char* loginPath = "index.php/Home/Livemanager/workerlogin";
+    static constexpr const char* accountPrompt = "请输入用户名";
+    static constexpr const char* passwordPrompt = "请输入6-20位的数字或者字母";
+
+    void viewDidLoad() override;
+    void btnClick(platform::Button& sender);
+    void loadData();
+
+    // The photo address: the image host and the picture path with exactly one "/" between.
+    static std::string photoURL(std::string_view host, std::string_view path);
+    // The image host set at build time.
+    static std::string imageHost();
+
+    const std::shared_ptr<platform::TextField>& accountField() const { return textFieldAccount_; }
+    const std::shared_ptr<platform::TextField>& passwordField() const { return textFieldPassword_; }
+    const std::shared_ptr<platform::ImageView>& photo() const { return photo_; }
+    const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
+
+private:
+    void buildLayout();
+    std::shared_ptr<platform::View> buildBand(double width);
+    void fill();
+    void succeeded(const platform::Value& reply);
+    void refused(const platform::Value& reply);
+
+    std::shared_ptr<platform::TextField> textFieldAccount_;
+    std::shared_ptr<platform::TextField> textFieldPassword_;
+    std::shared_ptr<platform::ImageView> photo_;
+    std::shared_ptr<platform::ScrollView> scrollView_;
+    std::shared_ptr<KeyBoardNew> keyboard_;
+    std::weak_ptr<KXHttpRequest> request_;
+};

@@ -12,7 +12,8 @@
 #include <functional>
 
 // Fontconfig and Pango keep their caches for the life of the process; not our leaks.
-extern "C" const char* __lsan_default_suppressions() {
+// Weak, so a suite with suppressions of its own keeps them.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\n";
 }
 
@@ -43,6 +44,8 @@ Simulator::~Simulator() {
     }
     Keyboard::reset();
     RunLoop::main().runUntilIdle();
+    // Back to the state a process starts in; timers left over keep their remaining delays.
+    RunLoop::main().setClock(std::make_shared<SystemClock>());
 }
 
 void Simulator::show(const std::shared_ptr<ViewController>& controller) {

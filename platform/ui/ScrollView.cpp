@@ -35,7 +35,8 @@ ScrollView::~ScrollView() {
 }
 
 const std::shared_ptr<PanGestureRecognizer>& ScrollView::panGestureRecognizer() {
-    if (!pan_) {
+    // The recogniser needs a shared owner to attach to, which a constructor does not have yet.
+    if (!pan_ && !weak_from_this().expired()) {
         pan_ = std::make_shared<PanGestureRecognizer>();
         std::weak_ptr<View> weak = weak_from_this();
         pan_->addTarget([weak](GestureRecognizer& recognizer) {

@@ -231,9 +231,9 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
 // Tiling
 
 void TableView::reloadData() {
-    // Like the phone, the table asks its data source again when it next lays out.
+    // Sizes are known at once; cells are asked for at the next layout, as on the phone.
     reloadPending_ = true;
-    geometryValid_ = false;
+    computeGeometry();
     setNeedsLayout();
 }
 

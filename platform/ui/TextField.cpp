@@ -93,7 +93,7 @@ void TextField::clear() {
     sendActionsForControlEvents(ControlEvent::EditingChanged);
 }
 
-void TextField::replace(TextRange range, const std::string& replacement) {
+void TextField::replaceText(TextRange range, const std::string& replacement) {
     auto keep = shared_from_this();
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
         return;
@@ -101,16 +101,6 @@ void TextField::replace(TextRange range, const std::string& replacement) {
     setText(TextRange::replace(text_, range, replacement));
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     NotificationCenter::defaultCenter().post(textDidChangeNotification, Value(), Value(), this);
-}
-
-void TextField::insertText(const std::string& text) {
-    replace({TextRange::lengthOf(text_), 0}, text);
-}
-
-void TextField::deleteBackward() {
-    if (!text_.empty()) {
-        replace(TextRange::lastCharacter(text_), "");
-    }
 }
 
 void TextField::returnKey() {

@@ -55,8 +55,6 @@ public:
     // What a painter draws: the text (dots when secure), else the placeholder.
     std::string visibleText() const;
 
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
     void returnKey() override;
 
     bool canBecomeFirstResponder() const override;
@@ -69,9 +67,10 @@ protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder(bool switching) override;
 
-private:
-    void replace(TextRange range, const std::string& replacement);
+    const std::string& inputText() const override { return text_; }
+    void replaceText(TextRange range, const std::string& replacement) override;
 
+private:
     std::string text_;
     std::string placeholder_;
     Color placeholderColor_ = Color::white(0.7);

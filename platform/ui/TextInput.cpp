@@ -6,6 +6,16 @@
 
 namespace platform {
 
+void TextInput::insertText(const std::string& text) {
+    replaceText({TextRange::lengthOf(inputText()), 0}, text);
+}
+
+void TextInput::deleteBackward() {
+    if (!inputText().empty()) {
+        replaceText(TextRange::lastCharacter(inputText()), "");
+    }
+}
+
 std::vector<std::string> TextInput::keysFor(const std::string& text) {
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
     std::vector<std::string> keys;

@@ -33,7 +33,7 @@ void TextView::setTextAlignment(TextAlignment alignment) {
     setNeedsDisplay();
 }
 
-void TextView::replace(TextRange range, const std::string& replacement) {
+void TextView::replaceText(TextRange range, const std::string& replacement) {
     auto keep = shared_from_this();
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) {
         return;
@@ -43,16 +43,6 @@ void TextView::replace(TextRange range, const std::string& replacement) {
         d->textViewDidChange(*this);
     }
     NotificationCenter::defaultCenter().post(textDidChangeNotification, Value(), Value(), this);
-}
-
-void TextView::insertText(const std::string& text) {
-    replace({TextRange::lengthOf(text_), 0}, text);
-}
-
-void TextView::deleteBackward() {
-    if (!text_.empty()) {
-        replace(TextRange::lastCharacter(text_), "");
-    }
 }
 
 bool TextView::shouldBecomeFirstResponder() {

@@ -30,8 +30,6 @@ public:
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
     bool isEditing() const { return editing_; }
 
-    void insertText(const std::string& text) override;
-    void deleteBackward() override;
     void returnKey() override { insertText("\n"); }
 
     bool canBecomeFirstResponder() const override { return editable_; }
@@ -44,9 +42,10 @@ protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder(bool switching) override;
 
-private:
-    void replace(TextRange range, const std::string& replacement);
+    const std::string& inputText() const override { return text_; }
+    void replaceText(TextRange range, const std::string& replacement) override;
 
+private:
     std::string text_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();

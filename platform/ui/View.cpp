@@ -365,6 +365,14 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
     }
 }
 
+bool View::endEditing() {
+    auto* responder = dynamic_cast<View*>(Responder::current());
+    if (!responder || !(responder == this || responder->isDescendantOf(this))) {
+        return true;
+    }
+    return responder->resignFirstResponder();
+}
+
 bool View::gestureRecognizerShouldBegin(GestureRecognizer&) {
     return true;
 }

@@ -91,6 +91,8 @@ public:
     Window* window() const;
 
     // Input.
+    // Lets go of the keyboard focus if this view or one inside it holds it.
+    bool endEditing();
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     bool isExclusiveTouch() const { return exclusiveTouch_; }

@@ -90,6 +90,22 @@ std::shared_ptr<ViewController> ViewController::rootAncestor() {
     return controller;
 }
 
+const ViewController& ViewController::topOfChain() const {
+    const ViewController* controller = this;
+    while (auto parent = controller->parentViewController()) {
+        controller = parent.get();
+    }
+    return *controller;
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+    return topOfChain().presented_;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+    return topOfChain().presenting_.lock();
+}
+
 // Appearance
 
 std::vector<std::shared_ptr<ViewController>> ViewController::appearanceChildren() {

@@ -55,8 +55,9 @@ public:
     // Closes the whole modal stack above this controller, or above its presenter when it
     // presents nothing itself.
     void dismissViewController(bool animated, std::function<void()> completion = {});
-    std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
-    std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+    // Children answer for the controller at the top of their parent chain.
+    std::shared_ptr<ViewController> presentedViewController() const;
+    std::shared_ptr<ViewController> presentingViewController() const;
 
     // Containers drive appearance with these pairs.
     void beginAppearanceTransition(bool appearing, bool animated);
@@ -78,6 +79,7 @@ private:
     friend class NavigationController;
     friend class Window;
     std::shared_ptr<ViewController> rootAncestor();
+    const ViewController& topOfChain() const;
     void finishDismissal(const std::shared_ptr<ViewController>& top, bool animated,
                          const std::function<void()>& completion);
 

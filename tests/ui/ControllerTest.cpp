@@ -166,3 +166,26 @@ TEST_F(Controllers, EdgeSwipePopsWithAppearanceCallsOnly) {
     EXPECT_EQ(detail->view()->window(), nullptr);
     EXPECT_TRUE(detail->view()->transform().isIdentity());
 }
+
+TEST_F(Controllers, AScreenInsideAPresentedStackDismissesTheWholeStack) {
+    auto home = page("home"), change = page("change"), login = page("login");
+    auto root = NavigationController::make(home);
+    sim.show(root);
+    auto modal = NavigationController::make(change);
+    modal->setNavigationBarHidden(true);
+    home->presentViewController(modal, true); // from a child: the stack's root presents
+    sim.advance(0.3);
+    modal->pushViewController(login, false);
+    sim.runUntilIdle();
+    EXPECT_EQ(login->presentingViewController(), root);
+    EXPECT_EQ(home->presentedViewController(), modal);
+    take();
+    bool closed = false;
+    login->dismissViewController(true, [&] { closed = true; });
+    sim.advance(0.3);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(take(),
+              (Log{"login willDisappear", "home willAppear", "login didDisappear", "home didAppear"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(sim.isVisible(*home->view()));
+}

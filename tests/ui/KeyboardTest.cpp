@@ -144,6 +144,15 @@ TEST_F(Form, SecureTextAndPlaceholdersShowAsPainted) {
     EXPECT_FALSE(sim.findByText("••••").empty());
 }
 
+TEST_F(Form, EndEditingResignsOnlyInsideTheView) {
+    sim.tap(password);
+    EXPECT_TRUE(notes->endEditing());
+    EXPECT_TRUE(password->isFirstResponder());
+    EXPECT_TRUE(controller->view()->endEditing());
+    EXPECT_FALSE(password->isFirstResponder());
+    EXPECT_FALSE(Keyboard::isVisible());
+}
+
 TEST_F(Form, HidingOrRemovingTheFocusedFieldLetsTheKeyboardGo) {
     sim.tap(account);
     account->removeFromSuperview();

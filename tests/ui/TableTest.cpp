@@ -111,8 +111,8 @@ TEST_F(Tables, TapSelectsTheRowUnderTheFingerButADragDoesNot) {
 TEST_F(Tables, ReloadRowsAndDataAskAgain) {
     orders->sections = 2;
     table->reloadData();
+    EXPECT_EQ(table->contentSize().height, 270); // known before the next layout
     EXPECT_EQ(visibleSections(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(table->contentSize().height, 270);
     auto before = table->cellForRowAtIndexPath({1, 0});
     table->reloadRowsAtIndexPaths({{1, 0}});
     EXPECT_EQ(table->cellForRowAtIndexPath({1, 0}), before); // back from the pool
@@ -153,4 +153,37 @@ TEST_F(Tables, ScrollToRowAndGroupedDefaults) {
     auto grouped = TableView::make({0, 0, 320, 400}, TableViewStyle::Grouped);
     EXPECT_EQ(grouped->sectionHeaderHeight(), 18);
     EXPECT_EQ(TableView::make()->sectionHeaderHeight(), 0);
+}
+
+namespace {
+// A cell that builds its content in its constructor, before it has a shared owner.
+class OrderCell : public TableViewCell {
+public:
+    OrderCell() : TableViewCell(TableViewCellStyle::Default, "custom") {
+        auto label = Label::make({15, 10, 200, 20});
+        label->setText("订单详情");
+        contentView()->addSubview(label);
+        setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    }
+};
+struct Custom : TableViewDataSource {
+    int numberOfRowsInSection(TableView&, int) override { return 1; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) override {
+        return std::make_shared<OrderCell>();
+    }
+};
+} // namespace
+
+TEST(TableCells, ContentBuiltInAConstructorShowsUp) {
+    Simulator sim;
+    auto controller = std::make_shared<ViewController>();
+    sim.show(controller);
+    auto table = TableView::make({0, 0, 375, 300});
+    auto source = std::make_shared<Custom>();
+    table->setDataSource(source);
+    controller->view()->addSubview(table);
+    sim.runUntilIdle();
+    ASSERT_EQ(sim.findByText("订单详情").size(), 1u) << sim.dump();
+    auto cell = table->cellForRowAtIndexPath({0, 0});
+    EXPECT_EQ(cell->contentView()->frame().width(), 375 - TableViewCell::accessoryWidth);
 }

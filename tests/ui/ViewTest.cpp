@@ -146,3 +146,19 @@ TEST(Button, ContentFollowsHorizontalAlignment) {
     button->layoutIfNeeded();
     EXPECT_EQ(button->titleLabel()->frame().maxX(), 200);
 }
+
+TEST(View, AbsentViewsAreNoOps) {
+    auto root = View::make({0, 0, 100, 100});
+    root->addSubview(nullptr);
+    root->insertSubviewBelow(nullptr, nullptr);
+    root->bringSubviewToFront(nullptr);
+    root->removeGestureRecognizer(nullptr);
+    root->addGestureRecognizer(nullptr);
+    root->removeFromSuperview(); // has no superview
+    EXPECT_TRUE(root->subviews().empty());
+    EXPECT_EQ(root->convertPoint({5, 5}, nullptr), (Point{5, 5}));
+    EXPECT_EQ(root->window(), nullptr);
+    auto orphan = View::make();
+    root->insertSubviewAbove(orphan, View::make()); // the sibling is not ours: appended
+    EXPECT_EQ(root->subviews().back(), orphan);
+}

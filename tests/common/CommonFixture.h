@@ -1,0 +1,32 @@
+#pragma once
+
+#include "../app/AppFixture.h"
+#include "platform/testing/Simulator.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+
+// The app's world (files, defaults, fake services) with a phone of the given size on top,
+// showing one plain screen that the test fills.
+class CommonFixture : public AppFixture {
+protected:
+    void startPhone(platform::Size screen = {375, 667}) {
+        sim = std::make_unique<platform::testing::Simulator>(screen);
+        platform::RunLoop::main().setClock(clock);
+        screenController = std::make_shared<platform::ViewController>();
+        sim->show(screenController);
+    }
+
+    void TearDown() override {
+        screenController.reset();
+        sim.reset();
+        AppFixture::TearDown();
+    }
+
+    // The uptime animations are timed by.
+    double now() const { return platform::RunLoop::main().clock().uptime(); }
+    std::shared_ptr<platform::View> screenView() { return screenController->view(); }
+
+    std::unique_ptr<platform::testing::Simulator> sim;
+    std::shared_ptr<platform::ViewController> screenController;
+};

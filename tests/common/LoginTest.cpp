@@ -1,0 +1,213 @@
+#include "CommonFixture.h"
+#include "common/LoadingView.h"
+#include "common/TRVNLoginViewController.h"
+#include "common/TRVNShowView.h"
+#include "common/TRVNTool.h"
+#include "platform/net/ImageViewLoading.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+using platform::Value;
+using Reply = platform::testing::FakeHttpTransport::Reply;
+
+constexpr const char* passwordRule = "请输入6-20位的数字或者字母";
+
+class Login : public CommonFixture {
+protected:
+    void SetUp() override {
+        CommonFixture::SetUp();
+        startPhone();
+        record({"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"});
+    }
+    // Presented the way the root container does it: modal, in a navigation controller without a bar.
+    void open() {
+        login = std::make_shared<TRVNLoginViewController>();
+        auto navigation = platform::NavigationController::make(login);
+        navigation->setNavigationBarHidden(true);
+        screenController->presentViewController(navigation, false);
+        sim->runUntilIdle();
+    }
+    void fill(const std::string& account, const std::string& password) {
+        login->accountField()->setText("");
+        login->passwordField()->setText("");
+        ASSERT_TRUE(sim->tap(login->accountField()));
+        sim->type(account);
+        ASSERT_TRUE(sim->tap(login->passwordField()));
+        sim->type(password);
+    }
+    void tapLogin() { ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag)); }
+    std::vector<std::string> toastTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& toast : sim->findAll<TRVNShowView>()) {
+            texts.push_back(toast->labelTS->text());
+        }
+        return texts;
+    }
+    std::map<std::string, std::string> sentFields(std::size_t index = 0) const {
+        std::map<std::string, std::string> fields;
+        for (const auto& field : transport->requests().at(index).fields) {
+            fields[field.name] = field.value;
+        }
+        return fields;
+    }
+    bool overlayShown() const { return !sim->findAll<LoadingView>().empty(); }
+    std::optional<std::string> storedPassword(const std::string& account) const {
+        return credentials->secret(TRVNUserData::credentialService, account);
+    }
+
+    std::shared_ptr<TRVNLoginViewController> login;
+};
+
+TEST_F(Login, theFieldsAreCheckedBeforeAnythingIsSent) {
+    open();
+    struct Case {
+        const char* account;
+        const char* password;
+        const char* toast; // null: the request goes out
+    };
+    const Case cases[] = {
+        {"", "abc123", "请输入用户名"},
+        {"worker", "abc12", passwordRule},
+        {"worker", "abcdefghij01234567890", passwordRule},
+        {"worker", "abc!123", passwordRule},
+        {" ", "abc123", nullptr},
+    };
+    transport->enqueue("workerlogin", Reply::json({{"status", 1}, {"msg", "账号不存在"}}));
+    for (const auto& c : cases) {
+        const auto sentBefore = transport->requests().size();
+        fill(c.account, c.password);
+        tapLogin();
+        if (c.toast) {
+            EXPECT_EQ(toastTexts(), std::vector<std::string>{c.toast}) << c.account << " / " << c.password;
+            EXPECT_EQ(transport->requests().size(), sentBefore) << c.password;
+        } else {
+            ASSERT_EQ(transport->requests().size(), sentBefore + 1);
+            EXPECT_EQ(sentFields(sentBefore).at("account"), " ") << "the account goes as typed";
+        }
+        sim->advance(1.0);
+    }
+}
+
+TEST_F(Login, aSuccessStoresTheReplyClosesAndThenTellsTheTabs) {
+    open();
+    const Value reply = {{"status", 0},
+                         {"msg", "登录成功"},
+                         {"worker", {{"id", "17"}, {"account", "worker"}, {"picurl", "/upload/17.png"}}}};
+    transport->enqueue("workerlogin", Reply::json(reply, 0.5));
+    fill("worker", "abc123");
+    tapLogin();
+
+    ASSERT_EQ(transport->requests().size(), 1u);
+    EXPECT_NE(transport->requests()[0].url.find("index.php/Home/Livemanager/workerlogin"), std::string::npos);
+    const auto fields = sentFields();
+    EXPECT_EQ(fields.at("account"), "worker");
+    EXPECT_EQ(fields.at("password"), "e99a18c428cb38d5f260853678922e03");
+    EXPECT_TRUE(overlayShown());
+
+    bool closedAtFirstNotice = false;
+    platform::NotificationCenter::defaultCenter().addObserver("TRVNMyViewController", [&](const auto&) {
+        closedAtFirstNotice = screenController->presentedViewController() == nullptr;
+    });
+    sim->advance(0.5);
+    EXPECT_EQ(TRVNTool::someObjectForKey("kLoginInformation"), reply);
+    EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "worker"}}));
+    EXPECT_EQ(storedPassword("worker"), "abc123") << "the password lives in the credential store only";
+    EXPECT_TRUE(TRVNUserData::sharedUserData().boolIsLogin);
+    EXPECT_EQ(TRVNUserData::sharedUserData().strWorkId, "17");
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(posted.empty()) << "nothing is told before the screen has gone";
+
+    sim->advance(platform::ViewController::transitionDuration);
+    EXPECT_TRUE(closedAtFirstNotice);
+    const std::vector<std::pair<std::string, Value>> expected = {
+        {"TRVNMyViewController", {{"type", "刷新"}}},
+        {"TRVNGrabSingleViewController", {{"type", "刷新"}}},
+        {"TRVNOrderViewController", {{"type", "刷新"}}},
+        {"TRVNGrabSingleViewController", {{"type", "刷新状态"}}},
+    };
+    EXPECT_EQ(posted, expected);
+}
+
+TEST_F(Login, aRefusalForgetsTheLoginKeepsWhatWasTypedAndShowsTheMessage) {
+    TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "9"}}}}, "kLoginInformation");
+    TRVNUserData::sharedUserData().setData();
+    open();
+    struct Case {
+        Value reply;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {{{"status", 1}, {"msg", "密码错误"}}, "密码错误"},
+        {{{"status", "2"}}, ""},
+    };
+    for (const auto& c : cases) {
+        transport->enqueue("workerlogin", Reply::json(c.reply));
+        fill("worker", "wrong123");
+        tapLogin();
+        sim->runUntilIdle();
+        EXPECT_TRUE(TRVNTool::someObjectForKey("kLoginInformation").is_null());
+        EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "worker"}}));
+        EXPECT_EQ(storedPassword("worker"), "wrong123");
+        EXPECT_FALSE(TRVNUserData::sharedUserData().boolIsLogin);
+        EXPECT_EQ(toastTexts(), std::vector<std::string>{c.toast});
+        EXPECT_FALSE(overlayShown());
+        EXPECT_NE(screenController->presentedViewController(), nullptr) << "the screen stays open";
+        EXPECT_EQ(login->accountField()->text(), "worker");
+        sim->advance(1.0);
+    }
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(Login, aReplyThatIsNoObjectStoresNothingAndLeavesTheScreenOpen) {
+    open();
+    transport->enqueue("workerlogin", Reply::json(Value::array({1, 2})));
+    fill("worker", "abc123");
+    tapLogin();
+    sim->runUntilIdle();
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(TRVNTool::someObjectForKey("kLoginInformation").is_null());
+    EXPECT_TRUE(TRVNTool::someObjectForKey("kLogin").is_null());
+    EXPECT_NE(screenController->presentedViewController(), nullptr);
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(Login, afterALogoutTheFormComesFilledWithTheLastWorkerAndPhoto) {
+    TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}, {"picurl", "/upload/17.png"}}}},
+                            "kLoginInformation");
+    TRVNUserData::saveLogin("worker", "abc123");
+    TRVNUserData::sharedUserData().setData();
+    // Logout: the reply goes, "kLogin" stays.
+    TRVNTool::setSomeObject(Value(), "kLoginInformation");
+    TRVNUserData::sharedUserData().setData();
+
+    open();
+    EXPECT_EQ(login->accountField()->text(), "worker");
+    EXPECT_EQ(login->passwordField()->text(), "abc123");
+    EXPECT_TRUE(login->passwordField()->isSecureTextEntry());
+    EXPECT_EQ(platform::imageURL(*login->photo()), TRVNLoginViewController::imageHost() + "/upload/17.png");
+    EXPECT_EQ(login->photo()->image(), platform::Image::named("Default_Square@2x"))
+        << "until the photo arrives";
+}
+
+TEST_F(Login, thePhotoAddressHasExactlyOneSlashBetweenHostAndPath) {
+    for (const char* host : {"http://img.example", "http://img.example/"}) {
+        for (const char* path : {"upload/1.png", "/upload/1.png"}) {
+            EXPECT_EQ(TRVNLoginViewController::photoURL(host, path), "http://img.example/upload/1.png")
+                << host << " + " << path;
+        }
+    }
+}
+
+TEST_F(Login, withoutAPhotoPathThePlaceholderShowsAndTheLayoutFitsTheScreen) {
+    open();
+    EXPECT_EQ(login->photo()->image(), platform::Image::named("Default_Square@2x"));
+    EXPECT_EQ(platform::imageURL(*login->photo()), "");
+    // 375 points wide: the band and the photo grow by 1.171875.
+    EXPECT_DOUBLE_EQ(login->photo()->frame().width(), 77.34375);
+    EXPECT_DOUBLE_EQ(login->photo()->cornerRadius(), 38.671875);
+    EXPECT_EQ(login->scrollView()->frame(), platform::Rect(0, 64, 375, 603));
+    EXPECT_TRUE(sim->findByText("密   码").size() == 1);
+}
+
+} // namespace

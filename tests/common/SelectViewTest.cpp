@@ -1,0 +1,122 @@
+#include "common/SelectView.h"
+
+#include "CommonFixture.h"
+
+namespace {
+
+using platform::Value;
+
+struct PickerOwner : platform::ViewController, SelectViewDelegate {
+    std::vector<Value> reports;
+    void selectRowReturnArray(const Value& texts) override { reports.push_back(texts); }
+};
+
+Value twoDigits(int count) {
+    Value texts = Value::array();
+    for (int i = 0; i < count; ++i) {
+        texts.push_back((i < 10 ? "0" : "") + std::to_string(i));
+    }
+    return texts;
+}
+
+class PickerSheet : public CommonFixture {
+protected:
+    void SetUp() override {
+        CommonFixture::SetUp();
+        startPhone({320, 568});
+        owner = std::make_shared<PickerOwner>();
+        sim->show(owner);
+        sheet = SelectView::make();
+        sheet->setDelegate(owner);
+        owner->view()->addSubview(sheet);
+    }
+    void showTime(int hour, int minute) {
+        sheet->setTitle("上班时间");
+        sheet->setDataWithArray(Value::array({twoDigits(24), twoDigits(60)}), hour, minute);
+        sheet->show();
+        sim->advance(0.2);
+    }
+
+    std::shared_ptr<PickerOwner> owner;
+    std::shared_ptr<SelectView> sheet;
+};
+
+TEST_F(PickerSheet, theReminderSettingReportsOnlyOnConfirm) {
+    sheet->isUseBtn = true;
+    sheet->isUseSelectRow = true;
+    showTime(8, 30);
+    EXPECT_EQ(sheet->picker()->selectedRowInComponent(0), 8);
+    EXPECT_EQ(sheet->picker()->selectedRowInComponent(1), 30);
+    EXPECT_EQ(sheet->titleLabel()->text(), "上班时间");
+
+    ASSERT_TRUE(sim->tap("确定"));
+    sim->advance(0.2);
+    ASSERT_EQ(owner->reports.size(), 1u);
+    EXPECT_EQ(owner->reports[0], Value::array({"08", "30"})) << "the preselected rows, untouched";
+    EXPECT_TRUE(sheet->isHidden());
+
+    showTime(8, 30);
+    ASSERT_TRUE(sim->pickRow(sheet->picker(), 9, 0));
+    ASSERT_TRUE(sim->pickRow(sheet->picker(), 15, 1));
+    EXPECT_EQ(owner->reports.size(), 1u) << "no report while the wheels move";
+    ASSERT_TRUE(sim->tap("取消"));
+    sim->advance(0.2);
+    EXPECT_EQ(owner->reports.size(), 1u);
+
+    showTime(9, 15);
+    ASSERT_TRUE(sim->tapAt({160, 100}));
+    sim->advance(0.2);
+    EXPECT_TRUE(sheet->isHidden());
+    EXPECT_EQ(owner->reports.size(), 1u) << "a tap on the dim background reports nothing";
+}
+
+TEST_F(PickerSheet, wheelReportsComeOnlyWhenTheJoinedTextsChange) {
+    showTime(0, 0);
+    ASSERT_TRUE(sim->pickRow(sheet->picker(), 5, 0));
+    ASSERT_TRUE(sim->pickRow(sheet->picker(), 5, 0));
+    ASSERT_EQ(owner->reports.size(), 1u);
+    EXPECT_EQ(owner->reports[0], Value::array({"05", "00"}));
+
+    // New data: compared with the last movement, not with the preselected rows.
+    showTime(5, 0);
+    ASSERT_TRUE(sim->pickRow(sheet->picker(), 0, 1));
+    EXPECT_EQ(owner->reports.size(), 1u);
+    ASSERT_TRUE(sim->pickRow(sheet->picker(), 7, 1));
+    ASSERT_EQ(owner->reports.size(), 2u);
+    EXPECT_EQ(owner->reports[1], Value::array({"05", "07"}));
+
+    ASSERT_TRUE(sim->tap("确定"));
+    EXPECT_EQ(owner->reports.size(), 2u) << "confirm reports only with isUseBtn";
+}
+
+TEST_F(PickerSheet, preselectionTakesFlatDataFromTheTopAndClampsRowsPastTheEnd) {
+    sheet->setDataWithArray(Value::array({"男", "女"}), 1, 1);
+    EXPECT_EQ(sheet->selection(), Value::array({"男"}));
+    EXPECT_EQ(sheet->picker()->numberOfComponents(), 1);
+
+    sheet->setDataWithArray(Value::array({twoDigits(24), twoDigits(60)}), 99, 60);
+    EXPECT_EQ(sheet->selection(), Value::array({"23", "59"}));
+    EXPECT_EQ(sheet->picker()->selectedRowInComponent(0), 23);
+
+    sheet->isUseBtn = true;
+    sheet->setDataWithArray(Value::array(), 0, 0);
+    sheet->show();
+    sim->advance(0.2);
+    ASSERT_TRUE(sim->tap("确定"));
+    ASSERT_EQ(owner->reports.size(), 1u);
+    EXPECT_TRUE(owner->reports[0].is_null()) << "no data, no array";
+}
+
+TEST_F(PickerSheet, theSheetRisesToTheOwnersBottomAndTwoShowsKeepItThere) {
+    EXPECT_TRUE(sheet->isHidden());
+    EXPECT_EQ(sheet->frame(), platform::Rect(0, 0, 320, 568));
+    EXPECT_EQ(sheet->sheet()->frame(), platform::Rect(0, 568, 320, 256));
+    showTime(1, 1);
+    EXPECT_FALSE(sheet->isHidden());
+    EXPECT_EQ(sheet->sheet()->frame().minY(), 568 - 255);
+    sheet->show();
+    sim->advance(0.2);
+    EXPECT_EQ(sheet->sheet()->frame().minY(), 568 - 255);
+}
+
+} // namespace
