@@ -5,6 +5,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/View.h"
 
 #include <cmath>
@@ -33,20 +36,87 @@ std::shared_ptr<View> filled(Rect frame, Color color) {
     return view;
 }
 
+// The order cards of a table, one row each, built once per cell as the app's screens do.
+class OrderCards : public TableViewDataSource {
+public:
+    int numberOfRowsInSection(TableView&, int) override { return kCards; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, IndexPath path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("card");
+        if (!cell) {
+            cell = TableViewCell::make(TableViewCellStyle::Default, "card");
+            cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+            cell->setBackgroundColor(Color::clear());
+            cell->contentView()->addSubview(makeCard());
+        }
+        fill(*cell->contentView()->viewWithTag(kCardTag), cards()[static_cast<std::size_t>(path.row)]);
+        return cell;
+    }
+
+private:
+    static constexpr int kCardTag = 20;
+    static constexpr int kTitleTag = 21;
+    static constexpr int kRibbonTag = 22;
+    static constexpr int kRowTag = 23; // names 23, 25; contents 24, 26
+
+    static std::shared_ptr<View> makeCard() {
+        const double width = kWidth - 20;
+        auto card = filled({10, 10, width, kCardHeight}, Color::white());
+        card->setTag(kCardTag);
+        card->setBorderWidth(1);
+        card->setBorderColor(kLine);
+        card->setClipsToBounds(true);
+        auto title = label({10, 0, width - 105, 30}, "", Font::boldSystemFont(kTitleSize), Color::black());
+        title->setTag(kTitleTag);
+        card->addSubview(title);
+        card->addSubview(filled({0, 30, width, 0.5}, kLine));
+        for (int r = 0; r < kRows; ++r) {
+            auto name = label({10, 38.0 + r * 22, 70, 18}, "", Font::systemFont(kRowSize), Color::white(0.4));
+            auto content =
+                label({85, 38.0 + r * 22, width - 95, 18}, "", Font::systemFont(kRowSize), Color::white(0.2));
+            name->setTag(kRowTag + 2 * r);
+            content->setTag(kRowTag + 2 * r + 1);
+            card->addSubview(name);
+            card->addSubview(content);
+        }
+        auto ribbon = label({width - 85, 20, 110, 20}, "", Font::boldSystemFont(kRibbonSize), Color::white(),
+                            TextAlignment::Center);
+        ribbon->setTag(kRibbonTag);
+        ribbon->setBackgroundColor(kTheme);
+        ribbon->setTransform(AffineTransform::rotation(M_PI / 4));
+        card->addSubview(ribbon);
+        return card;
+    }
+
+    static void setText(View& card, int tag, const std::string& text) {
+        std::static_pointer_cast<Label>(card.viewWithTag(tag))->setText(text);
+    }
+
+    static void fill(View& card, const Card& data) {
+        setText(card, kTitleTag, data.title);
+        setText(card, kRibbonTag, data.ribbon);
+        for (int r = 0; r < kRows; ++r) {
+            setText(card, kRowTag + 2 * r, data.names[static_cast<std::size_t>(r)]);
+            setText(card, kRowTag + 2 * r + 1, data.contents[static_cast<std::size_t>(r)]);
+        }
+    }
+};
+
 } // namespace
 
-ViewTreeScreen::ViewTreeScreen() : root_(filled({0, 0, kWidth, kHeight}, Color::white(242.0 / 255))) {
-    auto table = View::make({0, kNavHeight, kWidth, kHeight - kNavHeight - kBarHeight});
-    table->setClipsToBounds(true);
-    for (int i = 0; i < kCards; ++i) {
-        auto cell = View::make({0, i * kCellHeight, kWidth, kCellHeight});
-        cell->addSubview(makeCard(i));
-        table->addSubview(cell);
-    }
+ViewTreeScreen::ViewTreeScreen()
+    : cards_(std::make_shared<OrderCards>()),
+      root_(filled({0, 0, kWidth, kHeight}, Color::white(242.0 / 255))) {
+    auto table = TableView::make({0, kNavHeight, kWidth, kHeight - kNavHeight - kBarHeight});
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(Color::clear());
+    table->setRowHeight(kCellHeight);
+    table->setDataSource(cards_);
+    table->reloadData();
     root_->addSubview(table);
     root_->addSubview(makeNavigationBar());
     root_->addSubview(makeBottomBar());
     root_->layoutIfNeeded();
+    changing_ = std::static_pointer_cast<Label>(table->cellForRowAtIndexPath({0, 2})->viewWithTag(21));
 }
 
 std::shared_ptr<View> ViewTreeScreen::makeNavigationBar() const {
@@ -82,31 +152,4 @@ std::shared_ptr<View> ViewTreeScreen::makeBottomBar() const {
         bar->addSubview(item);
     }
     return bar;
-}
-
-std::shared_ptr<View> ViewTreeScreen::makeCard(int index) {
-    const Card& data = cards()[index];
-    const double width = kWidth - 20;
-    auto card = filled({10, 10, width, kCardHeight}, Color::white());
-    card->setBorderWidth(1);
-    card->setBorderColor(kLine);
-    card->setClipsToBounds(true);
-    auto title =
-        label({10, 0, width - 105, 30}, data.title, Font::boldSystemFont(kTitleSize), Color::black());
-    if (index == 2)
-        changing_ = title;
-    card->addSubview(title);
-    card->addSubview(filled({0, 30, width, 0.5}, kLine));
-    for (int r = 0; r < kRows; ++r) {
-        card->addSubview(
-            label({10, 38.0 + r * 22, 70, 18}, data.names[r], Font::systemFont(kRowSize), Color::white(0.4)));
-        card->addSubview(label({85, 38.0 + r * 22, width - 95, 18}, data.contents[r],
-                               Font::systemFont(kRowSize), Color::white(0.2)));
-    }
-    auto ribbon = label({width - 85, 20, 110, 20}, data.ribbon, Font::boldSystemFont(kRibbonSize),
-                        Color::white(), TextAlignment::Center);
-    ribbon->setBackgroundColor(kTheme);
-    ribbon->setTransform(AffineTransform::rotation(M_PI / 4));
-    card->addSubview(ribbon);
-    return card;
 }

@@ -5,6 +5,7 @@
 namespace platform {
 class View;
 class Label;
+class TableViewDataSource;
 } // namespace platform
 
 // The order screen of the benchmark built as a view tree of the platform, the way the app's
@@ -20,8 +21,8 @@ public:
 private:
     std::shared_ptr<platform::View> makeNavigationBar() const;
     std::shared_ptr<platform::View> makeBottomBar() const;
-    std::shared_ptr<platform::View> makeCard(int index);
 
+    std::shared_ptr<platform::TableViewDataSource> cards_;
     std::shared_ptr<platform::View> root_;
     std::shared_ptr<platform::Label> changing_;
 };

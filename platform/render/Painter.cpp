@@ -1,10 +1,21 @@
 #include "platform/render/Painter.h"
 
+#include "platform/render/CellLook.h"
 #include "platform/render/ImageLook.h"
+#include "platform/render/IndicatorLook.h"
 #include "platform/render/LabelLook.h"
+#include "platform/render/PickerLook.h"
+#include "platform/render/PopupLook.h"
+#include "platform/render/ProgressLook.h"
 #include "platform/render/Shapes.h"
 #include "platform/render/Signature.h"
+#include "platform/render/StatusBar.h"
+#include "platform/render/TableLook.h"
+#include "platform/render/TextFieldLook.h"
+#include "platform/render/TextViewLook.h"
+#include "platform/render/ToolbarLook.h"
 #include "platform/render/ViewGeometry.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
@@ -17,11 +28,11 @@ namespace {
 // antialiased clip edges into what was there.
 void addPixelAlignedRect(cairo_t* cr, const Rect& rect) {
     double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
+    toPixels(cr, &x0, &y0);
+    toPixels(cr, &x1, &y1);
     x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::ceil(x1), y1 = std::ceil(y1);
-    cairo_device_to_user(cr, &x0, &y0);
-    cairo_device_to_user(cr, &x1, &y1);
+    fromPixels(cr, &x0, &y0);
+    fromPixels(cr, &x1, &y1);
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -30,11 +41,23 @@ void addPixelAlignedRect(cairo_t* cr, const Rect& rect) {
 Painter::Painter() {
     looks_.push_back(std::make_unique<LabelLook>());
     looks_.push_back(std::make_unique<ImageLook>());
+    looks_.push_back(std::make_unique<TextFieldLook>());
+    looks_.push_back(std::make_unique<TextViewLook>());
+    looks_.push_back(std::make_unique<TableLook>());
+    looks_.push_back(std::make_unique<CellLook>());
+    looks_.push_back(std::make_unique<PopupLook>());
+    looks_.push_back(std::make_unique<PickerLook>());
+    looks_.push_back(std::make_unique<IndicatorLook>());
+    looks_.push_back(std::make_unique<ProgressLook>());
+    looks_.push_back(std::make_unique<ToolbarLook>());
 }
 
 Painter::~Painter() = default;
 
 Look* Painter::lookFor(const View& view) {
+    // The keyboard is a plain view, known by identity.
+    if (keyboard_.matches(view))
+        return &keyboard_;
     const std::type_index type(typeid(view));
     auto it = lookByType_.find(type);
     if (it != lookByType_.end())
@@ -85,6 +108,8 @@ std::vector<Rect> Painter::paintChanges(cairo_t* cr, View& root) {
     }
     root.layoutIfNeeded();
     std::vector<Rect> damage = damage_.collect(root, [this](const View& view) { return signatureOf(view); });
+    if (showsStatusBar_ && StatusBar::clockText() != statusBarClock_)
+        damage.push_back({0, 0, root.bounds().width(), StatusBar::kHeight});
     if (damage.empty())
         return damage;
     cairo_save(cr);
@@ -110,6 +135,11 @@ void Painter::paintTree(cairo_t* cr, View& root) {
     cairo_transform(cr, &toOrigin);
     paintView(context, root);
     cairo_restore(cr);
+    // Within the clip of a damaged-region repaint it lands exactly on what was cleared.
+    if (showsStatusBar_) {
+        statusBarClock_ = StatusBar::clockText();
+        StatusBar().paint(cr, root.bounds().width());
+    }
 }
 
 bool Painter::culled(cairo_t* cr, View& view) const {
@@ -161,10 +191,13 @@ void Painter::paintLayer(PaintContext& context, View& view, double alpha) {
     }
     cairo_save(cr);
     cairo_translate(cr, -view.bounds().x(), -view.bounds().y());
-    if (Look* look = lookFor(view))
+    Look* look = lookFor(view);
+    if (look)
         look->paint(context, view, alpha);
     for (const auto& subview : view.subviews())
         paintView(context, *subview);
+    if (look)
+        look->paintOver(context, view, alpha);
     cairo_restore(cr);
     if (clips)
         cairo_restore(cr);

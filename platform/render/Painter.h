@@ -2,12 +2,14 @@
 
 #include "platform/render/DamageTracker.h"
 #include "platform/render/ImageSurfaces.h"
+#include "platform/render/KeyboardLook.h"
 #include "platform/render/Look.h"
 #include "platform/render/TextLayouts.h"
 #include "platform/ui/Rect.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +40,9 @@ public:
     // since; returns those areas in root coordinates (none: nothing changed).
     std::vector<Rect> paintChanges(cairo_t* cr, View& root);
 
+    // Paint the phone's status bar over the top 20 points of the root (a window's look).
+    void setShowsStatusBar(bool shows) { showsStatusBar_ = shows; }
+
     // Show animations at this uptime of the main loop's clock; none shows model values.
     void setPresentationTime(std::optional<double> uptime) { uptime_ = uptime; }
 
@@ -54,9 +59,12 @@ private:
     TextLayouts texts_;
     ImageSurfaces images_;
     DamageTracker damage_;
+    KeyboardLook keyboard_;
     std::vector<std::unique_ptr<Look>> looks_;
     std::unordered_map<std::type_index, Look*> lookByType_;
     std::optional<double> uptime_;
+    bool showsStatusBar_ = false;
+    std::string statusBarClock_; // the time the status bar showed at the last paint
 };
 
 } // namespace platform::render

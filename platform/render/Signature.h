@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Rect.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ public:
     Signature& add(const void* pointer) { return add(&pointer, sizeof pointer); }
     Signature& add(const std::string& text) { return add(text.size()).add(text.data(), text.size()); }
     Signature& add(const Color& c) { return add(c.red).add(c.green).add(c.blue).add(c.alpha); }
+    Signature& add(const Font& f) { return add(f.family).add(f.pointSize).add(std::uint64_t(f.bold)); }
     Signature& add(const Rect& r) { return add(r.x()).add(r.y()).add(r.width()).add(r.height()); }
     std::uint64_t value() const { return value_; }
 

@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Painter.h"
-#include "platform/render/StatusBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -21,9 +20,8 @@ bool snapshot(View& view, const std::string& path, double scale, bool statusBar)
     cairo_surface_set_device_scale(surface, scale, scale);
     cairo_t* cr = cairo_create(surface);
     Painter painter;
+    painter.setShowsStatusBar(statusBar);
     painter.paint(cr, view);
-    if (statusBar)
-        StatusBar().paint(cr, size.width);
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);

@@ -11,9 +11,8 @@
 #include <string>
 
 namespace platform::render {
-namespace {
 
-std::string clockText() {
+std::string StatusBar::clockText() {
     const std::time_t now = static_cast<std::time_t>(RunLoop::main().now());
     std::tm local{};
     localtime_r(&now, &local);
@@ -21,6 +20,8 @@ std::string clockText() {
     std::strftime(text, sizeof text, "%H:%M", &local);
     return text;
 }
+
+namespace {
 
 void paintText(cairo_t* cr, const std::string& text, double width) {
     PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 typedef struct _cairo cairo_t;
 
 namespace platform::render {
@@ -10,6 +12,8 @@ namespace platform::render {
 class StatusBar {
 public:
     static constexpr double kHeight = 20;
+    // The time it shows now ("HH:MM" of the main loop's clock, local time).
+    static std::string clockText();
     void paint(cairo_t* cr, double width) const;
 };
 

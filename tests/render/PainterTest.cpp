@@ -1,5 +1,7 @@
 #include "platform/render/Painter.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -326,6 +328,56 @@ TEST(Painter, RepaintsOnlyTheAreaOfALabelWhoseTextChanged) {
     auto expected = build("育儿嫂-住家");
     fresh.paint(*expected);
     EXPECT_EQ(canvas.raw(), fresh.raw());
+}
+
+TEST(Painter, ShowsAnAnimationWhereItIsAtThePresentationTime) {
+    auto root = screen();
+    auto moving = box({0, 100, 50, 50}, Color::rgb(252, 64, 77));
+    root->addSubview(moving);
+    const double start = platform::RunLoop::main().clock().uptime();
+    View::animate(1.0, 0, platform::AnimationCurve::Linear, [&] { moving->setFrame({200, 100, 50, 50}); });
+    Canvas canvas(375, 667);
+
+    canvas.paint(*root); // model values: already at the end
+    EXPECT_TRUE(isRed(canvas.at(225, 125)));
+    EXPECT_FALSE(isRed(canvas.at(25, 125)));
+
+    canvas.painter().setPresentationTime(start + 0.5);
+    canvas.paint(*root);
+    EXPECT_TRUE(isRed(canvas.at(125, 125)));
+    EXPECT_FALSE(isRed(canvas.at(225, 125)));
+    EXPECT_FALSE(isRed(canvas.at(25, 125)));
+}
+
+TEST(Painter, ADamagedRepaintUnderTheStatusBarEqualsAFullPaint) {
+    auto clock = std::make_shared<platform::ManualClock>(1'450'000'000.0);
+    platform::RunLoop::main().setClock(clock);
+    auto build = [](const std::string& text) {
+        auto root = screen();
+        auto label = platform::Label::make({0, 5, 375, 40});
+        label->setText(text);
+        label->setTextAlignment(platform::TextAlignment::Center);
+        label->setFont(platform::Font::boldSystemFont(30));
+        root->addSubview(label);
+        return std::make_pair(root, label);
+    };
+    auto [root, label] = build("接单");
+    Canvas canvas(375, 667);
+    canvas.painter().setShowsStatusBar(true);
+    canvas.paint(*root);
+    label->setText("我的订单");
+    EXPECT_FALSE(canvas.paintChanges(*root).empty());
+    Canvas fresh(375, 667);
+    fresh.painter().setShowsStatusBar(true);
+    fresh.paint(*build("我的订单").first);
+    EXPECT_EQ(canvas.raw(), fresh.raw());
+
+    // A new minute repaints the bar alone.
+    clock->advanceBy(60);
+    const std::vector<Rect> damage = canvas.paintChanges(*root);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage.front(), Rect(0, 0, 375, 20));
+    platform::RunLoop::main().setClock(std::make_shared<platform::SystemClock>());
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+
+namespace platform::render {
+
+// The insertion point of the first responder: a two-point bar in the system tint, as tall as
+// the line it stands in.
+class Caret {
+public:
+    // `index` is a byte index into the layout's text; -1 puts the caret after the last character.
+    static void paint(cairo_t* cr, PangoLayout* layout, int index, double x, double y, double alpha);
+};
+
+} // namespace platform::render

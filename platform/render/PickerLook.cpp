@@ -1,0 +1,31 @@
+#include "platform/render/PickerLook.h"
+
+#include "platform/render/Shapes.h"
+#include "platform/render/Signature.h"
+#include "platform/ui/PickerView.h"
+
+namespace platform::render {
+
+bool PickerLook::matches(const View& view) const {
+    return dynamic_cast<const PickerView*>(&view) != nullptr;
+}
+
+void PickerLook::paint(PaintContext&, View&, double) {}
+
+void PickerLook::paintOver(PaintContext& context, View& view, double alpha) {
+    const auto& picker = static_cast<const PickerView&>(view);
+    if (!picker.showsSelectionIndicator())
+        return;
+    const Rect bounds = picker.bounds();
+    const Color line = Color::rgb(200, 199, 204);
+    for (double y : {bounds.midY() - kRowHeight / 2, bounds.midY() + kRowHeight / 2 - 0.5})
+        fillSnapped(context.cr, {bounds.x(), y, bounds.width(), 0.5}, line, alpha);
+}
+
+std::uint64_t PickerLook::signature(const View& view) const {
+    return Signature()
+        .add(std::uint64_t(static_cast<const PickerView&>(view).showsSelectionIndicator()))
+        .value();
+}
+
+} // namespace platform::render

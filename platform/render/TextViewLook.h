@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/render/Look.h"
+
+namespace platform::render {
+
+// A text view: its text wrapped to its width from the top, inside the phone's text inset (8
+// points above and below, 5 at the sides), scrolled with its content, and the caret after the
+// text while it is first responder.
+class TextViewLook : public Look {
+public:
+    static constexpr double kInsetTop = 8;
+    static constexpr double kInsetSide = 5;
+
+    bool matches(const View& view) const override;
+    void paint(PaintContext& context, View& view, double alpha) override;
+    std::uint64_t signature(const View& view) const override;
+};
+
+} // namespace platform::render
