@@ -1,7 +1,6 @@
 #include "platform/desktop/WindowCanvas.h"
 
 #include "platform/core/RunLoop.h"
-#include "platform/render/StatusBar.h"
 #include "platform/ui/Window.h"
 
 #include <cmath>
@@ -31,6 +30,7 @@ WindowCanvas::WindowCanvas(Size size)
     gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area_), height);
     gtk_widget_set_size_request(area_, width, height);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), &WindowCanvas::draw, this, nullptr);
+    painter_.setShowsStatusBar(true);
     scheduleClockTick();
 }
 
@@ -82,7 +82,6 @@ void WindowCanvas::draw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
     cairo_paint(cr);
     if (auto window = Window::keyWindow())
         self->paint(cr, *window);
-    render::StatusBar().paint(cr, self->size_.width);
 }
 
 void WindowCanvas::paint(cairo_t* cr, Window& window) {
