@@ -19,9 +19,9 @@ if(PELORIN_BUILD_DESKTOP)
   pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk4 webkitgtk-6.0)
 endif()
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
-add_library(httplib_header INTERFACE)
-target_include_directories(httplib_header SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-# Debian builds httplib as a library; its flags (TLS, compression) must match the header's use.
+# Debian builds cpp-httplib as a shared library: the header only declares, so link it too
+# (its pkg-config flags also carry the feature macros the library was built with).
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+add_library(httplib_header INTERFACE)
+target_include_directories(httplib_header SYSTEM INTERFACE ${HTTPLIB_INCLUDEDIR})
 target_link_libraries(httplib_header INTERFACE PkgConfig::HTTPLIB Threads::Threads)
