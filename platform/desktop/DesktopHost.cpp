@@ -10,6 +10,7 @@
 #include "platform/desktop/PointerInput.h"
 #include "platform/desktop/WebViewLayer.h"
 #include "platform/desktop/WindowCanvas.h"
+#include "platform/device/SessionBus.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -64,8 +65,12 @@ void DesktopHost::build() {
     // Not unique: a test instance and the person's own may run side by side; the push socket
     // already refuses a second listener.
     application_ = gtk_application_new(applicationId, G_APPLICATION_NON_UNIQUE);
+    // Desktop notifications need the application registered on the session bus; without a
+    // bus there is nothing to register with (and GDBus would try to start one through X11).
     GError* error = nullptr;
-    if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
+    if (!SessionBus::isConfigured()) {
+        log("desktop: no session bus; local notifications only ring");
+    } else if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
         log(std::string("desktop: cannot register the application: ") + error->message);
         g_error_free(error);
     }
