@@ -206,6 +206,28 @@ TEST_F(DesktopHostTest, HidingShowingAndClosingTheWindowDriveTheLifeCycle) {
     EXPECT_EQ(delegate->events.back(), "terminate");
 }
 
+TEST_F(DesktopHostTest, TheWindowsFocusIsTheApplicationsActivity) {
+    GtkWidget* other = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(other), 100, 100);
+    gtk_window_present(GTK_WINDOW(other));
+    desktoptest::spin(0.3);
+    const std::string otherId = std::to_string(desktoptest::xidOf(GTK_WINDOW(other)));
+    const std::string ours = std::to_string(xid);
+
+    xdo({"windowfocus", "--sync", otherId});
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [] { return Application::shared().applicationState() == ApplicationState::Inactive; }, 5));
+    delegate->events.clear();
+    xdo({"windowfocus", "--sync", ours});
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [] { return Application::shared().applicationState() == ApplicationState::Active; }, 5));
+    xdo({"windowfocus", "--sync", otherId});
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [] { return Application::shared().applicationState() == ApplicationState::Inactive; }, 5));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"active", "resign"}));
+    gtk_window_destroy(GTK_WINDOW(other));
+}
+
 TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {
     auto web = WebView::make({20, 60, 300, 200});
     delegate->window->rootViewController()->view()->addSubview(web);
