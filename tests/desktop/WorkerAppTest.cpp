@@ -101,6 +101,30 @@ TEST(WorkerApp, LogsInThroughTheWindowAndShowsTheGrabTab) {
     EXPECT_EQ(app.stop(), 0) << "SIGTERM takes the app's own way out";
 }
 
+TEST(WorkerApp, ClosingWhileTheLoginScreenComesUpEndsCleanly) {
+    if (!haveApp())
+        GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
+    if (!platform::DesktopHost::hasDisplay())
+        GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
+    if (!desktoptest::haveProgram("xdotool"))
+        GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+    platform::testing::SandboxServer server;
+    server.start();
+    platform::testing::TemporaryFolder data;
+    // A small screen at scale 2: the window is twice the points in pixels.
+    WorkerProcess app(data.path(), {"--screen", "320x568", "-HOST_SET", server.host()}, {{"GDK_SCALE", "2"}});
+    ASSERT_TRUE(app.started());
+    auto found = desktoptest::runCommand(
+        {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(app.pid())}, 60);
+    ASSERT_TRUE(found.ok) << "the app's window never showed";
+    const auto shot = WindowPixels::capture(std::stoul(found.output));
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 1136);
+    // The login screen is still on its way in: its animation's timer, holding the screen, is
+    // pending when the process ends, and must not outlive what the screen's teardown needs.
+    EXPECT_EQ(app.stop(), 0);
+}
+
 namespace {
 
 struct Png {
