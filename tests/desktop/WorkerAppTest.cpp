@@ -8,6 +8,8 @@
 #include <cairo.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -44,25 +46,40 @@ bool haveApp() {
     return !WorkerProcess::executable().empty();
 }
 
+// The real app in a window on the display, against a fresh stand-in server and data folder.
+class WorkerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveApp())
+            GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
+        if (!platform::DesktopHost::hasDisplay())
+            GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
+        if (!desktoptest::haveProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+        server.start();
+    }
+    // Starts the app and waits for its window; 0 when it never showed.
+    unsigned long open(std::vector<std::string> arguments,
+                       std::map<std::string, std::string> environment = {}) {
+        arguments.insert(arguments.end(), {"-HOST_SET", server.host()});
+        app = std::make_unique<WorkerProcess>(data.path(), arguments, environment);
+        if (!app->started())
+            return 0;
+        auto found = desktoptest::runCommand(
+            {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(app->pid())}, 60);
+        return found.ok ? std::stoul(found.output) : 0;
+    }
+
+    platform::testing::SandboxServer server;
+    platform::testing::TemporaryFolder data;
+    std::unique_ptr<WorkerProcess> app;
+};
+
 } // namespace
 
-TEST(WorkerApp, LogsInThroughTheWindowAndShowsTheGrabTab) {
-    if (!haveApp())
-        GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
-    if (!platform::DesktopHost::hasDisplay())
-        GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
-    if (!desktoptest::haveProgram("xdotool"))
-        GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
-    platform::testing::SandboxServer server;
-    server.start();
-    platform::testing::TemporaryFolder data;
-    WorkerProcess app(data.path(), {"-HOST_SET", server.host()});
-    ASSERT_TRUE(app.started());
-
-    auto found = desktoptest::runCommand(
-        {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(app.pid())}, 60);
-    ASSERT_TRUE(found.ok) << "the app's window never showed";
-    const unsigned long window = std::stoul(found.output);
+TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
+    const unsigned long window = open({});
+    ASSERT_NE(window, 0u) << "the app's window never showed";
     auto shot = [&] { return WindowPixels::capture(window); };
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30))
         << "the login screen never showed";
@@ -98,31 +115,19 @@ TEST(WorkerApp, LogsInThroughTheWindowAndShowsTheGrabTab) {
         },
         30))
         << "the grab tab never came up after logging in";
-    EXPECT_EQ(app.stop(), 0) << "SIGTERM takes the app's own way out";
+    EXPECT_EQ(app->stop(), 0) << "SIGTERM takes the app's own way out";
 }
 
-TEST(WorkerApp, ClosingWhileTheLoginScreenComesUpEndsCleanly) {
-    if (!haveApp())
-        GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
-    if (!platform::DesktopHost::hasDisplay())
-        GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
-    if (!desktoptest::haveProgram("xdotool"))
-        GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
-    platform::testing::SandboxServer server;
-    server.start();
-    platform::testing::TemporaryFolder data;
+TEST_F(WorkerWindow, ClosingWhileTheLoginScreenComesUpEndsCleanly) {
     // A small screen at scale 2: the window is twice the points in pixels.
-    WorkerProcess app(data.path(), {"--screen", "320x568", "-HOST_SET", server.host()}, {{"GDK_SCALE", "2"}});
-    ASSERT_TRUE(app.started());
-    auto found = desktoptest::runCommand(
-        {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(app.pid())}, 60);
-    ASSERT_TRUE(found.ok) << "the app's window never showed";
-    const auto shot = WindowPixels::capture(std::stoul(found.output));
+    const unsigned long window = open({"--screen", "320x568"}, {{"GDK_SCALE", "2"}});
+    ASSERT_NE(window, 0u) << "the app's window never showed";
+    const auto shot = WindowPixels::capture(window);
     EXPECT_EQ(shot.width(), 640);
     EXPECT_EQ(shot.height(), 1136);
     // The login screen is still on its way in: its animation's timer, holding the screen, is
     // pending when the process ends, and must not outlive what the screen's teardown needs.
-    EXPECT_EQ(app.stop(), 0);
+    EXPECT_EQ(app->stop(), 0);
 }
 
 namespace {
