@@ -35,22 +35,32 @@ TextInput* KeyboardInput::focusedInput() {
 
 void KeyboardInput::sync() {
     const TextInput* input = focusedInput();
-    if (input == focused_)
-        return;
-    // A new field starts a fresh composition.
-    gtk_im_context_reset(im_);
-    if (focused_ && !input)
-        gtk_im_context_focus_out(im_);
-    if (input && !focused_)
-        gtk_im_context_focus_in(im_);
-    focused_ = input;
-    if (auto* view = dynamic_cast<const View*>(input)) {
-        const Rect area = view->convertRect(view->bounds(), nullptr);
-        GdkRectangle cursor{
-            static_cast<int>(std::lround(area.origin.x)), static_cast<int>(std::lround(area.origin.y)),
-            static_cast<int>(std::lround(area.size.width)), static_cast<int>(std::lround(area.size.height))};
-        gtk_im_context_set_cursor_location(im_, &cursor);
+    if (input != focused_) {
+        // A new field starts a fresh composition.
+        gtk_im_context_reset(im_);
+        if (focused_ && !input)
+            gtk_im_context_focus_out(im_);
+        if (input && !focused_)
+            gtk_im_context_focus_in(im_);
+        focused_ = input;
     }
+    placeCandidates(dynamic_cast<const View*>(input));
+}
+
+// The candidate window opens under the field, wherever the field has moved to (a screen
+// scrolls the edited field clear of the keyboard).
+void KeyboardInput::placeCandidates(const View* field) {
+    if (!field)
+        return;
+    const Rect area = field->convertRect(field->bounds(), nullptr);
+    const GdkRectangle cursor{
+        static_cast<int>(std::lround(area.origin.x)), static_cast<int>(std::lround(area.origin.y)),
+        static_cast<int>(std::lround(area.size.width)), static_cast<int>(std::lround(area.size.height))};
+    if (cursor.x == cursor_.x && cursor.y == cursor_.y && cursor.width == cursor_.width &&
+        cursor.height == cursor_.height)
+        return;
+    cursor_ = cursor;
+    gtk_im_context_set_cursor_location(im_, &cursor_);
 }
 
 void KeyboardInput::committed(GtkIMContext*, const char* text, gpointer data) {

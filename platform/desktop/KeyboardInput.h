@@ -6,6 +6,7 @@
 namespace platform {
 
 class TextInput;
+class View;
 
 // Keys into the text input that holds the focus, through GTK's input-method context, so that
 // input methods (pinyin and the like) compose text before it arrives; the composition shows
@@ -25,11 +26,13 @@ private:
     static gboolean pressed(GtkEventControllerKey*, guint keyval, guint keycode, GdkModifierType,
                             gpointer self);
     static TextInput* focusedInput();
+    void placeCandidates(const View* field);
 
     GtkWidget* surface_;
     GtkIMContext* im_;
     GtkEventController* keys_;
     const TextInput* focused_ = nullptr;
+    GdkRectangle cursor_{-1, -1, 0, 0};
     std::function<void()> afterEvent_;
 };
 

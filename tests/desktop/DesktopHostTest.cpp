@@ -284,5 +284,8 @@ TEST_F(DesktopHostTest, KeysGoThroughTheInputMethodIntoTheFocusedField) {
     EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker7"; }, 5)) << field->text();
     xdo({"key", "BackSpace", "Return"});
     EXPECT_EQ(field->text(), "worker");
+    xdo({"type", "--delay", "40", "王师傅"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker王师傅"; }, 5))
+        << "text beyond the keyboard's keys arrives whole: " << field->text();
     EXPECT_EQ(counter->returns, 1);
 }
