@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/ViewController.h"
-#include "common/AlertPresenter.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
@@ -14,6 +13,7 @@
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/PushClient.h"
 #include "platform/device/SystemSounds.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr int allNotificationTypes =
     platform::PushClient::badge | platform::PushClient::sound | platform::PushClient::alert;
 
-std::string printf2(const char* format, double a, double b) {
+std::string coordinatesText(const char* format, double a, double b) {
     char text[128];
     std::snprintf(text, sizeof text, format, a, b);
     return text;
@@ -126,7 +126,8 @@ void AppDelegate::didUpdateUserLocation(platform::LocationService& service,
                                         const platform::UserLocation& location) {
     const auto& where = location.coordinate;
     // Two decimals are enough to follow what happened and say little about where the worker lives.
-    platform::log(printf2("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
+    platform::log(
+        coordinatesText("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
     service.stopUserLocationService();
     TRVNTool::setSomeObject(
         Value{{"lat", sixDecimals(where.latitude)}, {"long", sixDecimals(where.longitude)}},
@@ -143,20 +144,15 @@ void AppDelegate::appUpdate(const Value& dic) {
         return;
     }
     strNewVersionUrl_ = PELORIN_STORE_URL;
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    AlertPresenter::show({"有可用的新版本" + platform::textForKey(dic, "version"),
-                          platform::textForKey(dic, "update_log"),
-                          {"下次再说", "立即更新"},
-                          updateAlertTag,
-                          [weak](int index) {
-                              if (auto self = weak.lock()) {
-                                  self->alertView(updateAlertTag, index);
-                              }
-                          }});
+    auto alert = platform::AlertView::make("有可用的新版本" + platform::textForKey(dic, "version"),
+                                           platform::textForKey(dic, "update_log"), weak_from_this(),
+                                           "下次再说", {"立即更新"});
+    alert->setTag(updateAlertTag);
+    alert->show();
 }
 
-void AppDelegate::alertView(int alertTag, int clickedButtonAtIndex) {
-    if (alertTag == updateAlertTag && clickedButtonAtIndex == 1) {
+void AppDelegate::clickedButtonAtIndex(platform::AlertView& alertView, int buttonIndex) {
+    if (alertView.tag() == updateAlertTag && buttonIndex == 1) {
         Application::shared().openURL(strNewVersionUrl_);
     }
 }
@@ -274,11 +270,9 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Va
     const Value& userInfo = platform::objectForKey(notification, "userInfo");
     std::string key = platform::textForKey(userInfo, "key");
     if (isDailyReminder(key) && application.applicationState() == platform::ApplicationState::Active) {
-        AlertPresenter::show({"",
-                              platform::textForKey(notification, "alertBody"),
-                              {platform::textForKey(notification, "alertAction")},
-                              0,
-                              {}});
+        platform::AlertView::make("", platform::textForKey(notification, "alertBody"), {},
+                                  platform::textForKey(notification, "alertAction"))
+            ->show();
     }
     platform::NotificationCenter::defaultCenter().post("refreshIsWork", userInfo);
     application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() - 1);

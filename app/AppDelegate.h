@@ -4,6 +4,7 @@
 #include "platform/core/Value.h"
 #include "platform/device/LocalNotification.h"
 #include "platform/device/LocationService.h"
+#include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Window.h"
 
@@ -16,6 +17,7 @@
 // prompt, and pushed and local notifications with their sounds and ringing series.
 class AppDelegate : public platform::ApplicationDelegate,
                     public platform::LocationServiceDelegate,
+                    public platform::AlertViewDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     static constexpr const char* locationHint = "\"设置->隐私->定位服务->Pelorin\"处开启定位服务";
@@ -46,7 +48,7 @@ public:
     void didFailToLocateUser(platform::LocationService&, const std::string&) override {}
 
     void appUpdate(const platform::Value& dic);
-    void alertView(int alertTag, int clickedButtonAtIndex);
+    void clickedButtonAtIndex(platform::AlertView& alertView, int buttonIndex) override;
 
     // Push and local notifications.
     void didRegisterUserNotificationSettings(platform::Application& application,

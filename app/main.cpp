@@ -17,6 +17,11 @@
 
 using platform::DesktopArguments;
 
+// Fontconfig and Pango keep their caches for the life of the process; not our leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\n";
+}
+
 namespace {
 
 // Long enough for the first screen's start-up work and its presentation to finish.
@@ -34,6 +39,8 @@ int snapshotFirstScreen(const DesktopArguments& arguments, const std::shared_ptr
     application.launch();
     platform::RunLoop::main().runUntil([] { return false; }, settleSeconds);
     auto window = platform::Window::keyWindow();
+    if (window)
+        window->layoutIfNeeded();
     const bool written = window && platform::render::snapshotWindow(*window, arguments.snapshotFile);
     application.terminate();
     if (!written) {

@@ -7,6 +7,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/device/CredentialStore.h"
 #include "platform/device/PushClient.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 
 using platform::Value;
@@ -141,7 +142,10 @@ void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {
     if (dicAlertView.count(msg) != 0) {
         return;
     }
-    dicAlertView[msg] = AlertPresenter::show({"提示", msg, {"确定"}, 0, {}});
+    // Nobody answers it: a tap only closes it.
+    auto alert = platform::AlertView::make("提示", msg, {}, "确定");
+    alert->show();
+    dicAlertView[msg] = alert;
 }
 
 void TRVNUserData::addPushTag() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/AlertPresenter.h"
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,8 +7,9 @@
 #include <string>
 
 namespace platform {
+class AlertView;
 class CredentialStore;
-}
+} // namespace platform
 
 // The login state and the worker's settings for the whole run. One instance, made on first
 // use; `setData` fills it from the user defaults. Absent texts read as "".
@@ -19,7 +18,7 @@ public:
     static TRVNUserData& sharedUserData();
 
     // Message text -> the alert shown for it; only grows.
-    std::map<std::string, AlertPresenter::Id> dicAlertView;
+    std::map<std::string, std::shared_ptr<platform::AlertView>> dicAlertView;
     bool boolIsLogin = false;
     std::string strHOST;
     std::string strWorkPassword;

@@ -117,8 +117,11 @@ void LocalNotificationScheduler::arm() {
 
 void LocalNotificationScheduler::fireDue() {
     double now = loop_.now();
+    // The timer runs on uptime while fire dates are wall time; allow for the rounding
+    // between the two so a notification due now is never left for a later turn.
+    constexpr double kTolerance = 0.001;
     std::vector<LocalNotification> due;
-    while (!pending_.empty() && pending_.front().fireDate <= now) {
+    while (!pending_.empty() && pending_.front().fireDate <= now + kTolerance) {
         due.push_back(std::move(pending_.front()));
         pending_.erase(pending_.begin());
     }

@@ -86,7 +86,8 @@ void LocationService::report(const LocationCoordinate& fix) {
         return;
     last_ = fix;
     char line[96];
-    std::snprintf(line, sizeof line, "location: fix %f,%f", fix.latitude, fix.longitude);
+    // A position is personal: two decimals (about a kilometre) are enough for a diagnostic.
+    std::snprintf(line, sizeof line, "location: fix %.2f,%.2f", fix.latitude, fix.longitude);
     log(line);
     if (auto delegate = delegate_.lock())
         delegate->didUpdateUserLocation(*this, {fix, std::nullopt});

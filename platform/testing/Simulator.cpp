@@ -54,6 +54,15 @@ void Simulator::show(const std::shared_ptr<ViewController>& controller) {
     runUntilIdle();
 }
 
+void Simulator::launch(const std::shared_ptr<ApplicationDelegate>& delegate, const Value& options) {
+    Application::shared().setDelegate(delegate);
+    Application::shared().launch(options);
+    if (auto key = Window::keyWindow()) {
+        window_ = key;
+    }
+    runUntilIdle();
+}
+
 void Simulator::advance(double seconds) {
     RunLoop::main().advance(seconds);
     window_->layoutIfNeeded();

@@ -33,6 +33,9 @@ public:
     const std::shared_ptr<Window>& window() const { return window_; }
     // Makes the controller the window's root and shows it.
     void show(const std::shared_ptr<ViewController>& controller);
+    // Runs an app's own start-up as a host does: the delegate launches the application, and
+    // the window it makes key becomes the one this simulator touches and searches.
+    void launch(const std::shared_ptr<ApplicationDelegate>& delegate, const Value& options = Value::object());
 
     // Time.
     void advance(double seconds);

@@ -90,7 +90,7 @@ TEST_F(StartUp, aRefusedLocationShowsItsHintOnceAndKeepsTheLastPosition) {
     for (auto refused :
          {platform::LocationAuthorization::denied, platform::LocationAuthorization::restricted}) {
         platform::Application::shared().reset();
-        AlertPresenter::reset();
+        closeAlerts();
         TRVNUserData::reset();
         TRVNTool::setSomeObject(Value{{"lat", "1.000000"}, {"long", "2.000000"}}, "kThelatitudeAndLongitude");
         location->setAuthorization(refused);
@@ -117,31 +117,33 @@ TEST_F(StartUp, theUpdatePromptShowsOnlyForYes) {
     };
     launch();
     for (const auto& c : cases) {
-        AlertPresenter::reset();
+        closeAlerts();
         delegate->appUpdate(c.answer);
-        EXPECT_EQ(AlertPresenter::visible().size(), c.shown ? 1u : 0u) << c.answer.dump();
+        EXPECT_EQ(alerts().size(), c.shown ? 1u : 0u) << c.answer.dump();
     }
 
     // The way it really comes: from the analytics client's update check at launch.
     platform::Application::shared().reset();
-    AlertPresenter::reset();
+    closeAlerts();
     std::string answer = folder.file("update.json");
     std::ofstream(answer) << R"({"update": "YES", "version": "2.4.0", "update_log": "修复了已知问题"})";
     platform::AnalyticsClient::shared().setUpdateFile(answer);
     launch();
-    ASSERT_EQ(AlertPresenter::visible().size(), 1u);
-    auto alert = AlertPresenter::visible().front();
-    EXPECT_EQ(alert.title, "有可用的新版本2.4.0");
-    EXPECT_EQ(alert.message, "修复了已知问题");
-    EXPECT_EQ(alert.buttons, (std::vector<std::string>{"下次再说", "立即更新"}));
-    EXPECT_EQ(alert.tag, AppDelegate::updateAlertTag);
+    ASSERT_EQ(alerts().size(), 1u);
+    auto alert = alerts().front();
+    EXPECT_EQ(alert->title(), "有可用的新版本2.4.0");
+    EXPECT_EQ(alert->message(), "修复了已知问题");
+    ASSERT_EQ(alert->numberOfButtons(), 2);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "下次再说");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "立即更新");
+    EXPECT_EQ(alert->tag(), AppDelegate::updateAlertTag);
 
     int opened = 0;
     platform::Application::shared().setOpenURLHandler([&opened](const std::string&) { return ++opened > 0; });
-    AlertPresenter::tap(alert.id, 0);
+    EXPECT_TRUE(sim->tapAlertButton(0));
     EXPECT_EQ(opened, 0);
     delegate->appUpdate(Value{{"update", "YES"}, {"version", "2.4.0"}});
-    AlertPresenter::tap(AlertPresenter::visible().front().id, 1);
+    EXPECT_TRUE(sim->tapAlertButton(1));
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(delegate->strNewVersionUrl().empty());
     EXPECT_EQ(platform::Application::shared().lastOpenedURL(), delegate->strNewVersionUrl());

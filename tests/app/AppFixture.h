@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/AlertPresenter.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Calendar.h"
@@ -10,13 +9,16 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/LocationService.h"
+#include "platform/device/PushClient.h"
 #include "platform/device/SystemSounds.h"
 #include "platform/net/HttpClient.h"
 #include "platform/testing/FakeHttpTransport.h"
 #include "platform/testing/FakeLocationSource.h"
 #include "platform/testing/InMemoryCredentialStore.h"
 #include "platform/testing/RecordingSoundOutput.h"
+#include "platform/testing/Simulator.h"
 #include "platform/testing/TemporaryFolder.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
@@ -27,23 +29,24 @@
 #include <utility>
 #include <vector>
 
-// A fresh app world per test: its own files, a manual clock, empty defaults and fake
-// services (HTTP transport, location, sounds, password store).
+// A fresh app world per test on a simulated phone: its own files, a manual clock, empty
+// defaults and fake services (HTTP transport, location, sounds, password store).
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::AppPaths::setRoot(folder.path());
         platform::UserDefaults::standard().reload();
-        platform::RunLoop::main().setClock(clock);
+        sim = std::make_unique<platform::testing::Simulator>();
+        clock = &sim->clock();
         platform::NotificationCenter::defaultCenter().reset();
-        platform::Application::shared().reset();
-        platform::Screen::main().configure({375, 667}, 2);
         platform::SystemVersion::set("8.0");
         platform::HttpClient::setDefaultTransport(transport);
         platform::LocationService::setSource(location);
         platform::SystemSounds::shared().setOutput(sounds);
         platform::LocalNotificationScheduler::shared().cancelAll();
-        AlertPresenter::reset();
+        // A new process's push client: not started, no tags.
+        platform::PushClient::shared().close();
+        platform::PushClient::shared().setTags({}, "", {});
         TRVNUserData::reset();
         TRVNUserData::setCredentialStore(credentials);
     }
@@ -53,9 +56,9 @@ protected:
         platform::HttpClient::setDefaultTransport(nullptr);
         platform::LocationService::setSource(nullptr);
         platform::NotificationCenter::defaultCenter().reset();
-        platform::Application::shared().reset();
-        AlertPresenter::reset();
         TRVNUserData::reset();
+        sim.reset();
+        platform::Application::shared().reset();
         platform::AppPaths::setRoot({});
     }
 
@@ -68,16 +71,26 @@ protected:
         }
     }
 
+    std::vector<std::shared_ptr<platform::AlertView>> alerts() const {
+        return sim->findAll<platform::AlertView>();
+    }
     std::vector<std::string> alertMessages() const {
         std::vector<std::string> messages;
-        for (const auto& alert : AlertPresenter::history()) {
-            messages.push_back(alert.message);
+        for (const auto& alert : alerts()) {
+            messages.push_back(alert->message());
         }
         return messages;
     }
+    void closeAlerts() {
+        for (const auto& alert : alerts()) {
+            alert->dismissWithClickedButtonIndex(0, false);
+        }
+        sim->runUntilIdle();
+    }
 
     platform::testing::TemporaryFolder folder;
-    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    std::unique_ptr<platform::testing::Simulator> sim;
+    platform::ManualClock* clock = nullptr;
     std::shared_ptr<platform::testing::FakeHttpTransport> transport =
         std::make_shared<platform::testing::FakeHttpTransport>(platform::RunLoop::main());
     std::shared_ptr<platform::testing::FakeLocationSource> location =
@@ -97,8 +110,8 @@ class LaunchedApp : public AppFixture {
 protected:
     void TearDown() override {
         platform::Application::shared().reset();
-        delegate.reset();
         AppFixture::TearDown();
+        delegate.reset();
     }
     void storeLogin(const std::string& workerId = "17") {
         TRVNTool::setSomeObject(
@@ -108,17 +121,10 @@ protected:
     }
     void launch() {
         delegate = std::make_shared<AppDelegate>();
-        platform::Application::shared().setDelegate(delegate);
-        platform::Application::shared().launch();
-        platform::RunLoop::main().runUntilIdle();
+        sim->launch(delegate);
     }
     // Lets presentations and other delayed work finish.
-    void settle() { platform::RunLoop::main().advance(1); }
-    void tap(platform::Point where) {
-        delegate->window->touchBegan(where);
-        delegate->window->touchEnded(where);
-        platform::RunLoop::main().runUntilIdle();
-    }
+    void settle() { sim->advance(1); }
 
     std::shared_ptr<AppDelegate> delegate;
 };

@@ -2,8 +2,9 @@
 #include "common/KXHttpRequest.h"
 #include "common/NSStringVerification.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/Text.h"
 #include "platform/net/HttpError.h"
-#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/SandboxServer.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(HttpWrapper, onlyAJsonObjectReachesTheSuccessCallback) {
             EXPECT_TRUE(outcome->reply.is_object()) << c.what;
         }
     }
-    EXPECT_TRUE(AlertPresenter::history().empty());
+    EXPECT_TRUE(alerts().empty());
     // A reply without "status" reads as 0 to callers.
     transport->enqueue("getworkopen", Reply::json(Value{{"msg", "?"}}));
     auto outcome = post("index.php/Home/Livemanager/getworkopen/");
@@ -126,7 +127,7 @@ TEST_F(HttpWrapper, eachFailureCodeHasItsOwnAction) {
         {code::Cancelled, nullptr, false},
     };
     for (const auto& c : cases) {
-        AlertPresenter::reset();
+        closeAlerts();
         TRVNUserData::reset();
         posted.clear();
         platform::NotificationCenter::defaultCenter().reset();
@@ -202,33 +203,47 @@ TEST_F(HttpWrapper, urlsFollowTheHostAndPasswordsAreDigested) {
     }
 }
 
-TEST_F(HttpWrapper, postsARealMultipartFormOverLoopback) {
-    platform::testing::LoopbackHttpServer server;
+TEST_F(HttpWrapper, logsInAtTheStandInServerOverRealHttp) {
+    platform::testing::SandboxServer server;
+    server.start();
     platform::RunLoop::main().setClock(std::make_shared<platform::SystemClock>());
     platform::HttpClient::setDefaultTransport(nullptr);
-    TRVNUserData::sharedUserData().upDateHOST("127.0.0.1:" + std::to_string(server.port()));
+    TRVNUserData::sharedUserData().upDateHOST(server.host());
 
-    auto outcome = std::make_shared<Outcome>();
-    auto request = KXHttpRequest::initWithURLString(setHOST("echo"));
-    request->setPostValue("李阿姨", "name");
-    request->setPostValue(std::nullopt, "remark");
-    request->startAsynchronous(
-        [outcome](const Value& dic) {
-            ++outcome->finished;
-            outcome->reply = dic;
-        },
-        [outcome] { ++outcome->failed; });
-    request.reset();
-    platform::RunLoop::main().runUntil([&] { return outcome->finished + outcome->failed > 0; }, 10);
-    platform::RunLoop::main().setClock(clock);
-    // Drops curl's kept-alive connection, so the server need not wait it out when it stops.
+    // The seed's demo worker, logged in the way the login screen does it.
+    auto login = [](const std::string& password) {
+        auto outcome = std::make_shared<Outcome>();
+        auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/workerlogin"));
+        request->setPostValue("13811112222", "account");
+        request->setPostValue(platform::Text::lowercase(md5(password)), "password");
+        request->startAsynchronous(
+            [outcome](const Value& dic) {
+                ++outcome->finished;
+                outcome->reply = dic;
+            },
+            [outcome] { ++outcome->failed; });
+        platform::RunLoop::main().runUntil([&] { return outcome->finished + outcome->failed > 0; }, 10);
+        return outcome;
+    };
+    auto accepted = login("pelorin123");
+    ASSERT_EQ(accepted->finished, 1);
+    EXPECT_EQ(platform::integerValue(accepted->reply["status"]), 0);
+    EXPECT_EQ(platform::textForKey(accepted->reply["worker"], "id"), "1001");
+    auto refused = login("wrong-password");
+    ASSERT_EQ(refused->finished, 1);
+    EXPECT_NE(platform::integerValue(refused->reply["status"]), 0);
+
+    // A reply that is JSON but not an object reaches the failure callback.
+    server.setFault("index.php/Home/Livemanager/workerlogin", "not-object");
+    auto wrapped = login("pelorin123");
+    EXPECT_EQ(wrapped->finished, 0);
+    EXPECT_EQ(wrapped->failed, 1);
+
+    // Back on a simulated phone with its manual clock for the rest of the test.
+    sim = std::make_unique<platform::testing::Simulator>();
+    clock = &sim->clock();
+    // Drops curl's kept-alive connection before the server stops.
     platform::HttpClient::setDefaultTransport(transport);
-
-    ASSERT_EQ(outcome->finished, 1);
-    const Value& fields = outcome->reply["fields"];
-    EXPECT_EQ(fields["name"], "李阿姨");
-    EXPECT_EQ(fields["remark"], "");
-    EXPECT_EQ(fields["phonetype"], "ios");
 }
 
 } // namespace

@@ -182,11 +182,13 @@ TEST_F(Notifications, remindersAlertOnlyWhileInUseAndEveryOneLowersTheBadge) {
     application.setApplicationIconBadgeNumber(3);
     // Fires while the app is in use: the scheduler hands it straight to the delegate.
     scheduleReminder("startTime", clock->now() + 10);
-    platform::RunLoop::main().advance(10);
-    ASSERT_EQ(AlertPresenter::visible().size(), 1u);
-    EXPECT_EQ(AlertPresenter::visible()[0].title, "");
-    EXPECT_EQ(AlertPresenter::visible()[0].message, "该上班了");
-    EXPECT_EQ(AlertPresenter::visible()[0].buttons, std::vector<std::string>{"知道了"});
+    // A little past the fire date: the wall clock may reach it through sums that round.
+    platform::RunLoop::main().advance(10.5);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0]->title(), "");
+    EXPECT_EQ(alerts()[0]->message(), "该上班了");
+    ASSERT_EQ(alerts()[0]->numberOfButtons(), 1);
+    EXPECT_EQ(alerts()[0]->buttonTitleAtIndex(0), "知道了");
     EXPECT_EQ(application.applicationIconBadgeNumber(), 2);
     EXPECT_EQ(posted, (decltype(posted){{"refreshIsWork", Value{{"key", "startTime"}}}}));
 
@@ -198,7 +200,7 @@ TEST_F(Notifications, remindersAlertOnlyWhileInUseAndEveryOneLowersTheBadge) {
     const Case cases[] = {
         {"endTime", true, true}, {"endTime", false, false}, {"startTime", false, false}, {"4", true, false}};
     for (const auto& c : cases) {
-        AlertPresenter::reset();
+        closeAlerts();
         if (c.active) {
             application.becomeActive();
         } else {
@@ -207,7 +209,7 @@ TEST_F(Notifications, remindersAlertOnlyWhileInUseAndEveryOneLowersTheBadge) {
         application.setApplicationIconBadgeNumber(2);
         application.receiveLocalNotification(
             Value{{"alertBody", "该下班了"}, {"alertAction", "知道了"}, {"userInfo", {{"key", c.key}}}});
-        EXPECT_EQ(AlertPresenter::visible().size(), c.alert ? 1u : 0u) << c.key << c.active;
+        EXPECT_EQ(alerts().size(), c.alert ? 1u : 0u) << c.key << c.active;
         EXPECT_EQ(application.applicationIconBadgeNumber(), 1) << c.key;
     }
 }

@@ -122,16 +122,18 @@ TEST_F(UserData, theHostSurvivesARestartAndAnEmptyOneFallsBack) {
 }
 
 TEST_F(UserData, eachMessageIsShownOnceForTheRun) {
-    user().addAlertViewWithTitleMsg("亲:网络似乎异常，请检查下网络");
-    user().addAlertViewWithTitleMsg("亲:网络似乎异常，请检查下网络");
-    // Closing the first one does not let it show again.
-    AlertPresenter::tap(AlertPresenter::visible().front().id, 0);
-    user().addAlertViewWithTitleMsg("亲:网络似乎异常，请检查下网络");
+    const std::string lost = "亲:网络似乎异常，请检查下网络";
+    user().addAlertViewWithTitleMsg(lost);
+    user().addAlertViewWithTitleMsg(lost);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0]->title(), "提示");
+    ASSERT_EQ(alerts()[0]->numberOfButtons(), 1);
+    EXPECT_EQ(alerts()[0]->buttonTitleAtIndex(0), "确定");
+    // Closing it does not let it show again; another message shows.
+    EXPECT_TRUE(sim->tapAlertButton(0));
+    user().addAlertViewWithTitleMsg(lost);
     user().addAlertViewWithTitleMsg("另一条");
-    ASSERT_EQ(AlertPresenter::history().size(), 2u);
-    EXPECT_EQ(AlertPresenter::history()[0].title, "提示");
-    EXPECT_EQ(AlertPresenter::history()[0].buttons, (std::vector<std::string>{"确定"}));
-    EXPECT_EQ(alertMessages(), (std::vector<std::string>{"亲:网络似乎异常，请检查下网络", "另一条"}));
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"另一条"});
 }
 
 TEST_F(UserData, refreshTellsTheThreeTabsMineFirst) {

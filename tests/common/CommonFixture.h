@@ -11,15 +11,16 @@
 class CommonFixture : public AppFixture {
 protected:
     void startPhone(platform::Size screen = {375, 667}) {
+        // One phone at a time: the fixture's own goes before this one comes.
+        sim.reset();
         sim = std::make_unique<platform::testing::Simulator>(screen);
-        platform::RunLoop::main().setClock(clock);
+        clock = &sim->clock();
         screenController = std::make_shared<platform::ViewController>();
         sim->show(screenController);
     }
 
     void TearDown() override {
         screenController.reset();
-        sim.reset();
         AppFixture::TearDown();
     }
 
@@ -27,6 +28,5 @@ protected:
     double now() const { return platform::RunLoop::main().clock().uptime(); }
     std::shared_ptr<platform::View> screenView() { return screenController->view(); }
 
-    std::unique_ptr<platform::testing::Simulator> sim;
     std::shared_ptr<platform::ViewController> screenController;
 };

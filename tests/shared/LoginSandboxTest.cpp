@@ -25,7 +25,9 @@ protected:
     void TearDown() override {
         // Drops curl's kept-alive connection before the server stops.
         platform::HttpClient::setDefaultTransport(transport);
-        platform::RunLoop::main().setClock(clock);
+        // Back on a manual clock before the rest is torn down.
+        sim = std::make_unique<platform::testing::Simulator>();
+        clock = &sim->clock();
         server.stop();
         CommonFixture::TearDown();
     }
