@@ -94,11 +94,30 @@ bool Rgb::near(Rgb o, int tolerance) const {
     return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
 }
 
+PixelSize windowSize(unsigned long windowId) {
+    PixelSize size;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return size;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, windowId, &attributes))
+        size = {attributes.width, attributes.height};
+    XCloseDisplay(display);
+    return size;
+}
+
+// A window that is gone or off screen makes XGetImage fail; Xlib's default handler would end
+// the test process, so failures only leave the capture empty.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 WindowPixels WindowPixels::capture(unsigned long windowId) {
     WindowPixels result;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return result;
+    XSetErrorHandler(ignoreXError);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, windowId, &attributes)) {
         XImage* image =

@@ -25,6 +25,13 @@ struct CommandResult {
 CommandResult runCommand(const std::vector<std::string>& argv, double timeout = 20);
 bool haveProgram(const std::string& name);
 
+// An X window's size in pixels (0 × 0 when there is no such window). Unlike a capture it
+// works for a window larger than the screen.
+struct PixelSize {
+    int width = 0, height = 0;
+};
+PixelSize windowSize(unsigned long windowId);
+
 // One pixel of an X window's content, read back from the X server.
 struct Rgb {
     int r = 0, g = 0, b = 0;

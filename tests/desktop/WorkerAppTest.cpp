@@ -122,9 +122,9 @@ TEST_F(WorkerWindow, ClosingWhileTheLoginScreenComesUpEndsCleanly) {
     // A small screen at scale 2: the window is twice the points in pixels.
     const unsigned long window = open({"--screen", "320x568"}, {{"GDK_SCALE", "2"}});
     ASSERT_NE(window, 0u) << "the app's window never showed";
-    const auto shot = WindowPixels::capture(window);
-    EXPECT_EQ(shot.width(), 640);
-    EXPECT_EQ(shot.height(), 1136);
+    const auto size = desktoptest::windowSize(window);
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 1136);
     // The login screen is still on its way in: its animation's timer, holding the screen, is
     // pending when the process ends, and must not outlive what the screen's teardown needs.
     EXPECT_EQ(app->stop(), 0);
