@@ -117,7 +117,8 @@ WindowPixels WindowPixels::capture(unsigned long windowId) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return result;
-    XSetErrorHandler(ignoreXError);
+    // The handler is the process's (GDK has its own): ours only while capturing.
+    const auto previous = XSetErrorHandler(ignoreXError);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, windowId, &attributes)) {
         XImage* image =
@@ -133,6 +134,8 @@ WindowPixels WindowPixels::capture(unsigned long windowId) {
             XDestroyImage(image);
         }
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return result;
 }
