@@ -41,10 +41,20 @@ std::string resolve(const std::string& base, const std::string& reference) {
     return result;
 }
 
-std::string decodeAmpersands(std::string text) {
-    for (std::size_t at; (at = text.find("&amp;")) != std::string::npos;)
-        text.replace(at, 5, "&");
-    return text;
+// Built up rather than replaced in place: GCC 12 at -O3 takes an in-place replace for an
+// overlapping copy (a false -Wrestrict).
+std::string decodeAmpersands(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 5, "&amp;") == 0) {
+            result += '&';
+            at += 5;
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
 }
 
 bool isBlank(char c) {

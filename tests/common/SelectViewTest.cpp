@@ -14,7 +14,8 @@ struct PickerOwner : platform::ViewController, SelectViewDelegate {
 Value twoDigits(int count) {
     Value texts = Value::array();
     for (int i = 0; i < count; ++i) {
-        texts.push_back((i < 10 ? "0" : "") + std::to_string(i));
+        std::string text = std::to_string(i);
+        texts.push_back(i < 10 ? "0" + text : text);
     }
     return texts;
 }
