@@ -57,6 +57,15 @@ bool isDailyReminder(const std::string& key) {
     return key == "startTime" || key == "endTime";
 }
 
+constexpr const char* storeOpenFailure = "Failed to initialize the application's saved data";
+constexpr const char* storeOpenReason =
+    "There was an error creating or loading the application's saved data.";
+
+// The error, then its details: one line that says what failed and why.
+void logStoreError(const std::string& error, const Value& userInfo) {
+    platform::log("Unresolved error " + error + ", " + userInfo.dump());
+}
+
 } // namespace
 
 bool AppDelegate::didFinishLaunchingWithOptions(Application& application, const Value& options) {
@@ -311,9 +320,11 @@ LocalDataStore* AppDelegate::managedObjectContext() {
         platform::AppPaths::ensureDirectory(applicationDocumentsDirectory());
         context_ = LocalDataStore::open(applicationDocumentsDirectory() / LocalDataStore::fileName, &error);
         if (!context_) {
-            platform::log("Unresolved error Failed to initialize the application's saved data, "
-                          "There was an error creating or loading the application's saved data. (" +
-                          error + ")");
+            logStoreError("Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"" + std::string(storeOpenFailure) +
+                              "\"",
+                          Value{{"NSLocalizedDescription", storeOpenFailure},
+                                {"NSLocalizedFailureReason", storeOpenReason},
+                                {"NSUnderlyingError", error}});
         }
     }
     return context_.get();
@@ -323,6 +334,6 @@ void AppDelegate::saveContext() {
     LocalDataStore* context = managedObjectContext();
     std::string error;
     if (context && context->hasChanges() && !context->save(&error)) {
-        platform::log("Unresolved error " + error);
+        logStoreError(error, Value{{"NSLocalizedDescription", error}});
     }
 }

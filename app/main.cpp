@@ -1,50 +1,85 @@
-// The worker app's process entry point. Until the desktop host opens a window this runs the
-// start-up headless on the real clock, lets the first turns of the loop settle, and exits;
-// `--snapshot FILE` paints what the window then shows into a PNG.
+// The worker app's process entry point: the app in a desktop window, or, from the command line,
+// a snapshot of the first screen, the main-road tour, or a push handed to the running app.
 #include "app/AppDelegate.h"
+#include "app/MainRoadTour.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/DesktopArguments.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/device/PushInbox.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <cstdio>
-#include <string>
-#include <vector>
+
+using platform::DesktopArguments;
 
 // Fontconfig and Pango keep their caches for the life of the process; not our leaks.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\n";
 }
 
-int main(int argc, char** argv) {
-    std::string snapshot;
-    std::vector<std::string> defaults;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--snapshot" && i + 1 < argc) {
-            snapshot = argv[++i];
-        } else if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && i + 1 < argc) {
-            defaults.push_back(argument);
-            defaults.push_back(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: pelorin-worker [--snapshot FILE.png] [-DEFAULTSKEY VALUE]...\n");
-            return 2;
-        }
-    }
-    // "-KEY VALUE" overrides a user default for this run only.
-    platform::UserDefaults::standard().setArgumentDomain(defaults);
-    auto delegate = std::make_shared<AppDelegate>();
+namespace {
+
+// Long enough for the first screen's start-up work and its presentation to finish.
+constexpr double settleSeconds = 1.0;
+
+int pushToRunningApp(const DesktopArguments& arguments) {
+    const auto socket = platform::PushInbox::socketPath(platform::AppPaths::runtime().string());
+    return platform::PushInbox::sendFile(socket, arguments.pushFile);
+}
+
+int snapshotFirstScreen(const DesktopArguments& arguments, const std::shared_ptr<AppDelegate>& delegate) {
+    platform::Screen::main().configure(arguments.screen);
     auto& application = platform::Application::shared();
     application.setDelegate(delegate);
     application.launch();
-    platform::RunLoop::main().runUntil([] { return false; }, 0.5);
-    delegate->window->layoutIfNeeded();
-    int status = 0;
-    if (!snapshot.empty() && !platform::render::snapshotWindow(*delegate->window, snapshot)) {
-        std::fprintf(stderr, "pelorin-worker: could not write %s\n", snapshot.c_str());
-        status = 1;
-    }
+    platform::RunLoop::main().runUntil([] { return false; }, settleSeconds);
+    auto window = platform::Window::keyWindow();
+    if (window)
+        window->layoutIfNeeded();
+    const bool written = window && platform::render::snapshotWindow(*window, arguments.snapshotFile);
     application.terminate();
-    std::puts("pelorin-worker: headless start-up finished; the desktop window comes with the desktop host.");
-    return status;
+    if (!written) {
+        std::fprintf(stderr, "pelorin-worker: cannot write %s\n", arguments.snapshotFile.c_str());
+        return 1;
+    }
+    std::printf("%s\n", arguments.snapshotFile.c_str());
+    return 0;
+}
+
+int openWindow(const DesktopArguments& arguments, const std::shared_ptr<AppDelegate>& delegate) {
+    if (!platform::DesktopHost::hasDisplay()) {
+        std::fputs(
+            "pelorin-worker: no display to open a window on; --tour DIR plays the main road without one\n",
+            stderr);
+        return 1;
+    }
+    platform::Application::shared().setDelegate(delegate);
+    platform::DesktopHost host(arguments);
+    return host.run();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto arguments = DesktopArguments::parse(argc, argv);
+    if (arguments.help || !arguments.error.empty()) {
+        if (!arguments.error.empty())
+            std::fprintf(stderr, "pelorin-worker: %s\n", arguments.error.c_str());
+        std::fputs(DesktopArguments::usage(), arguments.help ? stdout : stderr);
+        return arguments.help ? 0 : 2;
+    }
+    platform::UserDefaults::standard().setArgumentDomain(arguments.defaults);
+    if (!arguments.pushFile.empty())
+        return pushToRunningApp(arguments);
+    auto delegate = std::make_shared<AppDelegate>();
+    if (!arguments.snapshotFile.empty())
+        return snapshotFirstScreen(arguments, delegate);
+    if (!arguments.tourFolder.empty())
+        return MainRoadTour(arguments.screen, arguments.tourFolder).run(delegate);
+    return openWindow(arguments, delegate);
 }

@@ -11,8 +11,10 @@
 namespace platform {
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: timers still pending at exit hold views and controllers, whose teardown
+    // would reach singletons (the notification centre) that exit has already destroyed.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {

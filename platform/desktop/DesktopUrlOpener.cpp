@@ -10,8 +10,10 @@ bool DesktopUrlOpener::openURL(const std::string& url) {
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error))
         return true;
-    log("open URL: the desktop has no handler for " + url + ": " +
-        (error ? error->message : "unknown error"));
+    // Only the scheme: the rest may be a customer's phone number.
+    std::string scheme = url.substr(0, url.find(':'));
+    log("open URL: the desktop has no handler for this " + scheme +
+        ": address: " + (error ? error->message : "unknown error"));
     g_clear_error(&error);
     return false;
 }

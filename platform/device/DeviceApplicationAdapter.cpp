@@ -1,5 +1,6 @@
 #include "platform/device/DeviceApplicationAdapter.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/device/NavigationPolicy.h"
@@ -24,6 +25,12 @@ void DeviceApplicationAdapter::install(Application& application, LocalNotificati
     application.setOpenURLHandler([](const std::string& url) {
         if (NavigationPolicy::scheme(url) == "tel")
             return PhoneCall::call(std::string_view(url).substr(4));
+        // The desktop's handler would open a file: or any registered scheme with whatever
+        // program claims it; the app only ever opens web pages (its store page).
+        if (!NavigationPolicy::opensInSystemBrowser(url)) {
+            log("open URL: refused an address that is neither tel: nor a web page");
+            return false;
+        }
         return UrlOpener::shared()->openURL(url);
     });
 }

@@ -11,8 +11,8 @@ class PushClient;
 
 // The thin glue between the device services and the running application: firing local
 // notifications and pushed payloads reach the application's delegate, remote registration
-// answers with this machine's token, and opened addresses go to the system (tel: ones only
-// after the dial-character check).
+// answers with this machine's token, and opened addresses go to the system: tel: ones only
+// after the dial-character check, others only when they are http or https.
 class DeviceApplicationAdapter {
 public:
     static void install(Application& application, LocalNotificationScheduler& scheduler, PushClient& push);

@@ -4,8 +4,9 @@
 #include "platform/device/NavigationPolicy.h"
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <glib.h>
-#include <regex>
+#include <map>
 
 namespace platform {
 namespace {
@@ -40,31 +41,87 @@ std::string resolve(const std::string& base, const std::string& reference) {
     return result;
 }
 
-// Copies into a fresh string rather than replacing in place: one pass, and no in-place
-// replace for GCC 12's -Wrestrict to misjudge at -O3.
+// Built up rather than replaced in place: GCC 12 at -O3 takes an in-place replace for an
+// overlapping copy (a false -Wrestrict).
 std::string decodeAmpersands(const std::string& text) {
-    static constexpr std::string_view entity = "&amp;";
-    std::string decoded;
-    decoded.reserve(text.size());
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(entity, from)) != std::string::npos; from = at + entity.size()) {
-        decoded.append(text, from, at - from);
-        decoded.push_back('&');
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 5, "&amp;") == 0) {
+            result += '&';
+            at += 5;
+        } else {
+            result += text[at++];
+        }
     }
-    decoded.append(text, from, std::string::npos);
-    return decoded;
+    return result;
 }
 
-// The value of one attribute of a tag's text, quoted or not.
-std::string attribute(const std::string& tag, const char* name) {
-    std::regex pattern(std::string("\\s") + name + "\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))",
-                       std::regex::icase);
-    std::smatch match;
-    if (!std::regex_search(tag, match, pattern))
-        return "";
-    for (int group : {2, 3, 4})
-        if (match[group].matched)
-            return match[group].str();
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = g_ascii_tolower(c);
+    return result;
+}
+
+// Reads the attributes of a tag from `at` (just past its name) to its closing '>', quoted
+// values or not, and leaves `at` past it. The first of a repeated name wins, as in browsers.
+// A plain scan on purpose: std::regex recurses per character and overflows the stack on a
+// long attribute such as an inline data: picture.
+std::map<std::string, std::string> readAttributes(const std::string& html, std::size_t& at) {
+    std::map<std::string, std::string> attributes;
+    auto skipBlanks = [&] {
+        while (at < html.size() && (isBlank(html[at]) || html[at] == '/'))
+            ++at;
+    };
+    for (skipBlanks(); at < html.size() && html[at] != '>'; skipBlanks()) {
+        std::size_t nameStart = at;
+        while (at < html.size() && !isBlank(html[at]) && html[at] != '=' && html[at] != '>' &&
+               html[at] != '/')
+            ++at;
+        std::string name = lowered(std::string_view(html).substr(nameStart, at - nameStart));
+        while (at < html.size() && isBlank(html[at]))
+            ++at;
+        std::string value;
+        if (at < html.size() && html[at] == '=') {
+            ++at;
+            while (at < html.size() && isBlank(html[at]))
+                ++at;
+            std::size_t valueStart = at;
+            if (at < html.size() && (html[at] == '"' || html[at] == '\'')) {
+                char quote = html[at];
+                std::size_t close = html.find(quote, at + 1);
+                close = close == std::string::npos ? html.size() : close;
+                value = html.substr(at + 1, close - at - 1);
+                at = std::min(close + 1, html.size());
+            } else {
+                while (at < html.size() && !isBlank(html[at]) && html[at] != '>')
+                    ++at;
+                value = html.substr(valueStart, at - valueStart);
+            }
+        }
+        if (!name.empty())
+            attributes.emplace(std::move(name), std::move(value));
+    }
+    if (at < html.size())
+        ++at;
+    return attributes;
+}
+
+// The reference a tag loads, if it is an image, a script or a style sheet.
+std::string loadedReference(const std::string& tag, const std::map<std::string, std::string>& attributes) {
+    auto value = [&](const char* name) {
+        auto found = attributes.find(name);
+        return found == attributes.end() ? std::string() : found->second;
+    };
+    if (tag == "img" || tag == "script")
+        return value("src");
+    if (tag == "link" && lowered(value("rel")) == "stylesheet")
+        return value("href");
     return "";
 }
 
@@ -79,19 +136,15 @@ HeadlessWebEngine::~HeadlessWebEngine() {
 
 std::vector<std::string> HeadlessWebEngine::subresources(const std::string& html,
                                                          const std::string& baseURL) {
-    static const std::regex tagPattern("<(img|script|link)\\b[^>]*>", std::regex::icase);
     std::vector<std::string> found;
-    for (std::sregex_iterator it(html.begin(), html.end(), tagPattern), end; it != end; ++it) {
-        std::string tag = it->str();
-        std::string kind = (*it)[1].str();
-        std::string reference;
-        if (g_ascii_strcasecmp(kind.c_str(), "link") == 0) {
-            std::string rel = attribute(tag, "rel");
-            if (g_ascii_strcasecmp(rel.c_str(), "stylesheet") == 0)
-                reference = attribute(tag, "href");
-        } else {
-            reference = attribute(tag, "src");
-        }
+    for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at)) {
+        std::size_t nameStart = ++at;
+        while (at < html.size() && g_ascii_isalnum(html[at]))
+            ++at;
+        std::string tag = lowered(std::string_view(html).substr(nameStart, at - nameStart));
+        if (tag != "img" && tag != "script" && tag != "link")
+            continue;
+        std::string reference = loadedReference(tag, readAttributes(html, at));
         if (reference.empty())
             continue;
         std::string url = resolve(baseURL, decodeAmpersands(reference));

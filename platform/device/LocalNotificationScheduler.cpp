@@ -130,7 +130,8 @@ void LocalNotificationScheduler::fireDue() {
     for (const auto& fired : due)
         if (fired.repeatInterval == LocalNotification::Repeat::Day) {
             LocalNotification again = fired;
-            again.fireDate = nextDaily(fired.fireDate, now, fired.timeZone);
+            // After its own date too: one fired inside the allowance must not come back today.
+            again.fireDate = nextDaily(fired.fireDate, std::max(now, fired.fireDate), fired.timeZone);
             insert(std::move(again));
         }
     arm();

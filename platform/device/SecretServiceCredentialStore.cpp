@@ -1,11 +1,10 @@
 #include "platform/device/SecretServiceCredentialStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/device/SessionBus.h"
 
-#include <cstdlib>
 #include <gio/gio.h>
 #include <libsecret/secret.h>
-#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -26,15 +25,6 @@ const SecretSchema* schema() {
     return &value;
 }
 
-// GDBus would otherwise try to autolaunch a bus through X11, which can block.
-bool sessionBusConfigured() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-        return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info {};
-    return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0;
-}
-
 bool reportError(GError* error, const char* what) {
     if (!error)
         return true;
@@ -46,7 +36,7 @@ bool reportError(GError* error, const char* what) {
 } // namespace
 
 bool SecretServiceCredentialStore::keyringAnswers(int timeoutMilliseconds) {
-    if (!sessionBusConfigured())
+    if (!SessionBus::isConfigured())
         return false;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);

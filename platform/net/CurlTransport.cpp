@@ -3,6 +3,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/CurlErrorMapping.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <filesystem>
 #include <mutex>
@@ -52,6 +55,20 @@ std::string unreadableFile(const HttpRequest& request) {
             return file.path;
     }
     return "";
+}
+
+// Hosts reached without the environment's proxy: whatever no_proxy names, and always the
+// machine itself. A proxy is for the outside world; loopback (the test fixtures, a local
+// stand-in server) must never be sent through one.
+const std::string& noProxyList() {
+    static const std::string list = [] {
+        const char* configured = std::getenv("no_proxy");
+        if (!configured || !*configured)
+            configured = std::getenv("NO_PROXY");
+        std::string hosts = configured && *configured ? std::string(configured) + "," : "";
+        return hosts + "localhost,127.0.0.0/8,::1";
+    }();
+    return list;
 }
 
 void globalInit() {
@@ -127,9 +144,12 @@ void CurlTransport::configure(Transfer& transfer, const HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    // Curl reads 0 ms as "never": a positive time-out under a millisecond must still end it.
+    long timeoutMs = request.timeout > 0 ? std::max(1L, std::lround(std::ceil(request.timeout * 1000))) : 0;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpRequest::kMaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.response.body);

@@ -26,7 +26,7 @@ struct HttpRequest {
     std::string url;
     std::vector<Field> fields; // one per name, in the order first set
     std::vector<File> files;
-    double timeout = 60; // seconds for the whole exchange
+    double timeout = 60; // seconds for the whole exchange; 0 or less: none
     // Media types ("application/json") the reply may carry; empty accepts any.
     std::set<std::string> acceptedContentTypes;
     bool decodeJson = true;

@@ -44,12 +44,39 @@ std::shared_ptr<Image> toImage(GdkPixbuf* pixbuf) {
     return Image::fromPixels(width, height, 1, std::move(pixels));
 }
 
+// The loader for the formats image hosts serve, told by their first bytes. Bytes from the
+// network never reach gdk-pixbuf's other loaders (icons, cursors, TGA, XPM, SVG...), which
+// are more parser for no picture the app shows.
+const char* pictureType(std::string_view bytes) {
+    struct Signature {
+        std::string_view magic;
+        std::size_t offset;
+        const char* type;
+    };
+    static constexpr Signature signatures[] = {
+        {"\x89PNG\r\n\x1a\n", 0, "png"},
+        {"\xff\xd8\xff", 0, "jpeg"},
+        {"GIF87a", 0, "gif"},
+        {"GIF89a", 0, "gif"},
+        {"WEBP", 8, "webp"},
+    };
+    for (const auto& signature : signatures)
+        if (bytes.size() >= signature.offset + signature.magic.size() &&
+            bytes.substr(signature.offset, signature.magic.size()) == signature.magic &&
+            (std::string_view(signature.type) != "webp" || bytes.substr(0, 4) == "RIFF"))
+            return signature.type;
+    return nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<Image> ImageDecoder::decode(std::string_view bytes) {
-    if (bytes.empty())
+    const char* type = pictureType(bytes);
+    if (!type)
         return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
+    if (!loader)
+        return nullptr; // no loader for it on this system (WebP is a separate package)
     Progress progress;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(checkSize), &progress);
     g_signal_connect(loader, "area-updated", G_CALLBACK(noteRows), &progress);

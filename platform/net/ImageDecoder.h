@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Decodes downloaded bytes (any format gdk-pixbuf knows) into an image. Stricter than
+// Decodes downloaded bytes (PNG, JPEG, GIF, or WebP where its loader is installed) into an
+// image with gdk-pixbuf, recognising the format by its first bytes. Stricter than
 // Image::fromData: a picture whose rows did not all arrive is refused (gdk-pixbuf hands
 // back a half-filled one), and so is one too large for memory, before its pixels exist.
 class ImageDecoder {

@@ -75,6 +75,9 @@ void ImageLook::paintImage(PaintContext& context, const std::shared_ptr<Image>& 
         cairo_scale(cr, place.width() / size.width, place.height() / size.height);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), natural ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
+    // A scaled picture keeps hard edges: the filter reads the edge pixels past the border, not
+    // transparency, which would fade the last rows and columns into what lies beneath.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, size.width, size.height);
     cairo_clip(cr);
     cairo_paint_with_alpha(cr, alpha);

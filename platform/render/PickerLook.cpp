@@ -18,13 +18,17 @@ void PickerLook::paintOver(PaintContext& context, View& view, double alpha) {
         return;
     const Rect bounds = picker.bounds();
     const Color line = Color::rgb(200, 199, 204);
-    for (double y : {bounds.midY() - kRowHeight / 2, bounds.midY() + kRowHeight / 2 - 0.5})
+    // The band the wheels show their selected rows in: the first wheel's row height.
+    const double row = picker.rowHeightForComponent(0);
+    for (double y : {bounds.midY() - row / 2, bounds.midY() + row / 2 - 0.5})
         fillSnapped(context.cr, {bounds.x(), y, bounds.width(), 0.5}, line, alpha);
 }
 
 std::uint64_t PickerLook::signature(const View& view) const {
+    const auto& picker = static_cast<const PickerView&>(view);
     return Signature()
-        .add(std::uint64_t(static_cast<const PickerView&>(view).showsSelectionIndicator()))
+        .add(std::uint64_t(picker.showsSelectionIndicator()))
+        .add(picker.rowHeightForComponent(0))
         .value();
 }
 

@@ -7,8 +7,6 @@ namespace platform::render {
 // A picker's selection indicator: two hairlines around the middle row, over the wheels.
 class PickerLook : public Look {
 public:
-    static constexpr double kRowHeight = 36;
-
     bool matches(const View& view) const override;
     void paint(PaintContext& context, View& view, double alpha) override;
     void paintOver(PaintContext& context, View& view, double alpha) override;

@@ -5,6 +5,7 @@ namespace platform {
 namespace {
 constexpr double rowHeight = 44;
 constexpr double gap = 8;
+constexpr double panelRadius = 13;
 } // namespace
 
 std::shared_ptr<ActionSheet> ActionSheet::make(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
@@ -30,8 +31,10 @@ void ActionSheet::showInView(const std::shared_ptr<View>&) {
     present();
 }
 
+// A rounded panel standing `gap` points clear of the screen's sides and bottom, as phones draw
+// their sheets.
 void ActionSheet::layoutPanel() {
-    Rect area = bounds();
+    Rect area = bounds().insetBy(gap, 0);
     double y = 0;
     if (!title_.empty() && !titleLabel_) {
         auto label = Label::make();
@@ -58,7 +61,8 @@ void ActionSheet::layoutPanel() {
         }
         y += rowHeight + 0.5;
     }
-    panel()->setFrame({0, area.height() - y, area.width(), y});
+    panel()->setFrame({gap, area.height() - gap - y, area.width(), y});
+    panel()->setCornerRadius(panelRadius);
 }
 
 void ActionSheet::willPresent() {

@@ -101,12 +101,18 @@ bool PickerView::spinTo(int row, int component) {
     return true;
 }
 
+double PickerView::rowHeightForComponent(int component) const {
+    const auto index = static_cast<std::size_t>(component);
+    return component >= 0 && index < rowHeights_.size() ? rowHeights_[index] : 32;
+}
+
 void PickerView::layoutSubviews() {
     for (const auto& label : labels_) {
         label->removeFromSuperview();
     }
     labels_.clear();
     int count = numberOfComponents();
+    rowHeights_.assign(static_cast<std::size_t>(count), 32);
     if (count == 0) {
         return;
     }
@@ -116,6 +122,7 @@ void PickerView::layoutSubviews() {
     for (int c = 0; c < count; ++c) {
         int selected = selected_[static_cast<std::size_t>(c)];
         double height = delegate ? delegate->rowHeightForComponent(*this, c) : 32;
+        rowHeights_[static_cast<std::size_t>(c)] = height;
         int first = std::max(selected - reach, 0);
         int last = std::min(selected + reach, numberOfRowsInComponent(c) - 1);
         for (int r = first; r <= last && selected >= 0; ++r) {

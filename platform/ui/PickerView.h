@@ -26,6 +26,8 @@ public:
     void reloadComponent(int component);
     int numberOfComponents() const { return static_cast<int>(rows_.size()); }
     int numberOfRowsInComponent(int component) const;
+    // The row height the wheel was last laid out with (32 points before a layout).
+    double rowHeightForComponent(int component) const;
     // -1 when the wheel has no rows (or does not exist).
     int selectedRowInComponent(int component) const;
     // Moves a wheel without telling the delegate; rows out of range are logged and ignored.
@@ -43,6 +45,7 @@ private:
     std::weak_ptr<PickerViewDataSource> dataSource_;
     std::weak_ptr<PickerViewDelegate> delegate_;
     bool showsSelectionIndicator_ = false;
+    std::vector<double> rowHeights_;
     std::vector<int> rows_;
     std::vector<int> selected_;
     std::vector<std::shared_ptr<Label>> labels_;

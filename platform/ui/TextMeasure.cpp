@@ -70,10 +70,12 @@ void TextMeasure::configureLayout(PangoLayout* layout, const std::string& text, 
     pango_layout_set_alignment(layout, alignmentFor(style.alignment));
     pango_layout_set_width(layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
     pango_layout_set_wrap(layout, wrapFor(style.lineBreakMode));
-    bool truncates = style.lineBreakMode == LineBreakMode::TailTruncation;
+    // Any number of lines (0) wraps freely; only a line limit truncates. Pango would otherwise
+    // ellipsize each paragraph to one line.
+    bool truncates = style.lineBreakMode == LineBreakMode::TailTruncation && style.numberOfLines > 0;
     pango_layout_set_ellipsize(layout, truncates && width > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
     // A negative height limits the number of lines when ellipsizing.
-    pango_layout_set_height(layout, truncates && style.numberOfLines > 0 ? -style.numberOfLines : -1);
+    pango_layout_set_height(layout, truncates ? -style.numberOfLines : -1);
 }
 
 double TextMeasure::visibleHeight(PangoLayout* layout, int numberOfLines) {

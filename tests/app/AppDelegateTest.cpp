@@ -17,6 +17,15 @@ std::string bundleVersion() {
     return platform::describe(platform::Bundle::main().infoValue("CFBundleShortVersionString"));
 }
 
+// Positioning that notes its start in the log, so the start-up order shows where it begins.
+class LoggedLocation : public platform::testing::FakeLocationSource {
+public:
+    void start(Handlers handlers) override {
+        platform::log("location: started");
+        FakeLocationSource::start(std::move(handlers));
+    }
+};
+
 class StartUp : public LaunchedApp {
 protected:
     void TearDown() override {
@@ -41,6 +50,10 @@ protected:
 
 TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     storeLogin("17");
+    location = std::make_shared<LoggedLocation>();
+    platform::LocationService::setSource(location);
+    platform::LocationService::setDesiredAccuracy(1000);
+    platform::LocationService::setDistanceFilter(0);
     std::vector<std::string> lines;
     platform::ScopedLogSink sink([&lines](const std::string& line) { lines.push_back(line); });
     int remoteRegistrations = 0;
@@ -68,10 +81,16 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     EXPECT_EQ(platform::Application::shared().currentUserNotificationSettings(), (Value{{"types", 7}}));
     EXPECT_EQ(remoteRegistrations, 1);
     EXPECT_TRUE(location->isRunning());
+    EXPECT_EQ(platform::LocationService::desiredAccuracy(),
+              platform::LocationService::accuracyNearestTenMeters);
+    EXPECT_EQ(platform::LocationService::distanceFilter(), 10);
 
-    EXPECT_TRUE(
-        inOrder(lines, {"push: tags {17}", "push: registered for notification types 7", "push: started",
-                        "push: tags {17}", "analytics: started", "analytics: app version"}))
+    // The user data's own tagging, the push client, the location fix, the tags again, analytics.
+    EXPECT_TRUE(inOrder(lines, {"push: tags {17}", "push: registered for notification types 7",
+                                "push: started", "location: started", "push: tags {17}",
+                                "analytics: started with a key of 24 characters, report policy 1, "
+                                "channel \"App Store\"",
+                                "analytics: update check", "analytics: app version"}))
         << ::testing::PrintToString(lines);
 
     // One fix is kept, as six-decimal texts; the service stops and later fixes change nothing.
@@ -159,6 +178,29 @@ TEST_F(StartUp, terminationLeavesTheLocalStoreFile) {
     std::string header(16, '\0');
     file.read(header.data(), 16);
     EXPECT_EQ(header, std::string("SQLite format 3\0", 16));
+}
+
+TEST_F(StartUp, aStoreThatCannotBeOpenedIsLoggedAndTheAppGoesOn) {
+    launch();
+    // A folder where the store file belongs: SQLite can neither create nor write it.
+    std::filesystem::create_directories(platform::AppPaths::documents() / "VandrelServiceApp.sqlite");
+    std::vector<std::string> lines;
+    platform::ScopedLogSink sink([&lines](const std::string& line) { lines.push_back(line); });
+    platform::Application::shared().terminate();
+
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& text) { return text.rfind("Unresolved error ", 0) == 0; });
+    ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+    const std::string error = "Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"Failed to initialize the "
+                              "application's saved data\", ";
+    ASSERT_EQ(line->rfind("Unresolved error " + error, 0), 0u) << *line;
+    Value userInfo = Value::parse(line->substr(std::string("Unresolved error ").size() + error.size()));
+    EXPECT_EQ(platform::textForKey(userInfo, "NSLocalizedDescription"),
+              "Failed to initialize the application's saved data");
+    EXPECT_EQ(platform::textForKey(userInfo, "NSLocalizedFailureReason"),
+              "There was an error creating or loading the application's saved data.");
+    EXPECT_FALSE(platform::textForKey(userInfo, "NSUnderlyingError").empty());
+    EXPECT_EQ(delegate->managedObjectContext(), nullptr) << "no second attempt in the same run";
 }
 
 } // namespace

@@ -154,8 +154,23 @@ TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders
     platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
     application.setApplicationIconBadgeNumber(5);
     posted.clear();
+    // The notice goes first: the badge, the flag and the series are as they were when it is posted.
+    struct AtNotice {
+        long long badge = -1;
+        bool active = true;
+        std::size_t pending = 0;
+    } atNotice;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "TRVNOrderViewController", [&](const platform::Notification&) {
+            atNotice = {application.applicationIconBadgeNumber(), delegate->boolStatus,
+                        platform::LocalNotificationScheduler::shared().scheduled().size()};
+        });
 
     application.becomeActive();
+    EXPECT_EQ(atNotice.badge, 5);
+    EXPECT_FALSE(atNotice.active);
+    EXPECT_EQ(atNotice.pending, 62u);
+    platform::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
     EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"startTime", "endTime"}));
     EXPECT_EQ(posted, (decltype(posted){{"TRVNOrderViewController", Value{{"type", "刷新"}}}}));

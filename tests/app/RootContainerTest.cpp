@@ -83,6 +83,42 @@ TEST_F(RootContainer, tappingAnItemShowsItsTabAlone) {
     EXPECT_EQ(container()->childViewControllers()[2]->view(), container()->viewMy());
 }
 
+TEST_F(RootContainer, theBarLiesAlongTheBottomWithAnImageOverATitlePerItem) {
+    storeLogin();
+    launch();
+    settle();
+    const auto& bar = container()->viewBottom;
+    EXPECT_EQ(bar->frame(), platform::Rect(0, 617, 375, 50));
+    EXPECT_EQ(bar->backgroundColor(), platform::Color::white());
+    // The tab views in bar order, each above the bar's height; the bar above them.
+    const std::vector<std::shared_ptr<platform::View>> stacked = {
+        container()->viewGrab(), container()->viewOrder(), container()->viewMy(), bar};
+    EXPECT_EQ(container()->view()->subviews(), stacked);
+    for (const auto& tab : {container()->viewOrder(), container()->viewMy()}) {
+        EXPECT_EQ(tab->frame(), platform::Rect(0, 0, 375, 617));
+    }
+    ASSERT_EQ(bar->subviews().size(), 4u);
+    EXPECT_EQ(bar->subviews()[0]->frame(), platform::Rect(0, 0, 375, 1));
+    EXPECT_EQ(bar->subviews()[0]->backgroundColor(), platform::Color::rgb(234, 234, 234));
+
+    const char* titles[] = {"接单", "订单", "我的"};
+    for (int i = 0; i < 3; ++i) {
+        auto barItem = item(ViewController::grabTag + i);
+        ASSERT_NE(barItem, nullptr) << i;
+        EXPECT_EQ(barItem->frame(), platform::Rect(125.0 * i, 0, 125, 50)) << i;
+        EXPECT_EQ(barItem->buttonTitle->frame(), platform::Rect(50, 5, 25, 25)) << i;
+        EXPECT_FALSE(barItem->buttonTitle->isUserInteractionEnabled()) << "taps go to the item";
+        EXPECT_EQ(barItem->labelTitle->frame(), platform::Rect(10, 30, 105, 20)) << i;
+        EXPECT_EQ(barItem->labelTitle->text(), titles[i]);
+        EXPECT_EQ(barItem->labelTitle->font(), platform::Font::systemFont(15)) << i;
+        EXPECT_EQ(barItem->labelTitle->textAlignment(), platform::TextAlignment::Center) << i;
+    }
+    // Until the first switch only the first item has a look; the others keep the label's black.
+    EXPECT_EQ(item(ViewController::orderTag)->labelTitle->textColor(), platform::Color::black());
+    EXPECT_EQ(item(ViewController::myTag)->labelTitle->textColor(), platform::Color::black());
+    EXPECT_EQ(item(ViewController::myTag)->buttonTitle->currentImage()->name(), "SY_MyNorm");
+}
+
 TEST_F(RootContainer, theLoginScreenComesBackWheneverTheContainerShowsLoggedOut) {
     launch();
     settle();

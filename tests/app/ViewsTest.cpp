@@ -81,7 +81,23 @@ TEST_F(Views, theNavigationBarReachesUnderTheStatusBarFromSystemSeven) {
         EXPECT_EQ(bar->subviews()[3]->frame(), Rect(0, c.hairline, 375, 0.5)) << c.version;
         EXPECT_EQ(bar->subviews()[3]->backgroundColor(), platform::Color::rgb(234, 234, 234));
     }
-    EXPECT_NE(TRVNNavBarView::make()->btnLeft->imageForState(platform::ControlStateNormal), nullptr);
+    auto bar = TRVNNavBarView::make();
+    EXPECT_EQ(bar->backgroundColor(), platform::Color::white());
+    auto back = bar->btnLeft->imageForState(platform::ControlStateNormal);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->name(), "Navigation_Back");
+    EXPECT_EQ(bar->btnLeft->contentHorizontalAlignment(), platform::ContentHorizontalAlignment::Left);
+    EXPECT_EQ(bar->btnRight->contentHorizontalAlignment(), platform::ContentHorizontalAlignment::Right);
+    EXPECT_EQ(bar->btnRight->currentTitle(), "");
+    EXPECT_EQ(bar->btnRight->currentImage(), nullptr);
+    EXPECT_EQ(bar->labelTitle->font(), platform::Font::systemFont(20));
+    EXPECT_EQ(bar->labelTitle->textColor(), platform::Color::black());
+    EXPECT_EQ(bar->labelTitle->textAlignment(), platform::TextAlignment::Center);
+    EXPECT_EQ(bar->labelTitle->backgroundColor(), platform::Color::clear());
+    const std::vector<std::shared_ptr<platform::View>> order = {bar->btnLeft, bar->btnRight, bar->labelTitle};
+    EXPECT_EQ(
+        std::vector<std::shared_ptr<platform::View>>(bar->subviews().begin(), bar->subviews().begin() + 3),
+        order);
     // A bar made from a frame alone is only the view.
     auto bare = TRVNNavBarView::makeWithFrame(Rect(0, 0, 375, 64));
     EXPECT_TRUE(bare->subviews().empty());

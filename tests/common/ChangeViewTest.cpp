@@ -48,6 +48,20 @@ TEST_F(PagedTabs, fourTitlesShareTheWidthAndTheUnderlineFollowsTheTappedPage) {
         EXPECT_EQ(tabs->arrBtnTitle[i]->tag(), i);
     }
     EXPECT_EQ(tabs->underline()->frame(), platform::Rect(0, 39, 80, 1));
+    EXPECT_EQ(tabs->scrollView->frame(), platform::Rect(0, 40, 320, 464));
+    EXPECT_TRUE(tabs->scrollView->isPagingEnabled());
+    // The hairline under the strip, the underline over it, then a separator left of each title.
+    EXPECT_EQ(tabs->subviews().at(0)->frame(), platform::Rect(0, 39, 320, 1));
+    EXPECT_EQ(tabs->subviews().at(1), tabs->underline());
+    std::vector<platform::Rect> separators;
+    for (const auto& subview : tabs->subviews()) {
+        if (subview->frame().width() == 0.5) {
+            separators.push_back(subview->frame());
+        }
+    }
+    EXPECT_EQ(separators,
+              (std::vector<platform::Rect>{
+                  {-0.5, 7, 0.5, 25}, {79.5, 7, 0.5, 25}, {159.5, 7, 0.5, 25}, {239.5, 7, 0.5, 25}}));
     EXPECT_EQ(tabs->scrollView->contentSize(), platform::Size(1280, 464));
     EXPECT_EQ(tabs->arrVC[3]->view()->frame().minX(), 960);
 

@@ -58,6 +58,25 @@ protected:
 
 TEST_F(KeyboardManager, theBarRidesOnTheKeyboardAndConfirmPutsItAway) {
     EXPECT_EQ(manager->frame(), platform::Rect(0, 568, 320, 40));
+    struct Expected {
+        int tag;
+        platform::Rect frame;
+        const char* image; // null: a title instead
+    };
+    const Expected buttons[] = {{KeyBoardNew::ConfirmTag, {250, 0, 60, 40}, nullptr},
+                                {KeyBoardNew::PreviousTag, {10, 0, 50, 40}, "S_jian2"},
+                                {KeyBoardNew::NextTag, {70, 0, 50, 40}, "S_jian1"}};
+    for (const auto& expected : buttons) {
+        auto button = std::dynamic_pointer_cast<platform::Button>(manager->viewWithTag(expected.tag));
+        ASSERT_NE(button, nullptr) << expected.tag;
+        EXPECT_EQ(button->frame(), expected.frame) << expected.tag;
+        if (expected.image) {
+            ASSERT_NE(button->currentImage(), nullptr);
+            EXPECT_EQ(button->currentImage()->name(), expected.image);
+        } else {
+            EXPECT_EQ(button->currentTitle(), "确认");
+        }
+    }
     ASSERT_TRUE(sim->tap(fields[0]));
     EXPECT_EQ(manager->frame(), platform::Rect(0, 312, 320, 40));
     EXPECT_EQ(scroll->frame(), platform::Rect(0, 64, 320, 248));

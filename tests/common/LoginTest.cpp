@@ -1,10 +1,14 @@
 #include "CommonFixture.h"
+#include "common/KeyBoardNew.h"
 #include "common/LoadingView.h"
 #include "common/TRVNLoginViewController.h"
+#include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/NavigationController.h"
+
+#include <cmath>
 
 namespace {
 
@@ -208,6 +212,93 @@ TEST_F(Login, withoutAPhotoPathThePlaceholderShowsAndTheLayoutFitsTheScreen) {
     EXPECT_DOUBLE_EQ(login->photo()->cornerRadius(), 38.671875);
     EXPECT_EQ(login->scrollView()->frame(), platform::Rect(0, 64, 375, 603));
     EXPECT_TRUE(sim->findByText("密   码").size() == 1);
+}
+
+TEST_F(Login, theLayoutGrowsWithTheScreenAndTheKeyboardStepsFromAccountToPassword) {
+    struct Case {
+        platform::Size screen;
+        double scale;
+    };
+    const Case cases[] = {{{320, 568}, 1}, {{375, 667}, 1.171875}, {{414, 736}, 1.29375}};
+    auto near = [](const platform::Rect& actual, const platform::Rect& expected) {
+        const double values[][2] = {{actual.x(), expected.x()},
+                                    {actual.y(), expected.y()},
+                                    {actual.width(), expected.width()},
+                                    {actual.height(), expected.height()}};
+        for (const auto& [got, wanted] : values) {
+            if (std::abs(got - wanted) > 1e-9) {
+                return ::testing::AssertionFailure() << "frame " << actual.x() << "," << actual.y() << ","
+                                                     << actual.width() << "," << actual.height();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (const auto& c : cases) {
+        startPhone(c.screen);
+        open();
+        const double w = c.screen.width;
+        const double band = 110 * c.scale;
+        const auto root = login->view();
+        ASSERT_EQ(root->subviews().size(), 3u);
+        auto bar = std::dynamic_pointer_cast<TRVNNavBarView>(root->subviews()[0]);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->labelTitle->text(), "登录");
+        EXPECT_TRUE(bar->btnLeft->isHidden());
+        auto keyboard = std::dynamic_pointer_cast<KeyBoardNew>(root->subviews()[1]);
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(root->subviews()[2], login->scrollView());
+        EXPECT_TRUE(near(login->scrollView()->frame(), {0, 64, w, c.screen.height - 64})) << w;
+
+        const auto& content = login->scrollView()->subviews();
+        ASSERT_GE(content.size(), 4u);
+        EXPECT_TRUE(near(content[0]->frame(), {0, 0, w, band})) << w;
+        EXPECT_EQ(content[0]->backgroundColor(), platform::Color::rgb(252, 64, 77));
+        const auto& ring = content[0]->subviews().at(0);
+        EXPECT_TRUE(near(ring->frame(),
+                         {(w - 70 * c.scale) / 2, (band - 70 * c.scale) / 2, 70 * c.scale, 70 * c.scale}))
+            << w;
+        EXPECT_DOUBLE_EQ(ring->cornerRadius(), 35 * c.scale);
+        EXPECT_EQ(ring->backgroundColor(), platform::Color::white());
+        EXPECT_TRUE(near(login->photo()->frame(),
+                         {(w - 66 * c.scale) / 2, (band - 66 * c.scale) / 2, 66 * c.scale, 66 * c.scale}))
+            << w;
+        EXPECT_EQ(content[0]->subviews().at(1), login->photo()) << "the photo lies over the ring";
+
+        const auto account = login->accountField()->superview();
+        const auto password = login->passwordField()->superview();
+        EXPECT_EQ(content[1], account);
+        EXPECT_EQ(content[2], password);
+        EXPECT_TRUE(near(account->frame(), {10, band + 10, w - 20, 50})) << w;
+        EXPECT_TRUE(near(password->frame(), {10, band + 70, w - 20, 50})) << w;
+        for (const auto& row : {account, password}) {
+            EXPECT_EQ(row->backgroundColor(), platform::Color::white());
+            EXPECT_EQ(row->borderWidth(), 0.5);
+            EXPECT_EQ(row->borderColor(), platform::Color::rgb(234, 234, 234));
+        }
+        EXPECT_EQ(login->accountField()->placeholder(), "请输入用户名");
+        EXPECT_EQ(login->passwordField()->placeholder(), passwordRule);
+        EXPECT_EQ(sim->findByText("用户名").size(), 1u);
+
+        auto button = std::dynamic_pointer_cast<platform::Button>(content[3]);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->tag(), TRVNLoginViewController::loginTag);
+        EXPECT_EQ(button->currentTitle(), "登录");
+        EXPECT_TRUE(near(button->frame(), {10, band + 130, w - 20, 50})) << w;
+        EXPECT_EQ(button->backgroundColor(), platform::Color::rgb(252, 64, 77));
+        EXPECT_EQ(button->cornerRadius(), 5);
+        EXPECT_DOUBLE_EQ(login->scrollView()->contentSize().height, band + 180);
+        EXPECT_EQ(login->scrollView()->contentSize().width, w);
+
+        // Both rows are the keyboard manager's, account first.
+        EXPECT_EQ(login->accountField()->delegate(), keyboard);
+        EXPECT_EQ(login->passwordField()->delegate(), keyboard);
+        ASSERT_TRUE(sim->tap(login->accountField()));
+        ASSERT_TRUE(sim->tap(keyboard->nextButton()));
+        EXPECT_TRUE(login->passwordField()->isFirstResponder()) << w;
+        ASSERT_TRUE(sim->tap("确认"));
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
 }
 
 } // namespace

@@ -46,6 +46,12 @@ TEST_F(Refresh, theHeaderArmsAtEightyAndDisarmsOnlyBackAtSixty) {
     attach();
     EXPECT_EQ(scroll->tag(), RefreshView::scrollViewTag);
     EXPECT_EQ(owner->header->frame(), platform::Rect(0, -60, 320, 60));
+    EXPECT_EQ(owner->header->superview(), scroll);
+    EXPECT_EQ(owner->header->subviews().at(0)->frame(), platform::Rect(0, 59.5, 320, 0.5));
+    EXPECT_EQ(owner->header->mascot()->frame(), platform::Rect(85, 5, 50, 50));
+    EXPECT_EQ(owner->header->mascot()->animationImages().size(), 5u);
+    EXPECT_DOUBLE_EQ(owner->header->mascot()->animationDuration(), 0.3);
+    EXPECT_EQ(owner->header->statusLabel()->frame(), platform::Rect(145, 5, 100, 50));
     struct Step {
         double offset;
         int state;

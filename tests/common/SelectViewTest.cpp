@@ -2,8 +2,6 @@
 
 #include "CommonFixture.h"
 
-#include <cstdio>
-
 namespace {
 
 using platform::Value;
@@ -16,9 +14,8 @@ struct PickerOwner : platform::ViewController, SelectViewDelegate {
 Value twoDigits(int count) {
     Value texts = Value::array();
     for (int i = 0; i < count; ++i) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d", i);
-        texts.push_back(text);
+        std::string text = std::to_string(i);
+        texts.push_back(i < 10 ? "0" + text : text);
     }
     return texts;
 }
@@ -115,6 +112,17 @@ TEST_F(PickerSheet, theSheetRisesToTheOwnersBottomAndTwoShowsKeepItThere) {
     EXPECT_TRUE(sheet->isHidden());
     EXPECT_EQ(sheet->frame(), platform::Rect(0, 0, 320, 568));
     EXPECT_EQ(sheet->sheet()->frame(), platform::Rect(0, 568, 320, 256));
+    EXPECT_EQ(sheet->backgroundColor(), platform::Color::rgb(100, 100, 100, 0.3));
+    EXPECT_EQ(sheet->titleLabel()->frame(), platform::Rect(60, 0, 200, 40));
+    EXPECT_EQ(sheet->titleLabel()->text(), "设置标题");
+    EXPECT_EQ(sheet->picker()->frame().origin, platform::Point(0, 40));
+    const auto& bar = sheet->titleLabel()->superview();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->frame(), platform::Rect(0, 0, 320, 40));
+    auto cancel = std::dynamic_pointer_cast<platform::Button>(bar->viewWithTag(SelectView::cancelTag));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->currentTitle(), "取消");
+    EXPECT_EQ(cancel->frame(), platform::Rect(10, 0, 50, 40));
     showTime(1, 1);
     EXPECT_FALSE(sheet->isHidden());
     EXPECT_EQ(sheet->sheet()->frame().minY(), 568 - 255);

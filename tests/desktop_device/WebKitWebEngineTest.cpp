@@ -1,5 +1,6 @@
 #include "platform/desktop/WebKitWebEngine.h"
 
+#include "GlibRunning.h"
 #include "platform/device/WebView.h"
 
 #include <algorithm>
@@ -20,14 +21,6 @@ struct RecordingDelegate : WebViewDelegate {
     void didFinishLoad(WebView&) override { ++finished; }
     void didFailLoadWithError(WebView&, const std::string& error) override { failures.push_back(error); }
 };
-
-bool runUntil(const std::function<bool()>& done, double seconds) {
-    gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
-    while (!done() && g_get_monotonic_time() < end)
-        if (!g_main_context_iteration(nullptr, FALSE))
-            g_usleep(1000);
-    return done();
-}
 
 } // namespace
 

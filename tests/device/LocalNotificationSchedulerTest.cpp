@@ -97,6 +97,19 @@ TEST_F(SchedulerTest, DailyReminderFromAnOldDateFiresEveryDayAtItsWallClockTime)
     EXPECT_DOUBLE_EQ(scheduler->scheduled()[0].fireDate, 1772933400 + 3 * 86400.0);
 }
 
+TEST_F(SchedulerTest, ADailyReminderFiredAHairBeforeItsDateFiresOnceThatDay) {
+    // Due together with an earlier one-off, inside the scheduler's rounding allowance.
+    scheduler->schedule(keyed("once", 60));
+    scheduler->schedule(daily("daily", clock->now() + 60.0005, ""));
+
+    RunLoop::main().advance(60);
+    RunLoop::main().advance(1);
+
+    EXPECT_EQ(keys(), (std::vector<std::string>{"once", "daily"}));
+    ASSERT_EQ(scheduler->scheduled().size(), 1u);
+    EXPECT_NEAR(scheduler->scheduled()[0].fireDate, 1772884800 + 60.0005 + 86400, 1e-3);
+}
+
 TEST_F(SchedulerTest, DailyReminderKeepsItsLocalTimeAcrossADaylightSavingChange) {
     clock->setNow(1774598400 + 60); // 2026-03-27 09:01 in Berlin, two days before summer time
     scheduler->schedule(daily("endTime", 1437634800, "Europe/Berlin")); // 09:00 there

@@ -39,6 +39,11 @@ const PolicyCase policyCases[] = {
     {"", false, false},
 };
 
+// Names each case by its address in test lists and failures.
+void PrintTo(const PolicyCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.url));
+}
+
 struct NavigationPolicyTest : ::testing::TestWithParam<PolicyCase> {};
 
 } // namespace

@@ -34,6 +34,11 @@ const TelCase telCases[] = {
     {"13800138000\n", nullptr},
 };
 
+// Names each case by its number in test lists and failures.
+void PrintTo(const TelCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.number));
+}
+
 struct PhoneCallTest : ::testing::TestWithParam<TelCase> {
     std::shared_ptr<pt::RecordingUrlOpener> opener = std::make_shared<pt::RecordingUrlOpener>();
     std::vector<std::string> logged;

@@ -1,8 +1,12 @@
 #include "platform/device/PushInbox.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/device/PushClient.h"
 #include "platform/testing/TemporaryFolder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -145,4 +149,50 @@ TEST_F(PushInboxTest, SendingWithNoAppRunningFailsWithAReason) {
     std::string reply;
     EXPECT_FALSE(PushInbox::send(inbox.path(), "{}", reply));
     EXPECT_NE(reply.find("no running app"), std::string::npos);
+}
+
+// The way a person pushes on the desktop: `pelorin-worker --push FILE` against the push
+// client listening in the runtime folder, through to the app's payload handler.
+TEST(PushClientOverTheSocket, FilesSentWithThePushCommandReachTheAppOrAreRefused) {
+    pt::TemporaryFolder runtime;
+    RunLoop loop;
+    NotificationCenter::defaultCenter().reset();
+    std::vector<Value> messages;
+    NotificationCenter::defaultCenter().addObserver(
+        PushClient::didReceiveMessageNotice, [&](const Notification& n) { messages.push_back(n.userInfo); });
+    PushClient client(loop);
+    std::vector<Value> payloads;
+    client.setPayloadHandler([&](const Value& p) { payloads.push_back(p); });
+    ASSERT_TRUE(client.listen(runtime.path()));
+
+    const std::string payload = R"({"aps":{"alert":"新订单","sound":"default"},"pjson":"{\"voice\":10}"})";
+    std::ofstream(runtime.file("order.json")) << payload;
+    std::ofstream(runtime.file("custom.json")) << R"({"custom":{"kick":"w42"}})";
+    std::ofstream(runtime.file("broken.json")) << R"({"aps": )";
+    struct Case {
+        std::string file;
+        int exitCode;
+    };
+    const Case cases[] = {{runtime.file("order.json"), 0},
+                          {runtime.file("custom.json"), 0},
+                          {runtime.file("broken.json"), 1},
+                          {runtime.file("missing.json"), 2}};
+    for (const auto& c : cases) {
+        auto sent = std::async(std::launch::async, [&] {
+            return PushInbox::sendFile(PushInbox::socketPath(runtime.path()), c.file);
+        });
+        loop.runUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                      10);
+        EXPECT_EQ(sent.get(), c.exitCode) << c.file;
+    }
+
+    ASSERT_EQ(payloads.size(), 1u);
+    EXPECT_EQ(payloads[0], Value::parse(payload));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(textForKey(messages[0], "kick"), "w42");
+
+    client.close();
+    EXPECT_FALSE(std::filesystem::exists(PushInbox::socketPath(runtime.path())));
+    EXPECT_EQ(PushInbox::sendFile(PushInbox::socketPath(runtime.path()), runtime.file("order.json")), 1);
+    NotificationCenter::defaultCenter().reset();
 }

@@ -186,3 +186,29 @@ TEST(HeadlessWebEngineTest, ResourceAddressesDecodeEachAmpersandEntityOnce) {
                                                "http://www.pelorin.example/p/&",
                                                "http://www.pelorin.example/p/plain.png"}));
 }
+
+TEST(HeadlessWebEngineResources, FoundInAnyMarkupEvenBesideAHugeInlinePicture) {
+    const std::string base = "http://www.pelorin.example/home/";
+    struct Case {
+        std::string html;
+        std::vector<std::string> found;
+    };
+    // Pages carry inline pictures of hundreds of kilobytes; reading them must not overflow.
+    const std::string inlinePicture =
+        "<img alt='x' src=\"data:image/png;base64," + std::string(2 << 20, 'A') + "\">";
+    const Case cases[] = {
+        {inlinePicture + "<script src=app.js></script>", {base + "app.js"}},
+        {R"(<img data-src="lazy.png" src = 'a.png'><img src=b.png/>)", {base + "a.png", base + "b.png/"}},
+        {R"(<LINK HREF="s.css" REL="StyleSheet"><link rel=icon href=i.ico><link rel="stylesheet">)",
+         {base + "s.css"}},
+        {R"(<img src="x.png" src="y.png"><image src="no.png"><imgx src="no.png"><scripts src="no.js">)",
+         {base + "x.png"}},
+        {R"html(<img alt="a > b" src="after-quote.png"><img src="javascript:alert(1)"><img src=)html",
+         {base + "after-quote.png"}},
+        {"<img src=\"unterminated.png", {base + "unterminated.png"}},
+        {"<", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HeadlessWebEngine::subresources(c.html, base), c.found) << c.html.substr(0, 80);
+}

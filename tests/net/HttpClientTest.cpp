@@ -2,6 +2,7 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/testing/LoopbackHttpServer.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -137,6 +138,49 @@ TEST_F(HttpClientTest, EachFailureCarriesItsCodeOverRealSockets) {
     EXPECT_LT(server.bytesStreamed(), streamed.streamedBytes) << "the transfer must stop at the cap";
 }
 
+TEST_F(HttpClientTest, ABodyOfExactlyTheCapIsTakenWhole) {
+    // The cap is inclusive, whether the length is declared or the body streamed in chunks.
+    LoopbackHttpServer::Reply streamed{200, "image/png", ""};
+    streamed.streamedBytes = HttpRequest::kMaxBodyBytes; // whole 64 KB chunks
+    server.serve("/streamed", streamed);
+    server.serve("/declared", {200, "image/png", std::string(HttpRequest::kMaxBodyBytes, 'p')});
+    for (const char* path : {"/streamed", "/declared"}) {
+        auto request = HttpRequest::get(server.url(path));
+        request.decodeJson = false;
+        auto outcome = sendAndWait(loop, client, request);
+        ASSERT_TRUE(outcome.response) << path << ": " << (outcome.error ? outcome.error->description : "");
+        EXPECT_EQ(outcome.response->body.size(), HttpRequest::kMaxBodyBytes) << path;
+    }
+}
+
+TEST_F(HttpClientTest, LoopbackNeverGoesThroughTheEnvironmentsProxy) {
+    // A proxy on loopback that answers nobody: only whether anyone knocked matters.
+    int proxy = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(proxy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(proxy, 4), 0);
+    getsockname(proxy, reinterpret_cast<sockaddr*>(&address), &length);
+    const char* saved = std::getenv("http_proxy");
+    std::string previous = saved ? saved : "";
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+
+    server.serve("/state", {200, "application/json", "{}"});
+    auto request = jsonGet("/state");
+    request.timeout = 2;
+    auto outcome = sendAndWait(loop, client, request);
+
+    saved ? setenv("http_proxy", previous.c_str(), 1) : unsetenv("http_proxy");
+    int knocked = accept(proxy, nullptr, nullptr);
+    if (knocked >= 0)
+        close(knocked);
+    close(proxy);
+    EXPECT_TRUE(outcome.response) << (outcome.error ? outcome.error->description : "");
+    EXPECT_LT(knocked, 0) << "a loopback request went to the proxy";
+}
+
 TEST_F(HttpClientTest, TimesOutWhileTheLoopKeepsRunning) {
     server.serve("/slow", {200, "application/json", "{}", 3000});
     int ticks = 0;
@@ -148,6 +192,11 @@ TEST_F(HttpClientTest, TimesOutWhileTheLoopKeepsRunning) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, HttpErrorCode::TimedOut);
     EXPECT_GE(ticks, 5) << "the loop must not block while the request waits";
+
+    request.timeout = 0.0002; // under a millisecond: still a time-out, never "no time-out"
+    auto tiny = sendAndWait(loop, client, request);
+    ASSERT_TRUE(tiny.error);
+    EXPECT_EQ(tiny.error->code, HttpErrorCode::TimedOut);
 }
 
 TEST_F(HttpClientTest, CancellingRunsOnlyTheFailureCallbackOnce) {
@@ -189,6 +238,18 @@ TEST_F(HttpClientTest, BadInputFailsWithACodeNeverAThrow) {
         ASSERT_TRUE(failed.error) << url;
         EXPECT_EQ(failed.error->code, HttpErrorCode::BadURL) << url;
     }
+
+    // The client speaks only http and https: no local files, no other protocols.
+    const std::pair<std::string, int> otherSchemes[] = {
+        {"ftp://127.0.0.1:" + std::to_string(server.port()) + "/x", HttpErrorCode::UnsupportedURL},
+        {"file://localhost/etc/passwd", HttpErrorCode::BadURL}, // curl's parser gives a file: URL no host
+    };
+    for (const auto& [url, code] : otherSchemes) {
+        auto refused = sendAndWait(loop, client, HttpRequest::get(url));
+        ASSERT_TRUE(refused.error) << url;
+        EXPECT_EQ(refused.error->code, code) << url;
+    }
+    EXPECT_EQ(server.hits("/x"), 0);
 }
 
 } // namespace

@@ -75,6 +75,19 @@ TEST(ImageDecoderTest, DecodesDownloadedBytesAndRefusesDamagedOrHugeOnes) {
          {png.substr(0, png.size() / 2), corrupt, std::string("<html>404</html>"), std::string()})
         EXPECT_FALSE(ImageDecoder::decode(bad)) << bad.size() << " bytes";
 
+    // Formats gdk-pixbuf could read but image hosts do not serve never reach its loaders.
+    for (const char* format : {"bmp", "ico", "tiff"}) {
+        std::string other = solidImage(4, 4, 0x336699ff, format);
+        ASSERT_FALSE(other.empty()) << format;
+        EXPECT_FALSE(ImageDecoder::decode(other)) << format;
+    }
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00\x21\xf9\x04\x01\x00"
+                          "\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                          43);
+    auto pixel = ImageDecoder::decode(gif);
+    ASSERT_TRUE(pixel) << "GIF, which image hosts serve, still decodes";
+    EXPECT_EQ(pixel->pixelWidth(), 1);
+
     // A few bytes that would need 100 MB of pixels.
     std::string huge = pngClaimingSize(5000, 5000);
     EXPECT_FALSE(ImageDecoder::decode(huge));

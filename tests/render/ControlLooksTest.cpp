@@ -1,15 +1,23 @@
 #include "platform/render/TextFieldLook.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "tests/render/Canvas.h"
 
@@ -72,6 +80,34 @@ TEST_F(LooksTest, ATextFieldShowsThePlaceholderInItsColourUntilThereIsText) {
     EXPECT_EQ(canvas_.count(frame, false, bluish), 0);
 }
 
+// Typing goes through the field's text input, as the keyboard sends it, while the form scrolls to
+// keep the field in sight; a repaint of the damage only must show the typed text just as a fresh
+// full paint does.
+TEST_F(LooksTest, TypedTextShowsInAFullPaintAndInARepaintOfTheDamage) {
+    auto form = platform::ScrollView::make({0, 64, 375, 603});
+    form->setContentSize({375, 900});
+    auto row = View::make({20, 300, 300, 40});
+    auto field = platform::TextField::make({80, 0, 220, 40});
+    field->setPlaceholder("请输入用户名");
+    field->setTextColor(Color::rgb(0, 0, 255));
+    row->addSubview(field);
+    form->addSubview(row);
+    root_->addSubview(form);
+    paint();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    form->setContentOffset({0, 120});
+    for (const char* key : {"w", "o", "r", "k", "e", "r"})
+        field->insertText(key);
+    EXPECT_FALSE(canvas_.paintChanges(*window_).empty());
+    const Rect shown = field->convertRect(field->bounds(), nullptr);
+    EXPECT_NEAR(shown.y(), 64 + 300 - 120, 0.01);
+    EXPECT_GT(canvas_.count(shown, true, bluish), 50);
+
+    Canvas fresh(375, 667);
+    fresh.paint(*window_);
+    EXPECT_EQ(canvas_.raw(), fresh.raw());
+}
+
 TEST_F(LooksTest, ASecureFieldPaintsABulletPerCharacter) {
     auto secure = platform::TextField::make({20, 100, 300, 40});
     secure->setSecureTextEntry(true);
@@ -130,6 +166,78 @@ TEST_F(LooksTest, AnAlertDimsTheScreenAndSplitsItsButtonsWithHairlines) {
     EXPECT_EQ(canvas_.at(frame.x() - 0.25, frame.midY()), hairline);
     EXPECT_EQ(canvas_.at(frame.midX(), frame.y() - 0.25), hairline);
     EXPECT_EQ(canvas_.at(frame.x() + 10, frame.y() + 2), Canvas::rgb(255, 255, 255));
+}
+
+TEST_F(LooksTest, AnActionSheetRisesFromTheBottomOverADimmedScreenWithHairlinesBetweenButtons) {
+    auto sheet = platform::ActionSheet::make("", {}, "取消", "", {"拍照", "从相册选择"});
+    sheet->showInView(root_);
+    paint();
+    EXPECT_TRUE(near(canvas_.at(5, 300), Canvas::rgb(153, 153, 153)));
+    const auto first = sheet->buttonAtIndex(0);
+    const auto second = sheet->buttonAtIndex(1);
+    const auto cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
+    ASSERT_TRUE(first && second && cancel);
+    const Rect top = first->convertRect(first->bounds(), nullptr);
+    const Rect next = second->convertRect(second->bounds(), nullptr);
+    const Rect last = cancel->convertRect(cancel->bounds(), nullptr);
+    EXPECT_GT(top.y(), 667 / 2.0); // it rises only as far as its buttons need
+    EXPECT_EQ(canvas_.at(top.midX(), top.y() + 2), Canvas::rgb(255, 255, 255));
+    // A rounded panel clear of the screen's sides and bottom.
+    const Canvas::Pixel dim = Canvas::rgb(153, 153, 153);
+    EXPECT_TRUE(near(canvas_.at(top.x() + 0.5, top.y() + 0.5), dim));
+    EXPECT_TRUE(near(canvas_.at(4, last.midY()), dim));
+    EXPECT_TRUE(near(canvas_.at(last.midX(), 667 - 4), dim));
+    EXPECT_EQ(canvas_.at(last.midX(), last.maxY() - 2), Canvas::rgb(255, 255, 255));
+    EXPECT_EQ(canvas_.at(next.midX(), next.y() - 0.25), Canvas::rgb(219, 219, 223));
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    EXPECT_EQ(paint().at(5, 300), Canvas::rgb(255, 255, 255));
+}
+
+class Hours : public platform::PickerViewDataSource, public platform::PickerViewDelegate {
+public:
+    int numberOfComponentsInPickerView(platform::PickerView&) override { return 1; }
+    int numberOfRowsInComponent(platform::PickerView&, int) override { return 24; }
+    double rowHeightForComponent(platform::PickerView&, int) override { return 40; }
+    std::string titleForRow(platform::PickerView&, int row, int) override { return std::to_string(row); }
+};
+
+TEST_F(LooksTest, APickerFramesItsSelectedRowBetweenHairlinesInTheMiddle) {
+    auto hours = std::make_shared<Hours>();
+    const Rect frame{0, 300, 375, platform::PickerView::standardHeight};
+    auto picker = platform::PickerView::make(frame);
+    picker->setDataSource(hours);
+    picker->setDelegate(hours);
+    picker->setShowsSelectionIndicator(true);
+    picker->reloadAllComponents();
+    picker->selectRow(8, 0, false);
+    root_->addSubview(picker);
+    paint();
+    const double middle = frame.midY();
+    const Canvas::Pixel line = Canvas::rgb(200, 199, 204);
+    EXPECT_EQ(canvas_.at(300, middle - 20 + 0.25), line);
+    EXPECT_EQ(canvas_.at(300, middle + 20 - 0.25), line);
+    EXPECT_EQ(canvas_.at(300, middle), Canvas::rgb(255, 255, 255));
+    auto black = [](const Canvas::Pixel& p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+    EXPECT_GT(canvas_.count({0, middle - 20, 375, 40}, true, black), 20); // the selected row's title
+    EXPECT_EQ(canvas_.count(frame, true, black), canvas_.count({0, middle - 20, 375, 40}, true, black));
+    picker->setShowsSelectionIndicator(false);
+    EXPECT_EQ(paint().at(300, middle - 20 + 0.25), Canvas::rgb(255, 255, 255));
+}
+
+TEST_F(LooksTest, AToolbarPaintsItsTintUnderAHairlineAndItsItems) {
+    const Rect frame{0, 623, 375, 44};
+    auto bar = platform::Toolbar::make(frame);
+    bar->setBarTintColor(Color::rgb(240, 240, 240));
+    auto mark = View::make({0, 0, 30, 30});
+    mark->setBackgroundColor(Color::rgb(252, 64, 77));
+    bar->setItems({platform::BarButtonItem::customView(mark)});
+    root_->addSubview(bar);
+    paint();
+    EXPECT_EQ(canvas_.at(200, frame.y() + 0.25), Canvas::rgb(168, 168, 168)); // 30% black over the tint
+    EXPECT_EQ(canvas_.at(200, frame.midY()), Canvas::rgb(240, 240, 240));
+    const Rect item = mark->convertRect(mark->bounds(), nullptr);
+    EXPECT_TRUE(frame.contains({item.midX(), item.midY()}));
+    EXPECT_EQ(canvas_.at(item.midX(), item.midY()), Canvas::rgb(252, 64, 77));
 }
 
 TEST_F(LooksTest, AnActivityIndicatorPaintsSpokesAroundItsCentreInItsColour) {
@@ -197,6 +305,45 @@ TEST_F(LooksTest, ATableDrawsSeparatorsUnderItsRowsOnlyWhenAskedTo) {
     EXPECT_EQ(paint().at(200, 100 + 44 - 0.25), Canvas::rgb(255, 255, 255));
 }
 
+class SectionViews : public ThreeRows, public platform::TableViewDelegate {
+public:
+    int numberOfSections(platform::TableView&) override { return 2; }
+    double heightForHeaderInSection(platform::TableView&, int) override { return 30; }
+    double heightForFooterInSection(platform::TableView&, int) override { return 10; }
+    std::shared_ptr<View> viewForHeaderInSection(platform::TableView&, int) override {
+        return band(Color::rgb(252, 64, 77));
+    }
+    std::shared_ptr<View> viewForFooterInSection(platform::TableView&, int) override {
+        return band(Color::rgb(0, 0, 255));
+    }
+
+private:
+    static std::shared_ptr<View> band(const Color& color) {
+        auto view = View::make();
+        view->setBackgroundColor(color);
+        return view;
+    }
+};
+
+TEST_F(LooksTest, ATableShowsItsSectionHeadersAndFootersWhereItPlacesThem) {
+    auto sections = std::make_shared<SectionViews>();
+    auto table = platform::TableView::make({0, 100, 375, 400});
+    table->setRowHeight(44);
+    table->setDataSource(sections);
+    table->setDelegate(sections);
+    table->reloadData();
+    root_->addSubview(table);
+    paint();
+    for (int section = 0; section < 2; ++section) {
+        SCOPED_TRACE(section);
+        const Rect header = table->rectForHeaderInSection(section).offsetBy(0, 100);
+        const Rect footer = table->rectForFooterInSection(section).offsetBy(0, 100);
+        EXPECT_EQ(canvas_.at(200, header.midY()), Canvas::rgb(252, 64, 77));
+        EXPECT_EQ(canvas_.at(200, footer.midY()), Canvas::rgb(0, 0, 255));
+        EXPECT_EQ(canvas_.at(200, header.maxY() + 22), Canvas::rgb(255, 255, 255)); // a row between
+    }
+}
+
 TEST_F(LooksTest, ATextViewWrapsItsTextFromTheTopAndScrollsItInsideItsFrame) {
     const Rect frame{20, 100, 200, 80};
     auto text = platform::TextView::make(frame);
@@ -218,6 +365,27 @@ TEST_F(LooksTest, ATextViewWrapsItsTextFromTheTopAndScrollsItInsideItsFrame) {
     paint();
     EXPECT_NE(canvas_.raw(), before);
     EXPECT_EQ(canvas_.count(frame, false, [](const Canvas::Pixel& p) { return p.r < 120; }), 0);
+}
+
+// The title's colour and the background image follow the state: the toolbar's "退出" button sits on
+// nav_r_button_bg, a theme-red rounded pill.
+TEST_F(LooksTest, AButtonPaintsTheTitleColourAndBackgroundOfItsState) {
+    const Rect frame{100, 300, 50, 30};
+    auto button = platform::Button::make(platform::ButtonType::Custom, frame);
+    button->setTitle("退出");
+    button->setTitleColor(Color::rgb(0, 0, 255));
+    button->setTitleColor(Color::rgb(0, 255, 0), platform::ControlStateHighlighted);
+    button->setBackgroundImage(platform::Image::named("nav_r_button_bg"), platform::ControlStateHighlighted);
+    root_->addSubview(button);
+    auto green = [](const Canvas::Pixel& p) { return p.g > 180 && p.r < 120 && p.b < 120; };
+    paint();
+    EXPECT_GT(canvas_.count(frame, true, bluish), 20);
+    EXPECT_EQ(canvas_.count(frame, true, reddish), 0);
+    button->setHighlighted(true);
+    paint();
+    EXPECT_EQ(canvas_.count(frame, true, bluish), 0);
+    EXPECT_GT(canvas_.count(frame, true, green), 20);
+    EXPECT_GT(canvas_.count(frame, true, reddish), 50 * 30);
 }
 
 TEST_F(LooksTest, AButtonShowsTheImageOfItsState) {

@@ -9,6 +9,7 @@
 #include "platform/ui/View.h"
 #include "tests/render/Canvas.h"
 
+#include <cairo.h>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -199,6 +200,25 @@ TEST(Painter, TextPaintsInsideItsLabelsFrame) {
     }
 }
 
+// Any number of lines with the default tail truncation wraps, as an alert's message does, and
+// truncates only what the frame cannot hold.
+TEST(Painter, ALabelOfAnyNumberOfLinesWrapsBeforeItTruncates) {
+    auto root = screen();
+    auto label = platform::Label::make();
+    label->setText("亲:网络似乎断开了与互联网的连接，请检查下网络");
+    label->setFont(platform::Font::systemFont(13));
+    label->setNumberOfLines(0);
+    const platform::Size fits = label->sizeThatFits({120, 0});
+    const double line = platform::TextMeasure::size("网", platform::Font::systemFont(13), {}).height;
+    EXPECT_GT(fits.height, 2.5 * line);
+    label->setFrame({20, 100, 120, fits.height});
+    root->addSubview(label);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_GT(canvas.count({20, 100 + 2 * line, 120, fits.height - 2 * line}, true, isInk), 50);
+    EXPECT_EQ(canvas.count(label->frame(), false, isInk), 0);
+}
+
 TEST(Painter, BundleImagesPaintPixelForPixelAtTwiceTheScale) {
     auto image = platform::Image::named("QD_Success");
     ASSERT_TRUE(image);
@@ -222,6 +242,47 @@ TEST(Painter, BundleImagesPaintPixelForPixelAtTwiceTheScale) {
     }
 }
 
+// PNG bytes as an image host serves them: left half theme red, right half blue.
+std::string twoColourPng(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 252 / 255.0, 64 / 255.0, 77 / 255.0);
+    cairo_rectangle(cr, 0, 0, width / 2.0, height);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, width / 2.0, 0, width / 2.0, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+TEST(Painter, ADecodedNetworkImageFillsItsViewAtItsOwnScale) {
+    auto image = platform::Image::fromData(twoColourPng(40, 20));
+    ASSERT_TRUE(image);
+    auto root = screen();
+    auto view = platform::ImageView::make(image);
+    view->setFrame({100, 100, 160, 80});
+    view->setContentMode(platform::ContentMode::ScaleToFill);
+    root->addSubview(view);
+    Canvas canvas(375, 667);
+    canvas.paint(*root);
+    EXPECT_EQ(canvas.at(102, 102), kThemeRed);
+    EXPECT_EQ(canvas.at(175, 178), kThemeRed);
+    EXPECT_EQ(canvas.at(185, 102), Canvas::rgb(0, 0, 255));
+    EXPECT_EQ(canvas.at(258, 178), Canvas::rgb(0, 0, 255));
+    EXPECT_EQ(canvas.at(99, 140), kWhite);
+    EXPECT_EQ(canvas.at(261, 140), kWhite);
+}
+
 TEST(Painter, ContentModesPlaceTheImage) {
     auto image = platform::Image::named("QD_Success"); // 80 x 80, a red disc
     ASSERT_TRUE(image);
@@ -231,8 +292,8 @@ TEST(Painter, ContentModesPlaceTheImage) {
     };
     const Case cases[] = {
         {platform::ContentMode::ScaleAspectFit, 100, 30}, {platform::ContentMode::ScaleToFill, 30, -1},
-        {platform::ContentMode::Center, 100, 50},         {platform::ContentMode::Left, 40, 100},
-        {platform::ContentMode::Right, 160, 100},
+        {platform::ContentMode::ScaleAspectFill, 15, -1}, {platform::ContentMode::Center, 100, 50},
+        {platform::ContentMode::Left, 40, 100},           {platform::ContentMode::Right, 160, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));

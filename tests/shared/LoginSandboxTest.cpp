@@ -31,12 +31,18 @@ protected:
         server.stop();
         CommonFixture::TearDown();
     }
-    void logIn(const std::string& account, const std::string& password) {
+    // Waits for the reply's outcome, not merely for the overlay to go.
+    void logIn(const std::string& account, const std::string& password,
+               const std::function<bool()>& answered) {
         login->accountField()->setText(account);
         login->passwordField()->setText(password);
+        // Held back a moment, so that a loopback reply cannot land (and take the overlay away)
+        // while the tap itself still turns the loop.
+        server.setFault("index.php/Home/Livemanager/workerlogin", "delay", 300, 1);
         ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
         ASSERT_FALSE(sim->findAll<LoadingView>().empty());
-        platform::RunLoop::main().runUntil([this] { return sim->findAll<LoadingView>().empty(); }, 10);
+        ASSERT_TRUE(platform::RunLoop::main().runUntil(
+            [&] { return answered() && sim->findAll<LoadingView>().empty(); }, 10));
     }
 
     platform::testing::SandboxServer server;
@@ -49,7 +55,7 @@ TEST_F(LoginAgainstSandbox, aWrongPasswordIsRefusedAndTheRightOneLogsIn) {
     screenController->presentViewController(navigation, false);
     sim->runUntilIdle();
 
-    logIn("13811112222", "wrong123");
+    logIn("13811112222", "wrong123", [this] { return !sim->findAll<TRVNShowView>().empty(); });
     auto toasts = sim->findAll<TRVNShowView>();
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0]->labelTS->text(), "用户名或密码错误");
@@ -57,7 +63,7 @@ TEST_F(LoginAgainstSandbox, aWrongPasswordIsRefusedAndTheRightOneLogsIn) {
     // The toast lies over the button; take it away rather than wait out its second.
     TRVNShowView::hideView(login->view());
 
-    logIn("13811112222", "pelorin123");
+    logIn("13811112222", "pelorin123", [] { return TRVNUserData::sharedUserData().boolIsLogin; });
     const Value stored = TRVNTool::someObjectForKey("kLoginInformation");
     EXPECT_EQ(platform::integerValue(platform::objectForKey(stored, "status")), 0);
     EXPECT_TRUE(TRVNUserData::sharedUserData().boolIsLogin);

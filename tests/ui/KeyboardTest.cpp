@@ -17,7 +17,7 @@ struct Journal : TextFieldDelegate, TextViewDelegate {
     std::vector<std::string>* events;
     std::string refused = "😀";
     explicit Journal(std::vector<std::string>* log) : events(log) {}
-    static std::string name(const View& view) { return "#" + std::to_string(view.tag()); }
+    static std::string name(const View& view) { return std::string("#").append(std::to_string(view.tag())); }
     void textFieldDidBeginEditing(TextField& f) override { events->push_back("begin " + name(f)); }
     void textFieldDidEndEditing(TextField& f) override { events->push_back("end " + name(f)); }
     bool shouldChangeCharactersInRange(TextField& f, TextRange range, const std::string& text) override {

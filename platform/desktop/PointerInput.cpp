@@ -1,0 +1,65 @@
+#include "platform/desktop/PointerInput.h"
+
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+PointerInput::PointerInput(GtkWidget* surface, std::function<void()> afterEvent)
+    : surface_(surface), drag_(gtk_gesture_drag_new()), afterEvent_(std::move(afterEvent)) {
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag_), GDK_BUTTON_PRIMARY);
+    g_signal_connect(drag_, "drag-begin", G_CALLBACK(began), this);
+    g_signal_connect(drag_, "drag-update", G_CALLBACK(moved), this);
+    g_signal_connect(drag_, "drag-end", G_CALLBACK(ended), this);
+    g_signal_connect(drag_, "cancel", G_CALLBACK(cancelled), this);
+    // The widget owns the controller; a reference of ours outlives a destroyed widget.
+    g_object_ref(drag_);
+    gtk_widget_add_controller(surface_, GTK_EVENT_CONTROLLER(drag_));
+}
+
+PointerInput::~PointerInput() {
+    g_signal_handlers_disconnect_by_data(drag_, this);
+    g_object_unref(drag_);
+}
+
+void PointerInput::began(GtkGestureDrag*, double x, double y, gpointer data) {
+    auto* self = static_cast<PointerInput*>(data);
+    auto window = Window::keyWindow();
+    if (!window)
+        return;
+    gtk_widget_grab_focus(self->surface_);
+    self->start_ = {x, y};
+    self->down_ = true;
+    window->touchBegan(self->start_);
+    self->afterEvent_();
+}
+
+void PointerInput::moved(GtkGestureDrag*, double dx, double dy, gpointer data) {
+    auto* self = static_cast<PointerInput*>(data);
+    self->follow(TouchPhase::Moved, {self->start_.x + dx, self->start_.y + dy});
+}
+
+void PointerInput::ended(GtkGestureDrag*, double dx, double dy, gpointer data) {
+    auto* self = static_cast<PointerInput*>(data);
+    self->follow(TouchPhase::Ended, {self->start_.x + dx, self->start_.y + dy});
+}
+
+void PointerInput::cancelled(GtkGesture*, GdkEventSequence*, gpointer data) {
+    static_cast<PointerInput*>(data)->follow(TouchPhase::Cancelled, {});
+}
+
+// The rest of a touch that began on the window.
+void PointerInput::follow(TouchPhase phase, Point location) {
+    auto window = Window::keyWindow();
+    if (!down_ || !window)
+        return;
+    down_ = phase == TouchPhase::Moved;
+    if (phase == TouchPhase::Moved)
+        window->touchMoved(location);
+    else if (phase == TouchPhase::Ended)
+        window->touchEnded(location);
+    else
+        window->touchCancelled();
+    afterEvent_();
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/ui/Point.h"
+#include "platform/ui/Touch.h"
+
+#include <functional>
+#include <gtk/gtk.h>
+
+namespace platform {
+
+// The mouse as a finger: press, drag and release with the first button become one touch on
+// the key window, in points. Taps, pans, long presses (holding still) and the edge-swipe back
+// (a drag from the left edge) are the window's recognisers' business from there.
+class PointerInput {
+public:
+    // `afterEvent` runs after each touch so the host can bring the window up to date.
+    PointerInput(GtkWidget* surface, std::function<void()> afterEvent);
+    ~PointerInput();
+    PointerInput(const PointerInput&) = delete;
+    PointerInput& operator=(const PointerInput&) = delete;
+
+private:
+    static void began(GtkGestureDrag*, double x, double y, gpointer self);
+    static void moved(GtkGestureDrag*, double dx, double dy, gpointer self);
+    static void ended(GtkGestureDrag*, double dx, double dy, gpointer self);
+    static void cancelled(GtkGesture*, GdkEventSequence*, gpointer self);
+    void follow(TouchPhase phase, Point location);
+
+    GtkWidget* surface_;
+    GtkGesture* drag_;
+    Point start_;
+    bool down_ = false;
+    std::function<void()> afterEvent_;
+};
+
+} // namespace platform

@@ -1,0 +1,120 @@
+#include "platform/desktop/WindowCanvas.h"
+
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+// Whether any view is still between where an animation started and its model value.
+bool animating(View& root, double uptime) {
+    bool found = false;
+    root.visit([&](View& view) {
+        found = found || view.presentationFrame(uptime) != view.frame() ||
+                view.presentationAlpha(uptime) != view.alpha() ||
+                !(view.presentationTransform(uptime) == view.transform());
+    });
+    return found;
+}
+
+} // namespace
+
+WindowCanvas::WindowCanvas(Size size)
+    : area_(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))), size_(size) {
+    const int width = static_cast<int>(std::lround(size.width));
+    const int height = static_cast<int>(std::lround(size.height));
+    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area_), width);
+    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area_), height);
+    gtk_widget_set_size_request(area_, width, height);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), &WindowCanvas::draw, this, nullptr);
+    painter_.setShowsStatusBar(true);
+    scheduleClockTick();
+}
+
+WindowCanvas::~WindowCanvas() {
+    if (clockTick_)
+        g_source_remove(clockTick_);
+    if (frameTick_)
+        gtk_widget_remove_tick_callback(area_, frameTick_);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), nullptr, nullptr, nullptr);
+    g_object_unref(area_);
+    if (backing_)
+        cairo_surface_destroy(backing_);
+}
+
+void WindowCanvas::invalidate() {
+    gtk_widget_queue_draw(area_);
+}
+
+// The status bar shows the minute; one wake-up a minute keeps it right.
+void WindowCanvas::scheduleClockTick() {
+    const std::time_t now = std::time(nullptr);
+    const guint seconds = 60 - static_cast<guint>(now % 60);
+    clockTick_ = g_timeout_add_seconds(seconds, &WindowCanvas::nextMinute, this);
+}
+
+gboolean WindowCanvas::nextMinute(gpointer data) {
+    auto* self = static_cast<WindowCanvas*>(data);
+    self->invalidate();
+    self->scheduleClockTick();
+    return G_SOURCE_REMOVE;
+}
+
+bool WindowCanvas::ensureBacking(int scale) {
+    if (backing_ && backingScale_ == scale)
+        return false;
+    if (backing_)
+        cairo_surface_destroy(backing_);
+    backing_ =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(size_.width * scale)),
+                                   static_cast<int>(std::lround(size_.height * scale)));
+    cairo_surface_set_device_scale(backing_, scale, scale);
+    backingScale_ = scale;
+    return true;
+}
+
+void WindowCanvas::draw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+    auto* self = static_cast<WindowCanvas*>(data);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (auto window = Window::keyWindow())
+        self->paint(cr, *window);
+}
+
+void WindowCanvas::paint(cairo_t* cr, Window& window) {
+    window.layoutIfNeeded();
+    const double uptime = RunLoop::main().clock().uptime();
+    const bool moving = animating(window, uptime);
+    const bool fresh = ensureBacking(gtk_widget_get_scale_factor(area_));
+    cairo_t* backing = cairo_create(backing_);
+    // While views move, every frame shows them where they are now; the frame after the last
+    // one shows the model again, and from then on only changes are repainted.
+    if (fresh || moving || animated_) {
+        cairo_set_operator(backing, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(backing);
+        cairo_set_operator(backing, CAIRO_OPERATOR_OVER);
+        painter_.setPresentationTime(moving ? std::optional<double>(uptime) : std::nullopt);
+        painter_.paint(backing, window);
+        ++counts_.full;
+    } else if (!painter_.paintChanges(backing, window).empty()) {
+        ++counts_.partial;
+    }
+    cairo_destroy(backing);
+    animated_ = moving;
+    cairo_set_source_surface(cr, backing_, 0, 0);
+    cairo_paint(cr);
+    if (moving && !frameTick_)
+        frameTick_ = gtk_widget_add_tick_callback(area_, &WindowCanvas::nextFrame, this, nullptr);
+}
+
+gboolean WindowCanvas::nextFrame(GtkWidget*, GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<WindowCanvas*>(data);
+    self->frameTick_ = 0;
+    self->invalidate();
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/render/Painter.h"
+#include "platform/ui/Size.h"
+
+#include <functional>
+#include <gtk/gtk.h>
+#include <memory>
+
+namespace platform {
+
+class Window;
+
+// The drawing area that shows the key window as the phone would: its view tree painted
+// through the render painter at the monitor's scale, with the status bar over it. Frames are
+// painted only when asked (a view changed, or an animation is under way): a kept surface takes
+// the changed areas, so an idle window costs nothing and a label change repaints only itself.
+class WindowCanvas {
+public:
+    explicit WindowCanvas(Size size);
+    ~WindowCanvas();
+    WindowCanvas(const WindowCanvas&) = delete;
+    WindowCanvas& operator=(const WindowCanvas&) = delete;
+
+    GtkWidget* widget() const { return area_; }
+    // Asks for a frame; many requests before it comes make one frame.
+    void invalidate();
+
+    struct Counts {
+        unsigned long full = 0;    // whole-window paints (first frame, scale change, animation)
+        unsigned long partial = 0; // damaged-area repaints
+    };
+    const Counts& counts() const { return counts_; }
+
+private:
+    static void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer self);
+    static gboolean nextMinute(gpointer self);
+    static gboolean nextFrame(GtkWidget*, GdkFrameClock*, gpointer self);
+    void paint(cairo_t* cr, Window& window);
+    bool ensureBacking(int scale);
+    void scheduleClockTick();
+
+    GtkWidget* area_;
+    Size size_;
+    render::Painter painter_;
+    cairo_surface_t* backing_ = nullptr;
+    int backingScale_ = 0;
+    bool animated_ = false;
+    guint clockTick_ = 0;
+    guint frameTick_ = 0;
+    Counts counts_;
+};
+
+} // namespace platform

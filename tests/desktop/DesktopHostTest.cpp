@@ -1,0 +1,291 @@
+#include "platform/desktop/DesktopHost.h"
+
+#include "DisplayTools.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/RunLoop.h"
+#include "platform/desktop/GlibRunLoopSource.h"
+#include "platform/desktop/WebViewLayer.h"
+#include "platform/desktop/WindowCanvas.h"
+#include "platform/device/WebView.h"
+#include "platform/testing/TemporaryFolder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/ScreenEdgePanGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using desktoptest::Rgb;
+using desktoptest::WindowPixels;
+
+namespace {
+
+const Rgb red{255, 0, 0}, green{0, 200, 0}, blue{0, 0, 255}, yellow{255, 220, 0}, black{0, 0, 0},
+    grey{128, 128, 128};
+
+Color color(Rgb c) {
+    return Color::rgb(c.r, c.g, c.b);
+}
+
+// A small screen: a tap target, a long-press target, an indicator for the edge-swipe back, a label.
+class DemoDelegate : public ApplicationDelegate {
+public:
+    bool didFinishLaunchingWithOptions(Application&, const Value&) override {
+        window = Window::make(Rect{0, 0, 375, 667});
+        auto controller = std::make_shared<ViewController>();
+        auto root = controller->view();
+        root->setBackgroundColor(Color::white());
+        tapTarget = box(root, {40, 100, 100, 60}, red);
+        tapTarget->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+            [this](GestureRecognizer&) { tapTarget->setBackgroundColor(color(green)); }));
+        pressTarget = box(root, {200, 100, 100, 60}, blue);
+        pressTarget->addGestureRecognizer(
+            std::make_shared<LongPressGestureRecognizer>([this](GestureRecognizer& r) {
+                if (r.state() == GestureState::Began)
+                    pressTarget->setBackgroundColor(color(yellow));
+            }));
+        swipeIndicator = box(root, {40, 300, 100, 60}, grey);
+        root->addGestureRecognizer(
+            std::make_shared<ScreenEdgePanGestureRecognizer>([this](GestureRecognizer& r) {
+                if (r.state() == GestureState::Ended)
+                    swipeIndicator->setBackgroundColor(color(black));
+            }));
+        label = Label::make({40, 400, 200, 30});
+        label->setText("one");
+        root->addSubview(label);
+        window->setRootViewController(controller);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    void applicationWillResignActive(Application&) override { events.push_back("resign"); }
+    void applicationDidEnterBackground(Application&) override { events.push_back("background"); }
+    void applicationWillEnterForeground(Application&) override { events.push_back("foreground"); }
+    void applicationDidBecomeActive(Application&) override { events.push_back("active"); }
+    void applicationWillTerminate(Application&) override { events.push_back("terminate"); }
+
+    static std::shared_ptr<View> box(const std::shared_ptr<View>& root, Rect frame, Rgb c) {
+        auto view = View::make(frame);
+        view->setBackgroundColor(color(c));
+        root->addSubview(view);
+        return view;
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> tapTarget, pressTarget, swipeIndicator;
+    std::shared_ptr<Label> label;
+    std::vector<std::string> events;
+};
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!DesktopHost::hasDisplay())
+            GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
+        if (!desktoptest::haveProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+        AppPaths::setRoot(folder.path());
+        Application::shared().reset();
+        delegate = std::make_shared<DemoDelegate>();
+        Application::shared().setDelegate(delegate);
+        host = std::make_unique<DesktopHost>(DesktopArguments{});
+        ASSERT_TRUE(host->open());
+        ASSERT_TRUE(desktoptest::spinUntil([&] { return host->canvas().counts().full > 0; }, 10))
+            << "the window never painted";
+        xid = desktoptest::xidOf(host->gtkWindow());
+        double sx = 0, sy = 0, cx = 0, cy = 0;
+        gtk_native_get_surface_transform(GTK_NATIVE(host->gtkWindow()), &sx, &sy);
+        gtk_widget_translate_coordinates(host->canvas().widget(), GTK_WIDGET(host->gtkWindow()), 0, 0, &cx,
+                                         &cy);
+        offsetX = static_cast<int>(sx + cx);
+        offsetY = static_cast<int>(sy + cy);
+    }
+    void TearDown() override {
+        host.reset();
+        Application::shared().reset();
+        AppPaths::setRoot({});
+    }
+
+    // A point of the phone screen, in the X window's pixels (the display's scale is 1).
+    std::string x(double points) const { return std::to_string(offsetX + static_cast<int>(points)); }
+    std::string y(double points) const { return std::to_string(offsetY + static_cast<int>(points)); }
+    void xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        ASSERT_TRUE(desktoptest::runCommand(args).ok);
+        desktoptest::spin(0.2);
+    }
+    Rgb pixel(double px, double py) {
+        auto shot = WindowPixels::capture(xid);
+        return shot.at(offsetX + static_cast<int>(px), offsetY + static_cast<int>(py));
+    }
+    // Waits until the screen shows `expected` at the point (a frame may be on its way).
+    bool shows(double px, double py, Rgb expected) {
+        return desktoptest::spinUntil([&] { return pixel(px, py).near(expected); }, 5);
+    }
+
+    platform::testing::TemporaryFolder folder;
+    std::shared_ptr<DemoDelegate> delegate;
+    std::unique_ptr<DesktopHost> host;
+    unsigned long xid = 0;
+    int offsetX = 0, offsetY = 0;
+};
+
+} // namespace
+
+TEST_F(DesktopHostTest, ShowsTheWindowAtThePhoneSizeAndReactsToClicksHoldsAndEdgeDrags) {
+    ASSERT_EQ(gtk_widget_get_width(host->canvas().widget()), 375);
+    ASSERT_EQ(gtk_widget_get_height(host->canvas().widget()), 667);
+    EXPECT_TRUE(shows(90, 130, red));
+    EXPECT_TRUE(shows(250, 130, blue));
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(90), y(130), "click", "1"});
+    EXPECT_TRUE(shows(90, 130, green)) << "a click is a tap";
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(250), y(130), "mousedown", "1", "sleep", "0.8",
+         "mouseup", "1"});
+    EXPECT_TRUE(shows(250, 130, yellow)) << "holding the button still is a long press";
+
+    std::vector<std::string> drag{"mousemove", "--window", std::to_string(xid), x(4), y(500),
+                                  "mousedown", "1"};
+    for (int step = 1; step <= 8; ++step) {
+        for (auto arg : {"mousemove_relative", "--", "25", "0", "sleep", "0.02"})
+            drag.push_back(arg);
+    }
+    drag.insert(drag.end(), {"mouseup", "1"});
+    xdo(drag);
+    EXPECT_TRUE(shows(90, 330, black)) << "a drag from the left edge is the edge-swipe back";
+}
+
+TEST_F(DesktopHostTest, RepaintsOnlyWhatChangedAndNothingWhileIdle) {
+    desktoptest::spin(0.3);
+    const auto before = host->canvas().counts();
+    const auto turns = host->loopSource().turns();
+    desktoptest::spin(0.5);
+    EXPECT_EQ(host->canvas().counts().full, before.full);
+    EXPECT_EQ(host->canvas().counts().partial, before.partial);
+    EXPECT_LE(host->loopSource().turns() - turns, 2u) << "an idle app does not spin the run loop";
+
+    RunLoop::main().post([&] { delegate->tapTarget->setBackgroundColor(color(green)); });
+    EXPECT_TRUE(shows(90, 130, green)) << "posted work runs and is shown without any input";
+    EXPECT_EQ(host->canvas().counts().full, before.full);
+    EXPECT_GT(host->canvas().counts().partial, before.partial);
+}
+
+TEST_F(DesktopHostTest, AnAnimationIsShownFrameByFrameThenSettles) {
+    desktoptest::spin(0.2);
+    const auto before = host->canvas().counts().full;
+    View::animate(0.4, [&] { delegate->tapTarget->setFrame({40, 200, 100, 60}); });
+    desktoptest::spin(0.6);
+    EXPECT_GT(host->canvas().counts().full - before, 3u) << "frames in between";
+    EXPECT_TRUE(shows(90, 230, red));
+    const auto settled = host->canvas().counts().full;
+    desktoptest::spin(0.3);
+    EXPECT_EQ(host->canvas().counts().full, settled);
+    EXPECT_TRUE(pixel(90, 130).near({255, 255, 255}));
+}
+
+TEST_F(DesktopHostTest, HidingShowingAndClosingTheWindowDriveTheLifeCycle) {
+    delegate->events.clear();
+    gtk_widget_set_visible(GTK_WIDGET(host->gtkWindow()), FALSE);
+    desktoptest::spin(0.2);
+    EXPECT_EQ(Application::shared().applicationState(), ApplicationState::Background);
+    gtk_widget_set_visible(GTK_WIDGET(host->gtkWindow()), TRUE);
+    desktoptest::spin(0.2);
+    EXPECT_NE(Application::shared().applicationState(), ApplicationState::Background);
+    ASSERT_GE(delegate->events.size(), 3u);
+    EXPECT_EQ(delegate->events[0], "resign");
+    EXPECT_EQ(delegate->events[1], "background");
+    EXPECT_EQ(delegate->events[2], "foreground");
+
+    gtk_window_close(host->gtkWindow());
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return !host->isOpen(); }, 5));
+    EXPECT_EQ(delegate->events.back(), "terminate");
+}
+
+TEST_F(DesktopHostTest, TheWindowsFocusIsTheApplicationsActivity) {
+    GtkWidget* other = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(other), 100, 100);
+    gtk_window_present(GTK_WINDOW(other));
+    desktoptest::spin(0.3);
+    const std::string otherId = std::to_string(desktoptest::xidOf(GTK_WINDOW(other)));
+    const std::string ours = std::to_string(xid);
+
+    xdo({"windowfocus", "--sync", otherId});
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [] { return Application::shared().applicationState() == ApplicationState::Inactive; }, 5));
+    delegate->events.clear();
+    xdo({"windowfocus", "--sync", ours});
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [] { return Application::shared().applicationState() == ApplicationState::Active; }, 5));
+    xdo({"windowfocus", "--sync", otherId});
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [] { return Application::shared().applicationState() == ApplicationState::Inactive; }, 5));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"active", "resign"}));
+    gtk_window_destroy(GTK_WINDOW(other));
+}
+
+TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {
+    auto web = WebView::make({20, 60, 300, 200});
+    delegate->window->rootViewController()->view()->addSubview(web);
+    web->loadHTMLString("<body style='background:#00f'></body>", "");
+    desktoptest::spin(0.2);
+    ASSERT_EQ(host->webViews().shown(), 1u);
+    GtkWidget* widget = gtk_widget_get_last_child(gtk_window_get_child(host->gtkWindow()));
+    EXPECT_EQ(gtk_widget_get_margin_start(widget), 20);
+    EXPECT_EQ(gtk_widget_get_margin_top(widget), 60);
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return gtk_widget_get_width(widget) == 300; }, 5));
+
+    web->setFrame({20, 80, 300, 100});
+    desktoptest::spin(0.2);
+    EXPECT_EQ(gtk_widget_get_margin_top(widget), 80);
+
+    web->setHidden(true);
+    desktoptest::spin(0.2);
+    EXPECT_EQ(host->webViews().shown(), 0u);
+    web->setHidden(false);
+    desktoptest::spin(0.2);
+    EXPECT_EQ(host->webViews().shown(), 1u);
+    web->removeFromSuperview();
+    desktoptest::spin(0.2);
+    EXPECT_EQ(host->webViews().shown(), 0u);
+}
+
+namespace {
+
+class ReturnCounter : public TextFieldDelegate {
+public:
+    bool textFieldShouldReturn(TextField&) override {
+        ++returns;
+        return true;
+    }
+    int returns = 0;
+};
+
+} // namespace
+
+TEST_F(DesktopHostTest, KeysGoThroughTheInputMethodIntoTheFocusedField) {
+    auto field = TextField::make({40, 480, 200, 30});
+    field->setBackgroundColor(Color::white(0.9));
+    auto counter = std::make_shared<ReturnCounter>();
+    field->setDelegate(counter);
+    delegate->window->rootViewController()->view()->addSubview(field);
+    desktoptest::spin(0.2);
+
+    xdo({"type", "--delay", "20", "x"});
+    EXPECT_EQ(field->text(), "") << "no field has the focus yet";
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(100), y(495), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return field->isFirstResponder(); }, 5)) << "a click focuses it";
+    xdo({"type", "--delay", "20", "worker7"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker7"; }, 5)) << field->text();
+    xdo({"key", "BackSpace", "Return"});
+    EXPECT_EQ(field->text(), "worker");
+    xdo({"type", "--delay", "40", "王师傅"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker王师傅"; }, 5))
+        << "text beyond the keyboard's keys arrives whole: " << field->text();
+    EXPECT_EQ(counter->returns, 1);
+}

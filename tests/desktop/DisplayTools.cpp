@@ -1,0 +1,151 @@
+#include "DisplayTools.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstdlib>
+#include <gdk/x11/gdkx.h>
+#include <glib.h>
+#include <gtk/gtk.h>
+
+namespace desktoptest {
+
+unsigned long xidOf(GtkWindow* window) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+    return surface && GDK_IS_X11_SURFACE(surface) ? gdk_x11_surface_get_xid(surface) : 0;
+}
+
+bool spinUntil(const std::function<bool()>& done, double seconds) {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
+    while (!done()) {
+        if (g_get_monotonic_time() >= end)
+            return done();
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(2000);
+    }
+    return true;
+}
+
+void spin(double seconds) {
+    spinUntil([] { return false; }, seconds);
+}
+
+CommandResult runCommand(const std::vector<std::string>& argv, double timeout) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    GPid pid = 0;
+    gint out = -1;
+    GError* error = nullptr;
+    if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr,
+                                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                                  nullptr, &pid, nullptr, &out, nullptr, &error)) {
+        g_error_free(error);
+        return {};
+    }
+    struct State {
+        bool exited = false;
+        gint status = 0;
+    } state;
+    g_child_watch_add(
+        pid,
+        [](GPid child, gint status, gpointer data) {
+            auto* s = static_cast<State*>(data);
+            s->exited = true;
+            s->status = status;
+            g_spawn_close_pid(child);
+        },
+        &state);
+    std::string output;
+    GIOChannel* channel = g_io_channel_unix_new(out);
+    g_io_channel_set_flags(channel, G_IO_FLAG_NONBLOCK, nullptr);
+    auto drain = [&] {
+        gchar buffer[4096];
+        gsize read = 0;
+        while (g_io_channel_read_chars(channel, buffer, sizeof buffer, &read, nullptr) ==
+                   G_IO_STATUS_NORMAL &&
+               read > 0)
+            output.append(buffer, read);
+    };
+    const bool finished = spinUntil(
+        [&] {
+            drain();
+            return state.exited;
+        },
+        timeout);
+    drain();
+    g_io_channel_shutdown(channel, FALSE, nullptr);
+    g_io_channel_unref(channel);
+    if (!finished) {
+        kill(pid, SIGKILL);
+        spinUntil([&] { return state.exited; }, 2);
+        return {};
+    }
+    return {g_spawn_check_wait_status(state.status, nullptr) != FALSE, output};
+}
+
+bool haveProgram(const std::string& name) {
+    gchar* path = g_find_program_in_path(name.c_str());
+    g_free(path);
+    return path != nullptr;
+}
+
+bool Rgb::near(Rgb o, int tolerance) const {
+    return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
+}
+
+PixelSize windowSize(unsigned long windowId) {
+    PixelSize size;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return size;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, windowId, &attributes))
+        size = {attributes.width, attributes.height};
+    XCloseDisplay(display);
+    return size;
+}
+
+// A window that is gone or off screen makes XGetImage fail; Xlib's default handler would end
+// the test process, so failures only leave the capture empty.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+WindowPixels WindowPixels::capture(unsigned long windowId) {
+    WindowPixels result;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return result;
+    // The handler is the process's (GDK has its own): ours only while capturing.
+    const auto previous = XSetErrorHandler(ignoreXError);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, windowId, &attributes)) {
+        XImage* image =
+            XGetImage(display, windowId, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image) {
+            result.width_ = attributes.width;
+            result.height_ = attributes.height;
+            result.pixels_.resize(static_cast<std::size_t>(result.width_) * result.height_);
+            for (int y = 0; y < result.height_; ++y)
+                for (int x = 0; x < result.width_; ++x)
+                    result.pixels_[static_cast<std::size_t>(y) * result.width_ + x] =
+                        static_cast<std::uint32_t>(XGetPixel(image, x, y));
+            XDestroyImage(image);
+        }
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return result;
+}
+
+Rgb WindowPixels::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return {-1000, -1000, -1000};
+    const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+            static_cast<int>(p & 0xff)};
+}
+
+} // namespace desktoptest

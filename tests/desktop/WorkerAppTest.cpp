@@ -1,0 +1,188 @@
+// The real app against the stand-in server: in a window driven by xdotool, and on the tour.
+#include "DisplayTools.h"
+#include "WorkerProcess.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/testing/SandboxServer.h"
+#include "platform/testing/TemporaryFolder.h"
+
+#include <cairo.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+using desktoptest::Rgb;
+using desktoptest::WindowPixels;
+using desktoptest::WorkerProcess;
+
+namespace {
+
+const std::string demoAccount = "13811112222";
+const std::string demoPassword = "pelorin123";
+const Rgb themeRed{252, 64, 77};
+
+// Where things are on the 375 × 667 screen, in points (= pixels on a display of scale 1): the
+// login screen's red band under the navigation bar, its two rows and its button, and the
+// bottom bar of the tabs.
+constexpr int bandY = 120;
+constexpr int accountY = 228;
+constexpr int passwordY = 288;
+constexpr int loginButtonY = 348;
+constexpr int fieldX = 250;
+constexpr int bottomBarTop = 617;
+
+// How many pixels of a rectangle have about the colour.
+int count(const WindowPixels& shot, int x0, int y0, int x1, int y1, Rgb colour) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += shot.at(x, y).near(colour, 12) ? 1 : 0;
+    return n;
+}
+
+bool haveApp() {
+    return !WorkerProcess::executable().empty();
+}
+
+// The real app in a window on the display, against a fresh stand-in server and data folder.
+class WorkerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveApp())
+            GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
+        if (!platform::DesktopHost::hasDisplay())
+            GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
+        if (!desktoptest::haveProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+        server.start();
+    }
+    // Starts the app and waits for its window; 0 when it never showed.
+    unsigned long open(std::vector<std::string> arguments,
+                       std::map<std::string, std::string> environment = {}) {
+        arguments.insert(arguments.end(), {"-HOST_SET", server.host()});
+        app = std::make_unique<WorkerProcess>(data.path(), arguments, environment);
+        if (!app->started())
+            return 0;
+        auto found = desktoptest::runCommand(
+            {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(app->pid())}, 60);
+        return found.ok ? std::stoul(found.output) : 0;
+    }
+
+    platform::testing::SandboxServer server;
+    platform::testing::TemporaryFolder data;
+    std::unique_ptr<WorkerProcess> app;
+};
+
+} // namespace
+
+TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
+    const unsigned long window = open({});
+    ASSERT_NE(window, 0u) << "the app's window never showed";
+    auto shot = [&] { return WindowPixels::capture(window); };
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30))
+        << "the login screen never showed";
+    const auto first = shot();
+    ASSERT_EQ(first.width(), 375);
+    ASSERT_EQ(first.height(), 667);
+
+    const std::string id = std::to_string(window);
+    auto click = [&](int x, int y) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", id, std::to_string(x),
+                                             std::to_string(y), "click", "1"})
+                        .ok);
+        desktoptest::spin(0.3);
+    };
+    auto type = [&](const std::string& text) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
+        desktoptest::spin(0.2);
+    };
+    click(fieldX, accountY);
+    type(demoAccount);
+    click(fieldX, passwordY);
+    type(demoPassword);
+    click(fieldX, loginButtonY);
+
+    // The login screen goes and the root container shows the grab tab: the first item of the
+    // bottom bar in the theme's red, the others grey.
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] {
+            const auto now = shot();
+            return !now.at(20, bandY).near(themeRed) &&
+                   count(now, 0, bottomBarTop, 125, 667, themeRed) > 20 &&
+                   count(now, 125, bottomBarTop, 375, 667, themeRed) == 0;
+        },
+        30))
+        << "the grab tab never came up after logging in";
+    EXPECT_EQ(app->stop(), 0) << "SIGTERM takes the app's own way out";
+}
+
+TEST_F(WorkerWindow, ClosingWhileTheLoginScreenComesUpEndsCleanly) {
+    // A small screen at scale 2: the window is twice the points in pixels.
+    const unsigned long window = open({"--screen", "320x568"}, {{"GDK_SCALE", "2"}});
+    ASSERT_NE(window, 0u) << "the app's window never showed";
+    const auto size = desktoptest::windowSize(window);
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 1136);
+    // The login screen is still on its way in: its animation's timer, holding the screen, is
+    // pending when the process ends, and must not outlive what the screen's teardown needs.
+    EXPECT_EQ(app->stop(), 0);
+}
+
+namespace {
+
+struct Png {
+    int width = 0, height = 0, colours = 0;
+};
+
+// Size and number of distinct colours (a blank picture has one).
+Png readPng(const std::string& path) {
+    Png png;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        png.width = cairo_image_surface_get_width(surface);
+        png.height = cairo_image_surface_get_height(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < png.height; y += 3)
+            for (int x = 0; x < png.width; x += 3)
+                colours.insert(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4));
+        png.colours = static_cast<int>(colours.size());
+    }
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+} // namespace
+
+TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
+    if (!haveApp())
+        GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
+    platform::testing::SandboxServer server;
+    server.start();
+    platform::testing::TemporaryFolder data;
+    const std::string tour = data.file("tour");
+    WorkerProcess app(data.path(), {"--tour", tour, "-HOST_SET", server.host()},
+                      {{"PELORIN_TOUR_ACCOUNT", demoAccount}, {"PELORIN_TOUR_PASSWORD", demoPassword}});
+    ASSERT_TRUE(app.started());
+    EXPECT_EQ(app.wait(180), 0) << "every step as expected";
+
+    std::ifstream file(tour + "/transcript.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    const std::vector<std::string> steps{"01-login", "02-login-filled", "03-grab-tab", "04-orders-tab",
+                                         "05-mine-tab"};
+    ASSERT_GE(lines.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(steps[i] + " ok ", 0), 0u) << lines[i];
+        EXPECT_EQ(lines[i].find(demoPassword), std::string::npos) << "the password never shows";
+        const Png png = readPng(tour + "/" + steps[i] + ".png");
+        EXPECT_EQ(png.width, 750) << steps[i];
+        EXPECT_EQ(png.height, 1334) << steps[i];
+        EXPECT_GT(png.colours, 8) << steps[i] << " is blank";
+    }
+    EXPECT_NE(lines[1].find(demoAccount), std::string::npos) << "the typed account shows: " << lines[1];
+}
