@@ -19,14 +19,11 @@ Button::Button(ButtonType type, Rect frame)
     imageView_->setContentMode(ContentMode::Center);
 }
 
+// As on the phone, a state without a look of its own shows normal's, combinations included:
+// pressing a selected button shows its normal look unless selected+highlighted has one.
 template <class T> T Button::lookUp(const std::map<ControlState, T>& looks, ControlState state, T none) {
     if (auto it = looks.find(state); it != looks.end()) {
         return it->second;
-    }
-    if (state & ControlStateSelected) {
-        if (auto it = looks.find(ControlStateSelected); it != looks.end()) {
-            return it->second;
-        }
     }
     if (auto it = looks.find(ControlStateNormal); it != looks.end()) {
         return it->second;

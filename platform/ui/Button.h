@@ -15,7 +15,7 @@ namespace platform {
 enum class ButtonType { Custom, System };
 
 // A control with a title, an image and a background image per state. A state without its
-// own look falls back to the selected look (for selected combinations), then to normal.
+// own look shows the normal look.
 class Button : public Control {
 public:
     static std::shared_ptr<Button> make(ButtonType type = ButtonType::Custom, Rect frame = {});

@@ -107,7 +107,7 @@ TEST(View, DisplayGenerationMovesOnVisualChanges) {
     View::setDisplayObserver({});
 }
 
-TEST(Button, LooksFallBackToNormalAndSelected) {
+TEST(Button, LooksWithoutAStateOfTheirOwnFallBackToNormal) {
     auto button = Button::make();
     button->setTitle("接单");
     button->setTitle("已选", ControlStateSelected);
@@ -115,15 +115,19 @@ TEST(Button, LooksFallBackToNormalAndSelected) {
     EXPECT_EQ(button->currentTitle(), "接单");
     button->setSelected(true);
     EXPECT_EQ(button->currentTitle(), "已选");
-    button->setHighlighted(true); // selected|highlighted falls back to selected
-    EXPECT_EQ(button->currentTitle(), "已选");
+    button->setHighlighted(true); // selected|highlighted has no look: normal's, not selected's
+    EXPECT_EQ(button->currentTitle(), "接单");
     EXPECT_EQ(button->currentTitleColor(), Color::white()); // no selected colour: normal's
     button->setSelected(false);
     EXPECT_EQ(button->currentTitleColor(), Color::systemRed());
     button->setSelected(true);
     button->setEnabled(false);
     EXPECT_EQ(button->titleForState(ControlStateDisabled), "接单");
-    EXPECT_EQ(button->titleLabel()->text(), "已选");
+    EXPECT_EQ(button->titleLabel()->text(), "接单");
+    button->setTitle("按下", ControlStateSelected | ControlStateHighlighted);
+    button->setEnabled(true);
+    button->setHighlighted(true);
+    EXPECT_EQ(button->titleLabel()->text(), "按下");
     EXPECT_EQ(Button::make(ButtonType::System)->currentTitleColor(), Color::systemBlue());
 }
 
@@ -141,8 +145,8 @@ TEST(Button, ImagesFallBackLikeTitles) {
         std::shared_ptr<Image> image, background;
     } cases[] = {
         {false, false, true, normal, nullptr}, {false, true, true, pressed, nullptr},
-        {true, false, true, ticked, nullptr},  {true, true, true, ticked, nullptr},
-        {false, false, false, normal, grey},   {true, false, false, ticked, nullptr},
+        {true, false, true, ticked, nullptr},  {true, true, true, normal, nullptr},
+        {false, false, false, normal, grey},   {true, false, false, normal, nullptr},
     };
     for (const auto& c : cases) {
         button->setSelected(c.selected);
