@@ -75,7 +75,9 @@ long long clampToInteger(double d) {
 
 } // namespace
 
-bool isMissing(const Value& value) { return value.is_null() || value.is_discarded(); }
+bool isMissing(const Value& value) {
+    return value.is_null() || value.is_discarded();
+}
 
 long long integerValue(const Value& value) {
     if (value.is_number_integer())
@@ -101,23 +103,29 @@ double doubleValue(const Value& value) {
     return 0;
 }
 
-float floatValue(const Value& value) { return static_cast<float>(doubleValue(value)); }
+float floatValue(const Value& value) {
+    return static_cast<float>(doubleValue(value));
+}
 
 bool boolValue(const Value& value) {
     if (value.is_boolean())
         return value.get<bool>();
-    if (value.is_string()) {
-        // The phone's boolValue: leading blanks, then Y/y/T/t or a non-zero number.
-        const auto& text = value.get_ref<const std::string&>();
-        size_t i = text.find_first_not_of(" \t\n\r");
-        if (i == std::string::npos)
-            return false;
-        char c = text[i];
-        if (c == 'Y' || c == 'y' || c == 'T' || c == 't')
-            return true;
-        return integerValue(value) != 0;
-    }
-    return integerValue(value) != 0;
+    // A number is true when it is not zero, fractions included (0.5 is true).
+    if (value.is_number())
+        return value.get<double>() != 0;
+    if (!value.is_string())
+        return false;
+    // A text as the phone scans it: blanks, one optional sign, any zeros, then Y/y/T/t
+    // or a digit 1-9; nothing else counts ("0.5" is false, "-1" and "007" are true).
+    const auto& text = value.get_ref<const std::string&>();
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    return i < text.size() && std::string_view("tTyY123456789").find(text[i]) != std::string_view::npos;
 }
 
 std::string describe(const Value& value) {

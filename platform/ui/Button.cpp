@@ -71,6 +71,11 @@ std::shared_ptr<Image> Button::backgroundImageForState(ControlState state) const
     return lookUp<std::shared_ptr<Image>>(backgrounds_, state, nullptr);
 }
 
+void Button::setImageEdgeInsets(const EdgeInsets& insets) {
+    imageInsets_ = insets;
+    setNeedsLayout();
+}
+
 void Button::addTarget(std::function<void(Button&)> action, ControlEvent event) {
     if (!action) {
         return;
@@ -129,7 +134,10 @@ void Button::layoutSubviews() {
         x = (area.width() - content) / 2;
         break;
     }
-    imageView_->setFrame({x, (area.height() - image.height) / 2, image.width, image.height});
+    // Centring in the inset area moves the image by half the difference of opposite insets.
+    double dx = (imageInsets_.left - imageInsets_.right) / 2;
+    double dy = (imageInsets_.top - imageInsets_.bottom) / 2;
+    imageView_->setFrame({x + dx, (area.height() - image.height) / 2 + dy, image.width, image.height});
     titleLabel_->setFrame({x + image.width, (area.height() - title.height) / 2, title.width, title.height});
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/EdgeInsets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
@@ -34,6 +35,11 @@ public:
     void setBackgroundImage(std::shared_ptr<Image> image, ControlState state = ControlStateNormal);
     std::shared_ptr<Image> backgroundImageForState(ControlState state) const;
     std::shared_ptr<Image> currentBackgroundImage() const { return backgroundImageForState(state()); }
+
+    // Moves the image within the button: the image is centred in the bounds less the insets
+    // (toolbar image items nudge their icons this way).
+    const EdgeInsets& imageEdgeInsets() const { return imageInsets_; }
+    void setImageEdgeInsets(const EdgeInsets& insets);
 
     // The views a painter paints; the button keeps them in step with its state.
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
@@ -69,6 +75,7 @@ private:
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<ImageView> backgroundView_;
     Value userInfo_;
+    EdgeInsets imageInsets_;
 };
 
 } // namespace platform

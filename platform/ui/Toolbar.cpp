@@ -51,6 +51,7 @@ std::shared_ptr<View> Toolbar::makeView(const std::shared_ptr<BarButtonItem>& it
     button->setTag(item->tag());
     if (item->kind() == BarButtonItem::Kind::Image) {
         button->setImage(item->itemImage());
+        button->setImageEdgeInsets(item->imageInsets());
     } else {
         button->setTitle(item->kind() == BarButtonItem::Kind::Title ? item->itemTitle()
                                                                     : glyphFor(item->systemItem()));

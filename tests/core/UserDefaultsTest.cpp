@@ -157,6 +157,24 @@ TEST_F(UserDefaultsTest, UnusableFileIsKeptAsideAndTheAppStartsEmpty) {
     }
 }
 
+TEST_F(UserDefaultsTest, UnreadablePathIsMovedAsideToo) {
+    // A folder where the file should be cannot be read as a file, even by root.
+    std::filesystem::create_directories(defaults().filePath() / "inside");
+    std::vector<std::string> lines;
+    platform::ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+
+    defaults().reload();
+
+    EXPECT_TRUE(defaults().objectForKey("HOST_SET").is_null());
+    auto copies = corruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(copies[0] / "inside")); // kept, not deleted
+    ASSERT_EQ(lines.size(), 1u);
+    defaults().setObject("fresh", "HOST_SET");
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(fileContents(), Value({{"HOST_SET", "fresh"}}));
+}
+
 TEST_F(UserDefaultsTest, WriterKilledMidWriteLeavesTheOldFileWhole) {
     Value old = {{"HOST_SET", "old.example"}, {"kLogin", {{"account", "w1"}, {"password", "123456"}}}};
     for (const auto& [key, value] : old.items())

@@ -178,6 +178,15 @@ TEST(WebViewBrowser, OnlyWebAddressesOpenInTheSystemBrowser) {
     EXPECT_EQ(opener->opened, std::vector<std::string>{"https://www.pelorin.example/"});
 }
 
+TEST(HeadlessWebEngineTest, ResourceAddressesDecodeEachAmpersandEntityOnce) {
+    auto found = HeadlessWebEngine::subresources(
+        "<img src='a.png?x=1&amp;y=2&amp;amp;z=3'><script src=\"&amp;\"></script><img src=plain.png>",
+        "http://www.pelorin.example/p/");
+    EXPECT_EQ(found, (std::vector<std::string>{"http://www.pelorin.example/p/a.png?x=1&y=2&amp;z=3",
+                                               "http://www.pelorin.example/p/&",
+                                               "http://www.pelorin.example/p/plain.png"}));
+}
+
 TEST(HeadlessWebEngineResources, FoundInAnyMarkupEvenBesideAHugeInlinePicture) {
     const std::string base = "http://www.pelorin.example/home/";
     struct Case {

@@ -106,6 +106,9 @@ TEST_F(Popups, PickerSelectsQuietlyAndReportsSpins) {
     picker->selectRow(9, 1, true); // out of range: logged and ignored
     EXPECT_EQ(picker->selectedRowInComponent(0), 2);
     EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+    picker->selectRow(1, 1, true); // animated: the wheel's row is the new one at once
+    EXPECT_EQ(picker->selectedRowInComponent(1), 1);
+    picker->selectRow(0, 1, false);
     EXPECT_TRUE(listener->events.empty());
     EXPECT_TRUE(sim.pickRow(picker, 3, 1));
     EXPECT_FALSE(sim.pickRow(picker, 4, 1));

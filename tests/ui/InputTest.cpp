@@ -1,5 +1,6 @@
 #include "platform/testing/Simulator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -56,6 +57,44 @@ TEST_F(Screen, TapFindsButtonsByViewTagAndTextAndMissesNothing) {
     a->setHidden(true);
     EXPECT_FALSE(sim.tap(a));
     EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(Screen, FindingAndTheTreeDumpSeeOnlyWhatIsOnScreen) {
+    auto panel = View::make({0, 300, 375, 100});
+    panel->setTag(50);
+    root->addSubview(panel);
+    auto label = Label::make({10, 10, 200, 20});
+    label->setText("待接单");
+    label->setTag(51);
+    panel->addSubview(label);
+    auto indentOf = [](const std::string& tree, const std::string& token) -> long {
+        auto at = tree.find(token);
+        if (at == std::string::npos) {
+            return -1;
+        }
+        auto start = tree.rfind('\n', at);
+        start = start == std::string::npos ? 0 : start + 1;
+        return static_cast<long>(tree.find_first_not_of(' ', start) - start);
+    };
+
+    EXPECT_EQ(sim.findByTag(51), label);
+    EXPECT_EQ(sim.findByText("待接单"), std::vector<std::shared_ptr<View>>{label});
+    auto labels = sim.findAll<Label>();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end());
+    std::string tree = sim.dump();
+    EXPECT_EQ(indentOf(tree, "tag=51"), indentOf(tree, "tag=50") + 2) << tree;
+    EXPECT_NE(tree.find("Label (10, 10, 200, 20) tag=51 \"待接单\""), std::string::npos) << tree;
+
+    panel->setHidden(true);
+    EXPECT_EQ(sim.findByTag(51), nullptr);
+    EXPECT_TRUE(sim.findByText("待接单").empty());
+    tree = sim.dump();
+    EXPECT_NE(tree.find("tag=50 hidden"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("待接单"), std::string::npos) << tree; // nothing under a hidden view
+    panel->setHidden(false);
+    panel->setAlpha(0.005);
+    EXPECT_EQ(sim.findByTag(51), nullptr);
+    EXPECT_FALSE(sim.tap(51));
 }
 
 TEST_F(Screen, CoveredAndDisabledButtons) {

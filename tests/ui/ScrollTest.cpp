@@ -179,3 +179,18 @@ TEST_F(Scrolling, DisabledScrollingAndScrollRectToVisible) {
     scroll->scrollRectToVisible({0, 5000, 320, 44}, false);
     EXPECT_EQ(scroll->contentOffset().y, 2000 - 504);
 }
+
+TEST_F(Scrolling, ScrollRectToVisibleMovesOnBothAxesAndAnimatesWhenAsked) {
+    scroll->setContentSize({960, 2000});
+    scroll->scrollRectToVisible({700, 200, 100, 44}, false); // only the axis it is off moves
+    EXPECT_EQ(scroll->contentOffset(), (Point{800 - 320, 0}));
+    scroll->scrollRectToVisible({500, 0, 100, 44}, false); // inside the visible band: no move
+    EXPECT_EQ(scroll->contentOffset(), (Point{480, 0}));
+    recorder->events.clear();
+    scroll->scrollRectToVisible({0, 900, 50, 44}, true);
+    EXPECT_EQ(scroll->contentOffset(), (Point{480, 0})); // animated: nothing moves yet
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 944 - 504}));
+    EXPECT_GT(recorder->count("scroll"), 1);
+    EXPECT_EQ(recorder->events.back(), "end animation");
+}

@@ -15,6 +15,8 @@ struct Orders : TableViewDataSource, TableViewDelegate {
     int rows = 1;
     int created = 0;
     bool giveNoCell = false;
+    std::string prefix = "order ";
+    double footerHeight = 0;
     std::vector<IndexPath> selected;
     std::vector<std::string> scrolls;
 
@@ -29,7 +31,7 @@ struct Orders : TableViewDataSource, TableViewDelegate {
             cell = TableViewCell::make(TableViewCellStyle::Default, "order");
             ++created;
         }
-        cell->textLabel()->setText("order " + std::to_string(path.section));
+        cell->textLabel()->setText(prefix + std::to_string(path.section));
         return cell;
     }
     double heightForRowAtIndexPath(TableView&, IndexPath path) override {
@@ -40,6 +42,12 @@ struct Orders : TableViewDataSource, TableViewDelegate {
         auto gap = View::make();
         gap->setTag(1000 + section);
         return gap;
+    }
+    double heightForFooterInSection(TableView&, int) override { return footerHeight; }
+    std::shared_ptr<View> viewForFooterInSection(TableView&, int section) override {
+        auto footer = View::make({0, 0, 1, 1}); // the table gives it its size
+        footer->setTag(2000 + section);
+        return footer;
     }
     void didSelectRowAtIndexPath(TableView&, IndexPath path) override { selected.push_back(path); }
     void scrollViewDidScroll(ScrollView&) override { scrolls.push_back("scroll"); }
@@ -114,8 +122,11 @@ TEST_F(Tables, ReloadRowsAndDataAskAgain) {
     EXPECT_EQ(table->contentSize().height, 270); // known before the next layout
     EXPECT_EQ(visibleSections(), (std::vector<int>{0, 1}));
     auto before = table->cellForRowAtIndexPath({1, 0});
+    orders->prefix = "changed ";
     table->reloadRowsAtIndexPaths({{1, 0}});
     EXPECT_EQ(table->cellForRowAtIndexPath({1, 0}), before); // back from the pool
+    EXPECT_EQ(before->textLabel()->text(), "changed 1");     // filled afresh by the data source
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "order 0"); // left alone
     auto footer = View::make({0, 0, 320, 50});
     table->setTableFooterView(footer);
     table->layoutIfNeeded();
@@ -152,7 +163,39 @@ TEST_F(Tables, ScrollToRowAndGroupedDefaults) {
     EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 504); // clamped
     auto grouped = TableView::make({0, 0, 320, 400}, TableViewStyle::Grouped);
     EXPECT_EQ(grouped->sectionHeaderHeight(), 18);
+    EXPECT_EQ(grouped->sectionFooterHeight(), 18);
     EXPECT_EQ(TableView::make()->sectionHeaderHeight(), 0);
+    EXPECT_EQ(TableView::make()->sectionFooterHeight(), 0);
+}
+
+TEST_F(Tables, SectionHeaderAndFooterViewsTakeTheDelegatesHeights) {
+    orders->sections = 3;
+    orders->footerHeight = 20;
+    table->reloadData();
+    table->layoutIfNeeded();
+    // Section 0: header 0-10, row 10-160, footer 160-180; then 10 + 100 + 20 a section.
+    struct Case {
+        int section;
+        Rect header, footer;
+    } cases[] = {
+        {0, {0, 0, 320, 10}, {0, 160, 320, 20}},
+        {1, {0, 180, 320, 10}, {0, 290, 320, 20}},
+        {2, {0, 310, 320, 10}, {0, 420, 320, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        ASSERT_NE(table->headerViewForSection(c.section), nullptr);
+        ASSERT_NE(table->footerViewForSection(c.section), nullptr);
+        EXPECT_EQ(table->headerViewForSection(c.section)->frame(), c.header);
+        EXPECT_EQ(table->footerViewForSection(c.section)->frame(), c.footer);
+        EXPECT_EQ(table->viewWithTag(2000 + c.section), table->footerViewForSection(c.section));
+    }
+    EXPECT_EQ(table->contentSize().height, 440);
+    orders->footerHeight = 0; // a zero height shows no footer view at all
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->footerViewForSection(0), nullptr);
+    EXPECT_EQ(table->viewWithTag(2000), nullptr);
 }
 
 namespace {

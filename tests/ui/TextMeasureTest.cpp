@@ -39,3 +39,20 @@ TEST(TextMeasure, LabelFitsItsText) {
     EXPECT_EQ(label->frame().size, TextMeasure::size("您还没有订单呢", Font::systemFont(20), {}));
     EXPECT_FALSE(label->isUserInteractionEnabled());
 }
+
+TEST(TextMeasure, EachLineBreakModeKeepsWithinTheWidth) {
+    Font font = Font::systemFont(16);
+    double line = TextMeasure::size("aaaa", font, {}).height;
+    // Room for "aaaa bb" but not for both words.
+    double width = TextMeasure::size("aaaa bb", font, {}).width;
+    Size words = TextMeasure::size("aaaa bbbb", font, {width, 0}, LineBreakMode::WordWrap);
+    EXPECT_NEAR(words.height, 2 * line, 1);
+    EXPECT_NEAR(words.width, TextMeasure::size("bbbb", font, {}).width, 1); // the wider word
+    // A word longer than the width is broken between characters.
+    Size characters = TextMeasure::size("aaaabbbbbbbb", font, {width, 0}, LineBreakMode::CharacterWrap);
+    EXPECT_GE(characters.height, 2 * line - 1);
+    EXPECT_LE(characters.width, width);
+    Size truncated = TextMeasure::size("aaaa bbbb", font, {width, 0}, LineBreakMode::TailTruncation, 1);
+    EXPECT_NEAR(truncated.height, line, 1);
+    EXPECT_LE(truncated.width, width);
+}

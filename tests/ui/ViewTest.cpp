@@ -127,6 +127,36 @@ TEST(Button, LooksFallBackToNormalAndSelected) {
     EXPECT_EQ(Button::make(ButtonType::System)->currentTitleColor(), Color::systemBlue());
 }
 
+TEST(Button, ImagesFallBackLikeTitles) {
+    auto pixels = std::make_shared<Image::Pixels>(4 * 4 * 4, 0);
+    auto normal = Image::fromPixels(4, 4, 1, pixels), pressed = Image::fromPixels(4, 4, 1, pixels);
+    auto ticked = Image::fromPixels(4, 4, 1, pixels), grey = Image::fromPixels(4, 4, 1, pixels);
+    auto button = Button::make();
+    button->setImage(normal);
+    button->setImage(pressed, ControlStateHighlighted);
+    button->setImage(ticked, ControlStateSelected);
+    button->setBackgroundImage(grey, ControlStateDisabled);
+    struct Case {
+        bool selected, highlighted, enabled;
+        std::shared_ptr<Image> image, background;
+    } cases[] = {
+        {false, false, true, normal, nullptr}, {false, true, true, pressed, nullptr},
+        {true, false, true, ticked, nullptr},  {true, true, true, ticked, nullptr},
+        {false, false, false, normal, grey},   {true, false, false, ticked, nullptr},
+    };
+    for (const auto& c : cases) {
+        button->setSelected(c.selected);
+        button->setHighlighted(c.highlighted);
+        button->setEnabled(c.enabled);
+        SCOPED_TRACE(::testing::Message() << "selected " << c.selected << " highlighted " << c.highlighted
+                                          << " enabled " << c.enabled);
+        EXPECT_EQ(button->currentImage(), c.image);
+        EXPECT_EQ(button->imageView()->image(), c.image); // what gets painted follows
+        EXPECT_EQ(button->currentBackgroundImage(), c.background);
+        EXPECT_EQ(button->backgroundImageView()->image(), c.background);
+    }
+}
+
 TEST(Button, UserInfoIsOneSlot) {
     auto button = Button::make();
     button->setUserInfo(IndexPath{2, 5});

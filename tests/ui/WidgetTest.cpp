@@ -41,6 +41,31 @@ TEST_F(Widgets, ToolbarSharesFlexibleSpaceAndRunsItemActions) {
     EXPECT_EQ(taps, (std::vector<std::string>{"stop", "refresh"}));
 }
 
+TEST_F(Widgets, ToolbarImageItemsTakeTheirWidthAndNudgeTheirImageByTheInsets) {
+    auto toolbar = Toolbar::make({0, 623, 375, 44});
+    screen->view()->addSubview(toolbar);
+    auto icon = Image::fromPixels(24, 24, 2, std::make_shared<Image::Pixels>(24 * 24 * 4, 0));
+    auto back = BarButtonItem::image(icon, BarButtonItemStyle::Plain);
+    back->setImageInsets({2, 0, -2, 0});
+    back->setWidth(18);
+    auto bare = BarButtonItem::image(icon, BarButtonItemStyle::Plain);
+    bare->setImageInsets({0, 3, 0, 1});
+    auto gap = BarButtonItem::system(BarButtonSystemItem::FixedSpace);
+    gap->setWidth(5);
+    toolbar->setItems({back, gap, bare});
+    sim.runUntilIdle();
+
+    auto backButton = std::dynamic_pointer_cast<Button>(toolbar->viewForItem(*back));
+    ASSERT_NE(backButton, nullptr);
+    EXPECT_EQ(backButton->frame(), Rect(12, 0, 18, 44));
+    EXPECT_EQ(backButton->imageView()->frame(), Rect(3, 16 + 2, 12, 12)); // 2 points lower
+    auto bareButton = std::dynamic_pointer_cast<Button>(toolbar->viewForItem(*bare));
+    ASSERT_NE(bareButton, nullptr);
+    // Without a width the item is its image plus the side insets, the image shifted right.
+    EXPECT_EQ(bareButton->frame(), Rect(12 + 18 + 5, 0, 16, 44));
+    EXPECT_EQ(bareButton->imageView()->frame(), Rect(2 + 1, 16, 12, 12));
+}
+
 TEST_F(Widgets, AnimationsChangeTheModelAtOnceAndCompleteOnTheClock) {
     auto card = View::make({0, 667, 375, 256});
     screen->view()->addSubview(card);
