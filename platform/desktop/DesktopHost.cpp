@@ -65,17 +65,13 @@ void DesktopHost::build() {
     // Not unique: a test instance and the person's own may run side by side; the push socket
     // already refuses a second listener.
     application_ = gtk_application_new(applicationId, G_APPLICATION_NON_UNIQUE);
-    // Desktop notifications need the application registered on the session bus; without a
-    // bus there is nothing to register with (and GDBus would try to start one through X11).
-    GError* error = nullptr;
-    if (!SessionBus::isConfigured()) {
-        log("desktop: no session bus; local notifications only ring");
-    } else if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
-        log(std::string("desktop: cannot register the application: ") + error->message);
-        g_error_free(error);
-    }
+    // Desktop notifications need the application registered on the session bus. Registering emits the
+    // application's startup, which GTK wants behind it before a window joins; an application that never
+    // registered keeps its window to itself.
+    const bool registered = registerApplication();
     window_ = GTK_WINDOW(g_object_ref_sink(gtk_window_new()));
-    gtk_window_set_application(window_, application_);
+    if (registered)
+        gtk_window_set_application(window_, application_);
     gtk_window_set_title(window_, windowTitle().c_str());
     gtk_window_set_resizable(window_, FALSE);
     canvas_ = std::make_unique<WindowCanvas>(arguments_.screen);
@@ -89,6 +85,24 @@ void DesktopHost::build() {
     pointer_ = std::make_unique<PointerInput>(canvas_->widget(), [this] { sync(); });
     keyboard_ = std::make_unique<KeyboardInput>(canvas_->widget(), [this] { sync(); });
     View::setDisplayObserver([this] { displayChanged(); });
+}
+
+bool DesktopHost::registerApplication() {
+    // Without a bus there is nothing to register with, and GDBus would try to start one
+    // through X11; so would GTK's accessibility for every window, and there is no
+    // accessibility bus to talk to either.
+    if (!SessionBus::isConfigured()) {
+        log("desktop: no session bus; local notifications only ring");
+        g_setenv("GTK_A11Y", "none", FALSE);
+        return false;
+    }
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(application_), nullptr, &error)) {
+        log(std::string("desktop: cannot register the application: ") + error->message);
+        g_error_free(error);
+        return false;
+    }
+    return true;
 }
 
 void DesktopHost::connectLifecycle() {

@@ -46,6 +46,8 @@ public:
 
 private:
     void build();
+    // On the session bus, where desktop notifications go; false without one.
+    bool registerApplication();
     void connectLifecycle();
     // After every turn of the run loop and every input event: layout, web views, text focus.
     void sync();

@@ -65,6 +65,11 @@ void GtkSoundOutput::playFile(const std::string& path) {
     GtkMediaStream* stream = gtk_media_file_new_for_filename(path.c_str());
     g_signal_connect(stream, "notify::ended", G_CALLBACK(streamChanged), nullptr);
     g_signal_connect(stream, "notify::error", G_CALLBACK(streamChanged), nullptr);
+    // Without a media module GTK fails the stream as it makes it, and no change follows.
+    if (gtk_media_stream_get_error(stream)) {
+        streamChanged(stream, nullptr, nullptr);
+        return;
+    }
     gtk_media_stream_play(stream);
 }
 

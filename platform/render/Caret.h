@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Rect.h"
+
 typedef struct _cairo cairo_t;
 typedef struct _PangoLayout PangoLayout;
 
@@ -10,7 +12,9 @@ namespace platform::render {
 class Caret {
 public:
     // `index` is a byte index into the layout's text; -1 puts the caret after the last character.
-    static void paint(cairo_t* cr, PangoLayout* layout, int index, double x, double y, double alpha);
+    // The bar stays within `bounds` (the view's): a repaint of the view covers no more.
+    static void paint(cairo_t* cr, PangoLayout* layout, int index, double x, double y, const Rect& bounds,
+                      double alpha);
 };
 
 } // namespace platform::render

@@ -109,7 +109,7 @@ void TextFieldLook::paint(PaintContext& context, View& view, double alpha) {
     if (field.showsClearButton())
         paintClearButton(context, field.bounds(), alpha);
     if (field.isFirstResponder())
-        Caret::paint(cr, entry.layout, placeholder ? 0 : -1, x, y, alpha);
+        Caret::paint(cr, entry.layout, placeholder ? 0 : -1, x, y, field.bounds(), alpha);
 }
 
 std::uint64_t TextFieldLook::signature(const View& view) const {

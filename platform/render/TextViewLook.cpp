@@ -27,7 +27,7 @@ void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
         pango_cairo_show_layout(cr, entry.layout);
     }
     if (textView.isFirstResponder())
-        Caret::paint(cr, entry.layout, -1, kInsetSide, kInsetTop, alpha);
+        Caret::paint(cr, entry.layout, -1, kInsetSide, kInsetTop, textView.bounds(), alpha);
 }
 
 std::uint64_t TextViewLook::signature(const View& view) const {

@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -158,6 +159,25 @@ TEST_F(DesktopHostTest, ShowsTheWindowAtThePhoneSizeAndReactsToClicksHoldsAndEdg
     drag.insert(drag.end(), {"mouseup", "1"});
     xdo(drag);
     EXPECT_TRUE(shows(90, 330, black)) << "a drag from the left edge is the edge-swipe back";
+}
+
+TEST_F(DesktopHostTest, AQuickDragScrollsAndTheContentCoastsOnAfterTheRelease) {
+    auto scroll = ScrollView::make({200, 250, 150, 200});
+    scroll->setContentSize({150, 4000});
+    delegate->window->rootViewController()->view()->addSubview(scroll);
+    desktoptest::spin(0.2);
+
+    std::vector<std::string> flick{"mousemove", "--window", std::to_string(xid), x(275), y(430),
+                                   "mousedown", "1"};
+    for (int step = 1; step <= 6; ++step)
+        for (auto arg : {"mousemove_relative", "--", "0", "-25", "sleep", "0.01"})
+            flick.push_back(arg);
+    flick.insert(flick.end(), {"mouseup", "1"});
+    xdo(flick);
+    const double released = scroll->contentOffset().y;
+    EXPECT_GT(released, 50) << "the content follows the finger up";
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return !scroll->isDecelerating(); }, 10));
+    EXPECT_GT(scroll->contentOffset().y, released + 50) << "a flick coasts on after the release";
 }
 
 TEST_F(DesktopHostTest, RepaintsOnlyWhatChangedAndNothingWhileIdle) {

@@ -42,6 +42,14 @@ int count(const WindowPixels& shot, int x0, int y0, int x1, int y1, Rgb colour) 
     return n;
 }
 
+// GLib's and GTK's criticals are faults of ours even when the app carries on; so is reaching
+// for a session bus that is not there (GDBus then tries to start one).
+void expectACleanRun(const WorkerProcess& app) {
+    const std::string errors = app.errorOutput();
+    for (const char* fault : {"-CRITICAL", "Unable to acquire session bus"})
+        EXPECT_EQ(errors.find(fault), std::string::npos) << fault << " in:\n" << errors;
+}
+
 bool haveApp() {
     return !WorkerProcess::executable().empty();
 }
@@ -115,7 +123,8 @@ TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
         },
         30))
         << "the grab tab never came up after logging in";
-    EXPECT_EQ(app->stop(), 0) << "SIGTERM takes the app's own way out";
+    EXPECT_EQ(app->stop(), 0) << "SIGTERM takes the app's own way out\n" << app->errorOutput();
+    expectACleanRun(*app);
 }
 
 TEST_F(WorkerWindow, ClosingWhileTheLoginScreenComesUpEndsCleanly) {
@@ -127,7 +136,8 @@ TEST_F(WorkerWindow, ClosingWhileTheLoginScreenComesUpEndsCleanly) {
     EXPECT_EQ(size.height, 1136);
     // The login screen is still on its way in: its animation's timer, holding the screen, is
     // pending when the process ends, and must not outlive what the screen's teardown needs.
-    EXPECT_EQ(app->stop(), 0);
+    EXPECT_EQ(app->stop(), 0) << app->errorOutput();
+    expectACleanRun(*app);
 }
 
 namespace {
@@ -167,7 +177,8 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     WorkerProcess app(data.path(), {"--tour", tour, "-HOST_SET", server.host()},
                       {{"PELORIN_TOUR_ACCOUNT", demoAccount}, {"PELORIN_TOUR_PASSWORD", demoPassword}});
     ASSERT_TRUE(app.started());
-    EXPECT_EQ(app.wait(180), 0) << "every step as expected";
+    EXPECT_EQ(app.wait(180), 0) << "every step as expected\n" << app.errorOutput();
+    expectACleanRun(app);
 
     std::ifstream file(tour + "/transcript.txt");
     std::vector<std::string> lines;

@@ -3,8 +3,12 @@
 #include "DisplayTools.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <glib.h>
+#include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace desktoptest {
 
@@ -25,10 +29,22 @@ WorkerProcess::WorkerProcess(const std::string& dataFolder, std::vector<std::str
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    errorFile_ = dataFolder + "/stderr.txt";
+    const int errors = open(errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     GPid pid = 0;
-    if (g_spawn_async(nullptr, argv.data(), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, nullptr))
+    if (errors >= 0 && g_spawn_async_with_fds(nullptr, argv.data(), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                              nullptr, &pid, -1, -1, errors, nullptr))
         pid_ = pid;
+    if (errors >= 0)
+        close(errors);
     g_strfreev(env);
+}
+
+std::string WorkerProcess::errorOutput() const {
+    std::ifstream file(errorFile_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 WorkerProcess::~WorkerProcess() {

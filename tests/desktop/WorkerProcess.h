@@ -7,7 +7,8 @@
 
 namespace desktoptest {
 
-// The real pelorin-worker as a child process, with its data in a folder of the test's own.
+// The real pelorin-worker as a child process, with its data in a folder of the test's own and
+// its standard error in a file there.
 class WorkerProcess {
 public:
     // The executable the build made.
@@ -25,9 +26,12 @@ public:
     int wait(double timeout);
     // SIGTERM, then the exit status.
     int stop(double timeout = 10);
+    // What the app wrote to its standard error so far.
+    std::string errorOutput() const;
 
 private:
     pid_t pid_ = -1;
+    std::string errorFile_;
 };
 
 } // namespace desktoptest

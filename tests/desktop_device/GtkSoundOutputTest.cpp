@@ -1,5 +1,7 @@
 #include "platform/desktop/GtkSoundOutput.h"
 
+#include "platform/core/Log.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,4 +44,19 @@ TEST(GtkSoundOutput, VibrationShakesTheContentAndPutsItBack) {
     spin(0.05);
     output.vibrate(); // the window is gone: nothing happens
     output.playAlertTone();
+}
+
+// A sound that cannot play says so, whether the stream fails as it is made (GTK without a media
+// module) or later (the module cannot open the file), and the stream lets itself go.
+TEST(GtkSoundOutput, ASoundThatCannotPlayIsLogged) {
+    if (!gtk_init_check())
+        GTEST_SKIP() << "no display";
+    std::string logged;
+    ScopedLogSink sink([&](const std::string& line) { logged += line + "\n"; });
+    GtkSoundOutput output(nullptr);
+    output.playFile("/nonexistent/NewServiceOrders.wav");
+    const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (logged.empty() && g_get_monotonic_time() < end)
+        spin(0.05);
+    EXPECT_NE(logged.find("sound: cannot play: "), std::string::npos) << logged;
 }

@@ -49,3 +49,27 @@ TEST(WebKitWebEngine, ThePagesOwnNavigationsPassThroughThePolicy) {
     EXPECT_GE(delegate->finished, loads);
     gtk_window_destroy(GTK_WINDOW(window));
 }
+
+// Resource reports are left out: WebKitGTK 6 has no per-resource signals on the web view.
+TEST(WebKitWebEngine, TheBackAndForwardStateFollowsTheAddressesVisited) {
+    if (!gtk_init_check())
+        GTEST_SKIP() << "no display";
+    auto engine = std::make_shared<WebKitWebEngine>();
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_child(GTK_WINDOW(window), engine->widget());
+    auto view = std::make_shared<WebView>(Rect{0, 0, 320, 480}, engine);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    view->setDelegate(delegate);
+
+    view->loadRequest("about:blank#one");
+    ASSERT_TRUE(runUntil([&] { return view->requestURL() == "about:blank#one" && !view->isLoading(); }, 30));
+    EXPECT_FALSE(view->canGoBack());
+    view->loadRequest("about:blank#two");
+    ASSERT_TRUE(runUntil([&] { return view->requestURL() == "about:blank#two" && !view->isLoading(); }, 30));
+    EXPECT_TRUE(runUntil([&] { return view->canGoBack(); }, 10)) << "a second page was opened";
+    EXPECT_FALSE(view->canGoForward());
+    view->goBack();
+    EXPECT_TRUE(runUntil([&] { return view->canGoForward(); }, 30)) << "back, so forward is possible";
+    EXPECT_TRUE(delegate->failures.empty());
+    gtk_window_destroy(GTK_WINDOW(window));
+}

@@ -108,6 +108,26 @@ TEST_F(LooksTest, TypedTextShowsInAFullPaintAndInARepaintOfTheDamage) {
     EXPECT_EQ(canvas_.raw(), fresh.raw());
 }
 
+// A borderless field's text starts at its very edge, and so does the caret of an empty one; a
+// repaint covers the field's frame only, so the caret must not reach past it.
+TEST_F(LooksTest, TheCaretOfAnEmptyBorderlessFieldLeavesNothingBehindWhenTextArrives) {
+    const Rect frame{100, 100, 200, 40};
+    auto field = platform::TextField::make(frame);
+    field->setPlaceholder("请输入用户名");
+    root_->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    paint();
+    ASSERT_GT(canvas_.count(frame, true, caretBlue), 10);
+    for (const char* key : {"1", "3", "8"})
+        field->insertText(key);
+    EXPECT_FALSE(canvas_.paintChanges(*window_).empty());
+
+    Canvas fresh(375, 667);
+    fresh.paint(*window_);
+    EXPECT_EQ(canvas_.raw(), fresh.raw());
+    EXPECT_EQ(canvas_.count({frame.x() - 4, frame.y(), 8, frame.height()}, true, caretBlue), 0);
+}
+
 TEST_F(LooksTest, ASecureFieldPaintsABulletPerCharacter) {
     auto secure = platform::TextField::make({20, 100, 300, 40});
     secure->setSecureTextEntry(true);
