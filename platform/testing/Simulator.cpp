@@ -11,12 +11,6 @@
 
 #include <functional>
 
-// Fontconfig and Pango keep their caches for the life of the process; not our leaks.
-// Weak, so a suite with suppressions of its own keeps them.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\n";
-}
-
 namespace platform::testing {
 
 namespace {

@@ -1,4 +1,5 @@
 // Fontconfig, Pango and HarfBuzz keep their caches for the life of the process; not our leaks.
+// Linked into every test executable, so a suite run by hand reports the same as under ctest.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\n";
 }
