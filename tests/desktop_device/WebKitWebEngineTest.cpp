@@ -22,17 +22,31 @@ struct RecordingDelegate : WebViewDelegate {
     void didFailLoadWithError(WebView&, const std::string& error) override { failures.push_back(error); }
 };
 
+// A WebKitGTK web view in a window of its own, its delegate recording what it hears.
+struct WebKitWebEngineTest : ::testing::Test {
+    std::shared_ptr<platform::WebKitWebEngine> engine;
+    GtkWidget* window = nullptr;
+    std::shared_ptr<WebView> view;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+
+    void SetUp() override {
+        if (!gtk_init_check())
+            GTEST_SKIP() << "no display";
+        engine = std::make_shared<platform::WebKitWebEngine>();
+        window = gtk_window_new();
+        gtk_window_set_child(GTK_WINDOW(window), engine->widget());
+        view = std::make_shared<WebView>(Rect{0, 0, 320, 480}, engine);
+        view->setDelegate(delegate);
+    }
+    void TearDown() override {
+        if (window)
+            gtk_window_destroy(GTK_WINDOW(window));
+    }
+};
+
 } // namespace
 
-TEST(WebKitWebEngine, ThePagesOwnNavigationsPassThroughThePolicy) {
-    if (!gtk_init_check())
-        GTEST_SKIP() << "no display";
-    auto engine = std::make_shared<WebKitWebEngine>();
-    GtkWidget* window = gtk_window_new();
-    gtk_window_set_child(GTK_WINDOW(window), engine->widget());
-    auto view = std::make_shared<WebView>(Rect{0, 0, 320, 480}, engine);
-    auto delegate = std::make_shared<RecordingDelegate>();
-    view->setDelegate(delegate);
+TEST_F(WebKitWebEngineTest, ThePagesOwnNavigationsPassThroughThePolicy) {
 
     view->loadHTMLString("<p>first</p>", "http://127.0.0.1:9/");
     ASSERT_TRUE(runUntil([&] { return delegate->finished + delegate->failures.size() > 0; }, 30));
@@ -47,19 +61,10 @@ TEST(WebKitWebEngine, ThePagesOwnNavigationsPassThroughThePolicy) {
     EXPECT_NE(std::find(delegate->asked.begin(), delegate->asked.end(), "about:blank#after"),
               delegate->asked.end());
     EXPECT_GE(delegate->finished, loads);
-    gtk_window_destroy(GTK_WINDOW(window));
 }
 
 // Resource reports are left out: WebKitGTK 6 has no per-resource signals on the web view.
-TEST(WebKitWebEngine, TheBackAndForwardStateFollowsTheAddressesVisited) {
-    if (!gtk_init_check())
-        GTEST_SKIP() << "no display";
-    auto engine = std::make_shared<WebKitWebEngine>();
-    GtkWidget* window = gtk_window_new();
-    gtk_window_set_child(GTK_WINDOW(window), engine->widget());
-    auto view = std::make_shared<WebView>(Rect{0, 0, 320, 480}, engine);
-    auto delegate = std::make_shared<RecordingDelegate>();
-    view->setDelegate(delegate);
+TEST_F(WebKitWebEngineTest, TheBackAndForwardStateFollowsTheAddressesVisited) {
 
     view->loadRequest("about:blank#one");
     ASSERT_TRUE(runUntil([&] { return view->requestURL() == "about:blank#one" && !view->isLoading(); }, 30));
@@ -71,5 +76,4 @@ TEST(WebKitWebEngine, TheBackAndForwardStateFollowsTheAddressesVisited) {
     view->goBack();
     EXPECT_TRUE(runUntil([&] { return view->canGoForward(); }, 30)) << "back, so forward is possible";
     EXPECT_TRUE(delegate->failures.empty());
-    gtk_window_destroy(GTK_WINDOW(window));
 }
