@@ -14,6 +14,8 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "settings/TRVNAboutWeViewController.h"
+#include "settings/TRVNFeedbackViewController.h"
 #include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNPasswordUpdataViewController.h"
 
@@ -44,6 +46,8 @@ struct MenuRow {
 const MenuRow menuRows[] = {
     {"修改密码", "MY_PasswordChange@2x", &makeScreen<TRVNPasswordUpdataViewController>, true},
     {"消息提醒", "MY_MessageWarm", &makeScreen<TRVNMessageReminderViewController>, false},
+    {"意见反馈", "MY_Suggess", &makeScreen<TRVNFeedbackViewController>, false},
+    {"关于我们", "MY_AbountOur", &makeScreen<TRVNAboutWeViewController>, false},
 };
 
 double scale() {

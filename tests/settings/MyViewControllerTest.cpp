@@ -2,16 +2,20 @@
 #include "common/TRVNLoginViewController.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/AlertView.h"
+#include "settings/TRVNAboutWeViewController.h"
+#include "settings/TRVNFeedbackViewController.h"
 #include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNMyViewController.h"
 #include "settings/TRVNPasswordUpdataViewController.h"
-
-#include <functional>
 
 namespace {
 
 using platform::IndexPath;
 using platform::Value;
+
+template <class Screen> bool isA(const std::shared_ptr<platform::ViewController>& controller) {
+    return std::dynamic_pointer_cast<Screen>(controller) != nullptr;
+}
 
 class MineTab : public SettingsFixture {
 protected:
@@ -50,7 +54,9 @@ TEST_F(MineTab, showsTheProfileRowAndTheMenuRows) {
     EXPECT_DOUBLE_EQ(tab->tableView()->rectForRowAtIndexPath({0, 0}).height(), 100 * s);
 
     const std::vector<std::pair<std::string, std::string>> menu = {{"修改密码", "MY_PasswordChange@2x"},
-                                                                   {"消息提醒", "MY_MessageWarm"}};
+                                                                   {"消息提醒", "MY_MessageWarm"},
+                                                                   {"意见反馈", "MY_Suggess"},
+                                                                   {"关于我们", "MY_AbountOur"}};
     ASSERT_EQ(tab->tableView()->numberOfRowsInSection(1), static_cast<int>(menu.size()));
     for (int row = 0; row < static_cast<int>(menu.size()); ++row) {
         EXPECT_EQ(part<platform::Label>(1, row, 10)->text(), menu[row].first);
@@ -75,20 +81,14 @@ TEST_F(MineTab, eachMenuRowOpensItsScreen) {
     open();
     struct Case {
         const char* row;
-        std::function<bool(const std::shared_ptr<platform::ViewController>&)> isScreen;
+        bool (*isScreen)(const std::shared_ptr<platform::ViewController>&);
         bool modal;
     };
     const Case cases[] = {
-        {"修改密码",
-         [](const auto& c) {
-             return std::dynamic_pointer_cast<TRVNPasswordUpdataViewController>(c) != nullptr;
-         },
-         true},
-        {"消息提醒",
-         [](const auto& c) {
-             return std::dynamic_pointer_cast<TRVNMessageReminderViewController>(c) != nullptr;
-         },
-         false},
+        {"修改密码", &isA<TRVNPasswordUpdataViewController>, true},
+        {"消息提醒", &isA<TRVNMessageReminderViewController>, false},
+        {"意见反馈", &isA<TRVNFeedbackViewController>, false},
+        {"关于我们", &isA<TRVNAboutWeViewController>, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(sim->tap(std::string(c.row)));
