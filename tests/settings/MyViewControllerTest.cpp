@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "app/ViewController.h"
 #include "common/TRVNLoginViewController.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/AlertView.h"
@@ -263,6 +264,39 @@ TEST_F(MineTab, onlyARefreshNoticeReloadsTheProfile) {
     center.post(notice::my, Value{{notice::typeKey, notice::refresh}});
     sim->runUntilIdle();
     EXPECT_EQ(part<platform::Label>(0, 0, 11)->text(), "李师傅");
+}
+
+} // namespace
+
+namespace {
+
+// The mine tab where the app puts it: the third tab of the root container.
+class MineTabInTheApp : public LaunchedApp {
+protected:
+    std::shared_ptr<ViewController> container() const {
+        auto navigation =
+            std::dynamic_pointer_cast<platform::NavigationController>(delegate->window->rootViewController());
+        return std::dynamic_pointer_cast<ViewController>(navigation->viewControllers().front());
+    }
+};
+
+TEST_F(MineTabInTheApp, loggingOutBringsTheLoginFormUpWithTheGrabTabBehindIt) {
+    storeLogin();
+    launch();
+    settle();
+    ASSERT_TRUE(sim->tapAt({312.5, 667 - 25}));
+    ASSERT_FALSE(container()->viewMy()->isHidden());
+    ASSERT_TRUE(sim->tap(TRVNMyViewController::logoutTag));
+    ASSERT_TRUE(sim->tapAlertButton(1));
+    settle();
+    auto presented = std::dynamic_pointer_cast<platform::NavigationController>(
+        container()->navigationController()->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<TRVNLoginViewController>(presented->viewControllers().front()),
+              nullptr);
+    EXPECT_FALSE(container()->viewGrab()->isHidden());
+    EXPECT_TRUE(container()->viewMy()->isHidden());
+    EXPECT_EQ(platform::PushClient::shared().alias(), "") << "no order pushes for a logged-out phone";
 }
 
 } // namespace
