@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ViewController.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
@@ -54,7 +55,7 @@ constexpr std::array<Voice, 3> voices{{
 }};
 
 bool isDailyReminder(const std::string& key) {
-    return key == "startTime" || key == "endTime";
+    return key == defaultsKey::startTime || key == defaultsKey::endTime;
 }
 
 constexpr const char* storeOpenFailure = "Failed to initialize the application's saved data";
@@ -140,7 +141,7 @@ void AppDelegate::didUpdateUserLocation(platform::LocationService& service,
     service.stopUserLocationService();
     TRVNTool::setSomeObject(
         Value{{"lat", sixDecimals(where.latitude)}, {"long", sixDecimals(where.longitude)}},
-        "kThelatitudeAndLongitude");
+        defaultsKey::location);
 }
 
 void AppDelegate::didUpdateUserHeading(platform::LocationService&, const platform::UserLocation& location) {
@@ -172,7 +173,8 @@ void AppDelegate::applicationDidEnterBackground(Application&) {
 }
 
 void AppDelegate::applicationDidBecomeActive(Application& application) {
-    platform::NotificationCenter::defaultCenter().post("TRVNOrderViewController", Value{{"type", "刷新"}});
+    platform::NotificationCenter::defaultCenter().post(notice::order,
+                                                       Value{{notice::typeKey, notice::refresh}});
     application.setApplicationIconBadgeNumber(0);
     boolStatus = true;
     clearLocationNotification();
@@ -192,7 +194,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(Application&,
 
 void AppDelegate::tagsAliasCallback(int, const std::set<std::string>&, const std::string&) {
     auto& defaults = platform::UserDefaults::standard();
-    defaults.setObject(platform::PushClient::shared().registrationID(), "devToken");
+    defaults.setObject(platform::PushClient::shared().registrationID(), defaultsKey::devToken);
     defaults.synchronize();
 }
 
@@ -221,8 +223,8 @@ void AppDelegate::didReceiveRemoteNotification(Application&, const Value& userIn
     } else {
         scheduleRinging(soundName, aps);
     }
-    platform::NotificationCenter::defaultCenter().post("TRVNGrabSingleViewController",
-                                                       Value{{"type", "刷新"}});
+    platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
+                                                       Value{{notice::typeKey, notice::refresh}});
 }
 
 void AppDelegate::playAlert(const std::string& soundPath) {
@@ -283,7 +285,7 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Va
                                   platform::textForKey(notification, "alertAction"))
             ->show();
     }
-    platform::NotificationCenter::defaultCenter().post("refreshIsWork", userInfo);
+    platform::NotificationCenter::defaultCenter().post(notice::refreshIsWork, userInfo);
     application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() - 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TRVNNames.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 
@@ -9,7 +10,7 @@
 // touches while a request runs. Screens show and hide it through the class calls only.
 class LoadingView : public platform::View {
 public:
-    static constexpr const char* requestSuccessKey = "requestSuccess";
+    static constexpr const char* requestSuccessKey = defaultsKey::requestSuccess;
     static constexpr double mascotSize = 70;
 
     // Adds one more overlay on top of the view; an absent view gets none.

@@ -4,6 +4,7 @@
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
@@ -178,19 +179,19 @@ void TRVNLoginViewController::loadData() {
 }
 
 void TRVNLoginViewController::refused(const Value& reply) {
-    TRVNTool::setSomeObject(Value(), "kLoginInformation");
+    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
     TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
 }
 
 void TRVNLoginViewController::succeeded(const Value& reply) {
-    TRVNTool::setSomeObject(reply, "kLoginInformation");
+    TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
     TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     dismissViewController(true, [] {
         TRVNUserData::sharedUserData().refresh();
-        platform::NotificationCenter::defaultCenter().post("TRVNGrabSingleViewController",
-                                                           Value{{"type", "刷新状态"}});
+        platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
+                                                           Value{{notice::typeKey, notice::refreshState}});
     });
 }

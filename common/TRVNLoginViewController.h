@@ -2,6 +2,7 @@
 
 #include "common/KeyBoardNew.h"
 #include "common/TRVNBaseViewController.h"
+#include "common/TRVNNames.h"
 #include "common/keyBoardDelegateNew.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -19,7 +20,7 @@ class KXHttpRequest;
 class TRVNLoginViewController : public TRVNBaseViewController, public keyBoardDelegateNew {
 public:
     static constexpr int loginTag = 234;
-    static constexpr const char* loginPath = "index.php/Home/Livemanager/workerlogin";
+    static constexpr const char* loginPath = api::workerLogin;
     static constexpr const char* accountPrompt = "请输入用户名";
     static constexpr const char* passwordPrompt = "请输入6-20位的数字或者字母";
 

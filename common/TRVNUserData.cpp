@@ -1,6 +1,7 @@
 #include "common/TRVNUserData.h"
 
 #include "app/AppDelegate.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/NotificationCenter.h"
@@ -56,7 +57,7 @@ void TRVNUserData::setData() {
 }
 
 void TRVNUserData::loadLoginInformation() {
-    Value information = TRVNTool::someObjectForKey("kLoginInformation");
+    Value information = TRVNTool::someObjectForKey(defaultsKey::loginInformation);
     if (platform::isMissing(information)) {
         for (auto* text : {&strWorkId, &strTheServiceProvider, &strWorkSex, &strWorkTelphone, &strWorkName,
                            &strWorkBriefIntroduction, &strWorkCity, &strWorkEid}) {
@@ -85,7 +86,7 @@ void TRVNUserData::loadLoginInformation() {
 }
 
 void TRVNUserData::loadLogin() {
-    Value login = TRVNTool::someObjectForKey("kLogin");
+    Value login = TRVNTool::someObjectForKey(defaultsKey::login);
     if (platform::isMissing(login)) {
         return;
     }
@@ -99,38 +100,37 @@ void TRVNUserData::loadLogin() {
 }
 
 void TRVNUserData::loadPush() {
-    Value push = TRVNTool::someObjectForKey("KPush");
-    intVideo = platform::integerValue(pushFlag(push, "video", "1"));
-    intVibration = platform::integerValue(pushFlag(push, "vibration", "1"));
-    intIsWork = platform::integerValue(pushFlag(push, "boolIsWork", "1"));
-    stringStartTime = pushFlag(push, "startTime", "08:00");
-    stringEndTime = pushFlag(push, "endTime", "20:00");
+    Value push = TRVNTool::someObjectForKey(defaultsKey::push);
+    intVideo = platform::integerValue(pushFlag(push, defaultsKey::video, "1"));
+    intVibration = platform::integerValue(pushFlag(push, defaultsKey::vibration, "1"));
+    intIsWork = platform::integerValue(pushFlag(push, defaultsKey::isWork, "1"));
+    stringStartTime = pushFlag(push, defaultsKey::startTime, "08:00");
+    stringEndTime = pushFlag(push, defaultsKey::endTime, "20:00");
 }
 
 void TRVNUserData::saveLogin(const std::string& account, const std::string& password) {
     if (auto store = credentialStore()) {
         store->setSecret(credentialService, account, password);
     }
-    TRVNTool::setSomeObject(Value{{"account", account}}, "kLogin");
+    TRVNTool::setSomeObject(Value{{"account", account}}, defaultsKey::login);
 }
 
 void TRVNUserData::refresh() {
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name :
-         {"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"}) {
-        center.post(name, Value{{"type", "刷新"}});
+    for (const char* name : {notice::my, notice::grabSingle, notice::order}) {
+        center.post(name, Value{{notice::typeKey, notice::refresh}});
     }
 }
 
 void TRVNUserData::upDateHOST(std::optional<std::string> host) {
     if (host) {
         auto& defaults = platform::UserDefaults::standard();
-        defaults.setObject(*host, "HOST_SET");
+        defaults.setObject(*host, defaultsKey::host);
         defaults.synchronize();
         sharedUserData().strHOST = *host;
         return;
     }
-    Value stored = platform::UserDefaults::standard().objectForKey("HOST_SET");
+    Value stored = platform::UserDefaults::standard().objectForKey(defaultsKey::host);
     if (stored.is_string() && !stored.get<std::string>().empty()) {
         strHOST = stored.get<std::string>();
     } else {

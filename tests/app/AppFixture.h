@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TRVNNames.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Calendar.h"
@@ -116,7 +117,7 @@ protected:
     void storeLogin(const std::string& workerId = "17") {
         TRVNTool::setSomeObject(
             platform::Value{{"status", 0}, {"worker", {{"id", workerId}, {"account", "w01"}}}},
-            "kLoginInformation");
+            defaultsKey::loginInformation);
         TRVNUserData::saveLogin("w01", "secret1");
     }
     void launch() {

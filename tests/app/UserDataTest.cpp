@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "platform/device/PushClient.h"
 
@@ -51,7 +52,7 @@ TEST_F(UserData, firstLaunchStartsLoggedOutWithDefaultSwitchesAndHost) {
 }
 
 TEST_F(UserData, aStoredLoginFillsTheProfileAndTagsTheWorker) {
-    TRVNTool::setSomeObject(loginReply(), "kLoginInformation");
+    TRVNTool::setSomeObject(loginReply(), defaultsKey::loginInformation);
     TRVNUserData::saveLogin("w01", "secret1");
     user().setData();
     EXPECT_TRUE(user().boolIsLogin);
@@ -65,7 +66,7 @@ TEST_F(UserData, aStoredLoginFillsTheProfileAndTagsTheWorker) {
     EXPECT_EQ(platform::PushClient::shared().alias(), "17");
 
     // Logout removes the reply and keeps the account and password for the form.
-    TRVNTool::setSomeObject(nullptr, "kLoginInformation");
+    TRVNTool::setSomeObject(nullptr, defaultsKey::loginInformation);
     user().setData();
     EXPECT_FALSE(user().boolIsLogin);
     EXPECT_EQ(user().strWorkId, "");
@@ -78,22 +79,22 @@ TEST_F(UserData, aStoredLoginFillsTheProfileAndTagsTheWorker) {
 
 TEST_F(UserData, thePasswordLivesInTheCredentialStoreOnly) {
     TRVNUserData::saveLogin("w01", "secret1");
-    EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "w01"}}));
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w01"}}));
     EXPECT_EQ(credentials->secret(TRVNUserData::credentialService, "w01"), "secret1");
 
     // An older install kept it in the clear: the first read moves it.
-    TRVNTool::setSomeObject(Value{{"account", "w02"}, {"password", "old-secret"}}, "kLogin");
+    TRVNTool::setSomeObject(Value{{"account", "w02"}, {"password", "old-secret"}}, defaultsKey::login);
     restart();
     user().setData();
     EXPECT_EQ(user().strWorkAccount, "w02");
     EXPECT_EQ(user().strWorkPassword, "old-secret");
     EXPECT_EQ(credentials->secret(TRVNUserData::credentialService, "w02"), "old-secret");
     restart();
-    EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "w02"}}));
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w02"}}));
 }
 
 TEST_F(UserData, missingPreferencesFallBackOneByOne) {
-    TRVNTool::setSomeObject(Value{{"video", "-1"}}, "KPush");
+    TRVNTool::setSomeObject(Value{{defaultsKey::video, "-1"}}, defaultsKey::push);
     user().setData();
     EXPECT_EQ(user().intVideo, -1);
     EXPECT_EQ(user().intVibration, 1);
@@ -101,8 +102,11 @@ TEST_F(UserData, missingPreferencesFallBackOneByOne) {
     EXPECT_EQ(user().stringStartTime, "08:00");
     EXPECT_EQ(user().stringEndTime, "20:00");
 
-    TRVNTool::setSomeObject(
-        Value{{"video", "1"}, {"vibration", "on"}, {"boolIsWork", "-1"}, {"startTime", "07:30"}}, "KPush");
+    TRVNTool::setSomeObject(Value{{defaultsKey::video, "1"},
+                                  {defaultsKey::vibration, "on"},
+                                  {defaultsKey::isWork, "-1"},
+                                  {defaultsKey::startTime, "07:30"}},
+                            defaultsKey::push);
     user().setData();
     EXPECT_EQ(user().intVibration, 0); // neither on nor off
     EXPECT_EQ(user().intIsWork, -1);
@@ -115,7 +119,7 @@ TEST_F(UserData, theHostSurvivesARestartAndAnEmptyOneFallsBack) {
     restart();
     EXPECT_EQ(user().strHOST, "192.168.1.120");
 
-    platform::UserDefaults::standard().setObject("", "HOST_SET");
+    platform::UserDefaults::standard().setObject("", defaultsKey::host);
     platform::UserDefaults::standard().synchronize();
     restart();
     EXPECT_EQ(user().strHOST, TRVNUserData::defaultHOST());
@@ -137,12 +141,11 @@ TEST_F(UserData, eachMessageIsShownOnceForTheRun) {
 }
 
 TEST_F(UserData, refreshTellsTheThreeTabsMineFirst) {
-    record({"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"});
+    record({notice::my, notice::grabSingle, notice::order});
     user().refresh();
-    const Value refresh{{"type", "刷新"}};
-    EXPECT_EQ(posted, (decltype(posted){{"TRVNMyViewController", refresh},
-                                        {"TRVNGrabSingleViewController", refresh},
-                                        {"TRVNOrderViewController", refresh}}));
+    const Value refresh{{notice::typeKey, notice::refresh}};
+    EXPECT_EQ(posted, (decltype(posted){
+                          {notice::my, refresh}, {notice::grabSingle, refresh}, {notice::order, refresh}}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 
 #include <optional>
@@ -130,12 +131,12 @@ TEST_F(Utilities, archivesAndDefaultsRoundTrip) {
     EXPECT_TRUE(TRVNTool::readData("CustomServiceViewController.text").is_null());
     EXPECT_TRUE(TRVNTool::readData("missing.text").is_null());
 
-    TRVNTool::setSomeObject(Value{{"lat", "31.230416"}}, "kThelatitudeAndLongitude");
+    TRVNTool::setSomeObject(Value{{"lat", "31.230416"}}, defaultsKey::location);
     platform::UserDefaults::standard().reload();
-    EXPECT_EQ(TRVNTool::someObjectForKey("kThelatitudeAndLongitude"), (Value{{"lat", "31.230416"}}));
-    TRVNTool::setSomeObject(nullptr, "kThelatitudeAndLongitude");
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::location), (Value{{"lat", "31.230416"}}));
+    TRVNTool::setSomeObject(nullptr, defaultsKey::location);
     platform::UserDefaults::standard().reload();
-    EXPECT_TRUE(TRVNTool::someObjectForKey("kThelatitudeAndLongitude").is_null());
+    EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::location).is_null());
 }
 
 } // namespace

@@ -13,8 +13,8 @@ TEST(NotificationCenterTest, DeliversSynchronouslyInRegistrationOrderByName) {
     center.addObserver("A", [&](const Notification& n) { calls.push_back("first:" + textForKey(n.object, "type")); });
     center.addObserver("B", [&](const Notification&) { calls.push_back("other"); });
     center.addObserver("A", [&](const Notification&) { calls.push_back("second"); });
-    center.post("A", {{"type", "刷新"}});
-    EXPECT_EQ(calls, (std::vector<std::string>{"first:刷新", "second"}));
+    center.post("A", {{"type", "reload"}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:reload", "second"}));
 }
 
 TEST(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalledAfterwards) {
