@@ -37,9 +37,9 @@ protected:
         login->accountField()->setText("");
         login->passwordField()->setText("");
         ASSERT_TRUE(sim->tap(login->accountField()));
-        sim->type(account);
+        ASSERT_TRUE(sim->type(account));
         ASSERT_TRUE(sim->tap(login->passwordField()));
-        sim->type(password);
+        ASSERT_TRUE(sim->type(password));
     }
     void tapLogin() { ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag)); }
     std::vector<std::string> toastTexts() const {

@@ -57,7 +57,7 @@ TEST_F(Overlay, swallowsTouchesBelowTheBarWhileTheBarStaysUsable) {
     screenView()->addSubview(beneath);
 
     LoadingView::showWithView(screenView());
-    sim->tapAt({150, 325});
+    ASSERT_TRUE(sim->tapAt({150, 325}));
     EXPECT_EQ(buttonTaps, 0);
     EXPECT_TRUE(sim->tap(bar->btnLeft));
     EXPECT_EQ(backTaps, 1);
