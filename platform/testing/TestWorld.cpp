@@ -12,8 +12,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/SystemVersion.h"
 
-#include <ranges>
-
 namespace platform::testing {
 
 TestWorld::TestWorld(const std::string& root, Services services) {
@@ -32,8 +30,8 @@ TestWorld::TestWorld(const std::string& root, Services services) {
 
 TestWorld::~TestWorld() {
     RunLoop::main().runUntilIdle();
-    for (auto& restore : std::views::reverse(restores_)) {
-        restore();
+    for (auto restore = restores_.rbegin(); restore != restores_.rend(); ++restore) {
+        (*restore)();
     }
     HttpClient::setDefaultTransport(nullptr);
     LocationService::setSource(nullptr);
