@@ -1,7 +1,6 @@
 #include "platform/core/RunLoop.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -85,10 +84,12 @@ TEST(RunLoopRealClock, WorkPostedFromAnotherThreadRunsOnTheLoop) {
     RunLoop loop;
     std::thread::id ranOn;
     bool done = false;
-    std::thread worker([&] { loop.postFromAnyThread([&] {
-                                  ranOn = std::this_thread::get_id();
-                                  done = true;
-                              }); });
+    std::thread worker([&] {
+        loop.postFromAnyThread([&] {
+            ranOn = std::this_thread::get_id();
+            done = true;
+        });
+    });
     EXPECT_TRUE(loop.runUntil([&] { return done; }, 5));
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
