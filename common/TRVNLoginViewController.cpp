@@ -11,6 +11,7 @@
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Text.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -41,11 +42,6 @@ std::shared_ptr<platform::View> circle(double width, double bandHeight, double s
     view->setCornerRadius(side / 2);
     view->setClipsToBounds(true);
     return view;
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 } // namespace
 
@@ -160,7 +156,7 @@ void TRVNLoginViewController::btnClick(platform::Button& sender) {
 void TRVNLoginViewController::loadData() {
     auto request = KXHttpRequest::initWithURLString(setHOST(loginPath));
     request->setPostValue(textFieldAccount_->text(), "account");
-    request->setPostValue(lowerCase(md5(textFieldPassword_->text())), "password");
+    request->setPostValue(platform::Text::asciiLowercase(md5(textFieldPassword_->text())), "password");
     request_ = request;
     LoadingView::showWithView(view());
 
