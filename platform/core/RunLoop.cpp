@@ -1,5 +1,6 @@
 #include "platform/core/RunLoop.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 
 #include <cerrno>
@@ -41,6 +42,7 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock) {
 }
 
 void RunLoop::post(Task task) {
+    PLATFORM_CHECK(this != &main() || isMainThread(), "other threads hand work over with postFromAnyThread");
     tasks_.push_back(std::move(task));
 }
 
@@ -192,6 +194,7 @@ bool RunLoop::pollDescriptors(double maxWait) {
 }
 
 bool RunLoop::runOnce(double maxWait) {
+    PLATFORM_CHECK(this != &main() || isMainThread(), "the main run loop runs on the main thread");
     bool ran = drainTasks();
     ran = fireDueTimers() || ran;
     bool wait = !ran && maxWait > 0 && !hasPendingWork();

@@ -103,3 +103,22 @@ TEST(RunLoopRealClock, DelayedTaskWaitsForRealTime) {
     EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5));
     EXPECT_GE(loop.clock().uptime() - start, 0.05);
 }
+
+// Work and views belong to the main thread; a debug build stops at the first that is not.
+TEST(RunLoopTest, MainThreadOnlyWorkFromAnotherThreadStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds check nothing";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { RunLoop::main().post([] {}); }).join(), "postFromAnyThread");
+    EXPECT_DEATH(std::thread([] { RunLoop::main().runOnce(); }).join(), "runs on the main thread");
+    // Another loop may live on any thread, and any thread may hand work to the main one.
+    std::thread([] {
+        RunLoop own;
+        own.post([] {});
+        own.runOnce();
+        RunLoop::main().postFromAnyThread([] {});
+    }).join();
+    RunLoop::main().runUntilIdle();
+#endif
+}
