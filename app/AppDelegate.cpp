@@ -73,6 +73,12 @@ bool AppDelegate::didFinishLaunchingWithOptions(Application& application, const 
     window->setBackgroundColor(platform::Color::white());
     window->makeKeyAndVisible();
 
+    TRVNUserData::setTagsAliasCallback(
+        [weak = weak_from_this()](int code, const std::set<std::string>& tags, const std::string& alias) {
+            if (auto self = weak.lock()) {
+                self->tagsAliasCallback(code, tags, alias);
+            }
+        });
     TRVNUserData::sharedUserData().setData();
 
     auto navigation = platform::NavigationController::make(std::make_shared<ViewController>());

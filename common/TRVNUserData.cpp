@@ -1,14 +1,13 @@
 #include "common/TRVNUserData.h"
 
-#include "app/AppDelegate.h"
 #include "common/TRVNTool.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/CredentialStore.h"
-#include "platform/device/PushClient.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
+
+#include <utility>
 
 using platform::Value;
 
@@ -22,6 +21,11 @@ std::unique_ptr<TRVNUserData>& instance() {
 std::shared_ptr<platform::CredentialStore>& storeSlot() {
     static std::shared_ptr<platform::CredentialStore> store;
     return store;
+}
+
+platform::PushClient::TagsCallback& tagsAliasSlot() {
+    static platform::PushClient::TagsCallback callback;
+    return callback;
 }
 
 std::string pushFlag(const Value& push, const char* key, const char* fallback) {
@@ -42,6 +46,7 @@ TRVNUserData& TRVNUserData::sharedUserData() {
 
 void TRVNUserData::reset() {
     instance().reset();
+    tagsAliasSlot() = nullptr;
 }
 
 std::string TRVNUserData::defaultHOST() {
@@ -150,14 +155,11 @@ void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {
 
 void TRVNUserData::addPushTag() {
     const std::string& workId = sharedUserData().strWorkId;
-    platform::PushClient::shared().setTags(
-        {workId}, workId, [](int code, const std::set<std::string>& tags, const std::string& alias) {
-            auto delegate =
-                std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate());
-            if (delegate) {
-                delegate->tagsAliasCallback(code, tags, alias);
-            }
-        });
+    platform::PushClient::shared().setTags({workId}, workId, tagsAliasSlot());
+}
+
+void TRVNUserData::setTagsAliasCallback(platform::PushClient::TagsCallback callback) {
+    tagsAliasSlot() = std::move(callback);
 }
 
 void TRVNUserData::clearData() {

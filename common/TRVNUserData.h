@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/device/PushClient.h"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +46,8 @@ public:
     void upDateHOST(std::optional<std::string> host = std::nullopt);
     void addAlertViewWithTitleMsg(const std::string& msg);
     static void addPushTag();
+    // Who hears the push client's answer to `addPushTag`: the app's delegate, set at launch.
+    static void setTagsAliasCallback(platform::PushClient::TagsCallback callback);
     void clearData();
 
     // The password never sits in the user defaults: "kLogin" keeps the account and the
@@ -55,7 +59,7 @@ public:
     static void setCredentialStore(std::shared_ptr<platform::CredentialStore> store);
 
     static std::string defaultHOST();
-    // A fresh instance on next use, as at process start (tests and the benchmark).
+    // A fresh instance on next use and no tags callback, as at process start (tests and the benchmark).
     static void reset();
 
 private:

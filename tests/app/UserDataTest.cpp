@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "platform/device/PushClient.h"
 
@@ -90,6 +91,25 @@ TEST_F(UserData, thePasswordLivesInTheCredentialStoreOnly) {
     EXPECT_EQ(credentials->secret(TRVNUserData::credentialService, "w02"), "old-secret");
     restart();
     EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "w02"}}));
+}
+
+TEST_F(UserData, thePushClientsAnswerGoesToTheCallbackTheAppGave) {
+    TRVNTool::setSomeObject(loginReply(), defaultsKey::loginInformation);
+    std::vector<std::pair<std::set<std::string>, std::string>> answers;
+    TRVNUserData::setTagsAliasCallback(
+        [&](int code, const std::set<std::string>& tags, const std::string& alias) {
+            EXPECT_EQ(code, 0);
+            answers.emplace_back(tags, alias);
+        });
+    user().setData();
+    sim->runUntilIdle();
+    EXPECT_EQ(answers, (decltype(answers){{{"17"}, "17"}}));
+
+    // A new process has nobody to tell until the app says who.
+    restart();
+    user().setData();
+    sim->runUntilIdle();
+    EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(UserData, missingPreferencesFallBackOneByOne) {
