@@ -3,6 +3,7 @@
 #include "common/TRVNNavBarView.h"
 #include "common/UIButtonUserInfo.h"
 #include "common/UIViewFrameQuick.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -105,9 +106,16 @@ TEST_F(Views, theNavigationBarReachesUnderTheStatusBarFromSystemSeven) {
 }
 
 TEST_F(Views, baseScreensAreGreyAndCanBeSwipedBack) {
+    // Stands in for a say that keeps the swipe off while the bar is hidden; the base screen
+    // clears the recogniser's delegate, which is all that lets it through.
+    struct KeepsSwipeOff : platform::GestureRecognizerDelegate {
+        bool gestureRecognizerShouldBegin(platform::GestureRecognizer&) override { return false; }
+    };
+    auto keepsSwipeOff = std::make_shared<KeepsSwipeOff>();
     auto root = std::make_shared<TRVNBaseViewController>();
     auto navigation = platform::NavigationController::make(root);
     navigation->setNavigationBarHidden(true);
+    navigation->interactivePopGestureRecognizer()->setDelegate(keepsSwipeOff);
     auto window = platform::Window::make(platform::Screen::main().bounds());
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
@@ -115,6 +123,7 @@ TEST_F(Views, baseScreensAreGreyAndCanBeSwipedBack) {
     navigation->pushViewController(pushed, false);
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(pushed->view()->backgroundColor(), platform::Color::rgb(246, 246, 246));
+    EXPECT_EQ(navigation->interactivePopGestureRecognizer()->delegate(), nullptr);
 
     // A swipe from the left edge pops the screen although the bar is hidden.
     window->touchBegan({2, 300});
