@@ -4,12 +4,14 @@
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -49,6 +51,10 @@ std::string lowerCase(std::string text) {
 } // namespace
 
 std::string TRVNLoginViewController::imageHost() {
+    Value named = platform::UserDefaults::standard().objectForKey(defaultsKey::imageHost);
+    if (named.is_string() && !named.get<std::string>().empty()) {
+        return named.get<std::string>();
+    }
     return PELORIN_IMAGE_HOST;
 }
 

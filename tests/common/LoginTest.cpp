@@ -2,6 +2,7 @@
 #include "common/KeyBoardNew.h"
 #include "common/LoadingView.h"
 #include "common/TRVNLoginViewController.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
@@ -192,6 +193,30 @@ TEST_F(Login, afterALogoutTheFormComesFilledWithTheLastWorkerAndPhoto) {
     EXPECT_EQ(platform::imageURL(*login->photo()), TRVNLoginViewController::imageHost() + "/upload/17.png");
     EXPECT_EQ(login->photo()->image(), platform::Image::named("Default_Square@2x"))
         << "until the photo arrives";
+}
+
+TEST_F(Login, theImageHostCanBeNamedForTheRunAndFallsBackToTheBuildSetting) {
+    const std::string built = TRVNLoginViewController::imageHost(); // nothing named yet
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string host;
+    };
+    const Case cases[] = {
+        {{"pelorin-worker", "-IMAGE_HOST", "http://127.0.0.1:8123"}, "http://127.0.0.1:8123"},
+        {{"pelorin-worker", "-IMAGE_HOST", ""}, built},
+        {{"pelorin-worker"}, built},
+    };
+    TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}, {"picurl", "/upload/17.png"}}}},
+                            defaultsKey::loginInformation);
+    TRVNUserData::sharedUserData().setData();
+    for (const auto& c : cases) {
+        platform::UserDefaults::standard().setArgumentDomain(c.arguments);
+        open();
+        EXPECT_EQ(platform::imageURL(*login->photo()), c.host + "/upload/17.png") << c.host;
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
+    platform::UserDefaults::standard().setArgumentDomain({});
 }
 
 TEST_F(Login, thePhotoAddressHasExactlyOneSlashBetweenHostAndPath) {
