@@ -44,6 +44,12 @@ std::shared_ptr<platform::View> circle(double width, double bandHeight, double s
     return view;
 }
 
+// A yes that names no worker would log in nobody, under the id "": it counts as a refusal.
+bool logsInAWorker(const Value& reply) {
+    return platform::integerValue(platform::objectForKey(reply, "status")) == 0 &&
+           !platform::textForKey(platform::objectForKey(reply, "worker"), "id").empty();
+}
+
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -173,7 +179,7 @@ void TRVNLoginViewController::loadData() {
     auto self = sharedAs<TRVNLoginViewController>();
     request->startAsynchronous(
         [self](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) == 0) {
+            if (logsInAWorker(reply)) {
                 self->succeeded(reply);
             } else {
                 self->refused(reply);

@@ -145,6 +145,11 @@ TEST_F(Login, aRefusalForgetsTheLoginKeepsWhatWasTypedAndShowsTheMessage) {
     const Case cases[] = {
         {{{"status", 1}, {"msg", "密码错误"}}, "密码错误"},
         {{{"status", "2"}}, ""},
+        // A yes without a worker to log in is no login either.
+        {{{"status", 0}, {"msg", "登录成功"}}, "登录成功"},
+        {{{"status", 0}, {"worker", "17"}}, ""},
+        {{{"status", 0}, {"worker", {{"account", "worker"}}}}, ""},
+        {{{"status", 0}, {"worker", {{"id", ""}, {"account", "worker"}}}}, ""},
     };
     for (const auto& c : cases) {
         transport->enqueue("workerlogin", Reply::json(c.reply));
