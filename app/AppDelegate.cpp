@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ViewController.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -54,7 +56,13 @@ constexpr std::array<Voice, 3> voices{{
 }};
 
 bool isDailyReminder(const std::string& key) {
-    return key == "startTime" || key == "endTime";
+    return key == defaultsKey::startTime || key == defaultsKey::endTime;
+}
+
+// What clearLocationNotification cancels: ours, and not a daily reminder.
+bool isRinging(const platform::LocalNotification& notification) {
+    return !notification.userInfo.is_null() &&
+           !isDailyReminder(platform::textForKey(notification.userInfo, "key"));
 }
 
 constexpr const char* storeOpenFailure = "Failed to initialize the application's saved data";
@@ -278,7 +286,27 @@ void AppDelegate::creatLocationNotification(int delay, const std::string& withNa
         notification.soundName = withName;
     }
     notification.userInfo = Value{{"key", std::to_string(delay)}};
-    platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    if (makeRoomForRinging()) {
+        platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    }
+}
+
+// The platform keeps only so many pending and drops the ones that fire last, which would be the
+// daily reminders: the ringing notification that fires last gives way instead, and with none to
+// give way the new one is not scheduled.
+bool AppDelegate::makeRoomForRinging() {
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    auto pending = scheduler.scheduled();
+    if (pending.size() < platform::LocalNotificationScheduler::maxPending) {
+        return true;
+    }
+    auto last = std::find_if(pending.rbegin(), pending.rend(), isRinging);
+    if (last == pending.rend()) {
+        platform::log("local notifications: no room for a ringing notification beside the reminders");
+        return false;
+    }
+    scheduler.cancel(*last);
+    return true;
 }
 
 void AppDelegate::didReceiveLocalNotification(Application& application, const Value& notification) {
@@ -296,10 +324,7 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Va
 void AppDelegate::clearLocationNotification() {
     auto& scheduler = platform::LocalNotificationScheduler::shared();
     for (const auto& pending : scheduler.scheduled()) {
-        if (pending.userInfo.is_null()) {
-            continue;
-        }
-        if (!isDailyReminder(platform::textForKey(pending.userInfo, "key"))) {
+        if (isRinging(pending)) {
             scheduler.cancel(pending);
         }
     }
