@@ -1,7 +1,9 @@
 #include "common/TRVNUserData.h"
 
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/CredentialStore.h"
@@ -90,17 +92,27 @@ void TRVNUserData::loadLoginInformation() {
 }
 
 void TRVNUserData::loadLogin() {
-    Value login = TRVNTool::someObjectForKey("kLogin");
-    if (platform::isMissing(login)) {
+    if (!login_) {
+        Value stored = TRVNTool::someObjectForKey(defaultsKey::login);
+        if (platform::isMissing(stored)) {
+            return;
+        }
+        readLogin(stored);
+    }
+    strWorkAccount = login_->account;
+    strWorkPassword = login_->password;
+}
+
+// The store may be a keyring that answers slowly, so it is asked once a run.
+void TRVNUserData::readLogin(const Value& stored) {
+    std::string account = platform::textForKey(stored, "account");
+    if (stored.is_object() && stored.contains("password")) {
+        // An older install kept the password in the clear: move it to the credential store.
+        saveLogin(account, platform::textForKey(stored, "password"));
         return;
     }
-    strWorkAccount = platform::textForKey(login, "account");
-    if (login.is_object() && login.contains("password")) {
-        // An older install kept the password in the clear: move it to the credential store.
-        saveLogin(strWorkAccount, platform::textForKey(login, "password"));
-    }
     auto store = credentialStore();
-    strWorkPassword = store ? store->secret(credentialService, strWorkAccount).value_or("") : "";
+    login_ = Login{account, store ? store->secret(credentialService, account).value_or("") : ""};
 }
 
 void TRVNUserData::loadPush() {
@@ -112,11 +124,15 @@ void TRVNUserData::loadPush() {
     stringEndTime = pushFlag(push, "endTime", "20:00");
 }
 
-void TRVNUserData::saveLogin(const std::string& account, const std::string& password) {
-    if (auto store = credentialStore()) {
-        store->setSecret(credentialService, account, password);
+bool TRVNUserData::saveLogin(const std::string& account, const std::string& password) {
+    sharedUserData().login_ = Login{account, password};
+    auto store = credentialStore();
+    if (!store || !store->setSecret(credentialService, account, password)) {
+        platform::log("login: the credential store refused the password; the saved login stays as it was");
+        return false;
     }
-    TRVNTool::setSomeObject(Value{{"account", account}}, "kLogin");
+    TRVNTool::setSomeObject(Value{{"account", account}}, defaultsKey::login);
+    return true;
 }
 
 void TRVNUserData::refresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Value.h"
 #include "platform/device/PushClient.h"
 
 #include <map>
@@ -52,7 +53,9 @@ public:
 
     // The password never sits in the user defaults: "kLogin" keeps the account and the
     // credential store keeps the password under it. Every writer of "kLogin" goes through here.
-    static void saveLogin(const std::string& account, const std::string& password);
+    // "kLogin" is rewritten only once the store has taken the password; a refusal is logged and
+    // leaves both as they were. Either way this run goes on with the login given.
+    static bool saveLogin(const std::string& account, const std::string& password);
     static constexpr const char* credentialService = "pelorin-worker";
     // The store of the worker's password; the desktop's keyring or file unless replaced.
     static std::shared_ptr<platform::CredentialStore> credentialStore();
@@ -66,5 +69,13 @@ private:
     TRVNUserData() = default;
     void loadLoginInformation();
     void loadLogin();
+    void readLogin(const platform::Value& stored);
     void loadPush();
+
+    // The account and password of this run: read from "kLogin" and the store once, then kept.
+    struct Login {
+        std::string account;
+        std::string password;
+    };
+    std::optional<Login> login_;
 };
