@@ -1,17 +1,46 @@
 #include "AppFixture.h"
+#include "app/TRVNButtonView.h"
+#include "common/ChangeView.h"
+#include "common/CowTextField.h"
+#include "common/LoadingView.h"
+#include "common/RefreshView.h"
+#include "common/SelectView.h"
 #include "common/TRVNBaseViewController.h"
 #include "common/TRVNNavBarView.h"
+#include "common/TRVNNotDataView.h"
+#include "common/TRVNNotNetwork.h"
+#include "common/TRVNShowView.h"
 #include "common/UIButtonUserInfo.h"
 #include "common/UIViewFrameQuick.h"
+#include "platform/core/PassKey.h"
 #include "platform/ui/GestureRecognizerDelegate.h"
+#include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+
+#include <type_traits>
 
 namespace {
 
 using platform::Rect;
 
 class Views : public AppFixture {};
+
+// Views that their factory finishes after construction come from the factory or not at all:
+// neither a bare constructor call nor std::make_shared can make one half-built.
+template <class View, class... Arguments>
+constexpr bool onlyTheFactoryMakes =
+    !std::is_constructible_v<View, Arguments...> && !std::is_default_constructible_v<platform::PassKey<View>>;
+static_assert(onlyTheFactoryMakes<RefreshView>);
+static_assert(onlyTheFactoryMakes<SelectView> && onlyTheFactoryMakes<SelectView, Rect>);
+static_assert(onlyTheFactoryMakes<ChangeView, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNShowView>);
+static_assert(onlyTheFactoryMakes<CowTextField, Rect>);
+static_assert(onlyTheFactoryMakes<LoadingView, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNNotDataView, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNNotNetwork, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNButtonView, Rect>);
+static_assert(onlyTheFactoryMakes<platform::LoadMoreFooter>);
 
 TEST_F(Views, layoutScaleAndScaledFramesFollowTheScreen) {
     struct Case {
