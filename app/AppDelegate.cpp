@@ -20,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -58,6 +59,12 @@ bool isDailyReminder(const std::string& key) {
     return key == defaultsKey::startTime || key == defaultsKey::endTime;
 }
 
+// What clearLocationNotification cancels: ours, and not a daily reminder.
+bool isRinging(const platform::LocalNotification& notification) {
+    return !notification.userInfo.is_null() &&
+           !isDailyReminder(platform::textForKey(notification.userInfo, "key"));
+}
+
 constexpr const char* storeOpenFailure = "Failed to initialize the application's saved data";
 constexpr const char* storeOpenReason =
     "There was an error creating or loading the application's saved data.";
@@ -74,6 +81,12 @@ bool AppDelegate::didFinishLaunchingWithOptions(Application& application, const 
     window->setBackgroundColor(platform::Color::white());
     window->makeKeyAndVisible();
 
+    TRVNUserData::setTagsAliasCallback(
+        [weak = weak_from_this()](int code, const std::set<std::string>& tags, const std::string& alias) {
+            if (auto self = weak.lock()) {
+                self->tagsAliasCallback(code, tags, alias);
+            }
+        });
     TRVNUserData::sharedUserData().setData();
 
     auto navigation = platform::NavigationController::make(std::make_shared<ViewController>());
@@ -274,7 +287,27 @@ void AppDelegate::creatLocationNotification(int delay, const std::string& withNa
         notification.soundName = withName;
     }
     notification.userInfo = Value{{"key", std::to_string(delay)}};
-    platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    if (makeRoomForRinging()) {
+        platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    }
+}
+
+// The platform keeps only so many pending and drops the ones that fire last, which would be the
+// daily reminders: the ringing notification that fires last gives way instead, and with none to
+// give way the new one is not scheduled.
+bool AppDelegate::makeRoomForRinging() {
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    auto pending = scheduler.scheduled();
+    if (pending.size() < platform::LocalNotificationScheduler::maxPending) {
+        return true;
+    }
+    auto last = std::find_if(pending.rbegin(), pending.rend(), isRinging);
+    if (last == pending.rend()) {
+        platform::log("local notifications: no room for a ringing notification beside the reminders");
+        return false;
+    }
+    scheduler.cancel(*last);
+    return true;
 }
 
 void AppDelegate::didReceiveLocalNotification(Application& application, const Value& notification) {
@@ -292,10 +325,7 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Va
 void AppDelegate::clearLocationNotification() {
     auto& scheduler = platform::LocalNotificationScheduler::shared();
     for (const auto& pending : scheduler.scheduled()) {
-        if (pending.userInfo.is_null()) {
-            continue;
-        }
-        if (!isDailyReminder(platform::textForKey(pending.userInfo, "key"))) {
+        if (isRinging(pending)) {
             scheduler.cancel(pending);
         }
     }

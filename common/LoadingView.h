@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TRVNNames.h"
+#include "platform/core/PassKey.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 
@@ -22,7 +23,7 @@ public:
 
     // An overlay sized for the view; a covered scroll view stops scrolling until the hide.
     static std::shared_ptr<LoadingView> initWithView(const std::shared_ptr<platform::View>& view);
-    explicit LoadingView(platform::Rect bounds);
+    LoadingView(platform::PassKey<LoadingView>, platform::Rect bounds);
 
     const std::shared_ptr<platform::ImageView>& mascot() const { return imgAnimation_; }
 

@@ -12,6 +12,7 @@
 #include "common/WeakTarget.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Text.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -43,9 +44,19 @@ std::shared_ptr<platform::View> circle(double width, double bandHeight, double s
     view->setClipsToBounds(true);
     return view;
 }
+
+// A yes that names no worker would log in nobody, under the id "": it counts as a refusal.
+bool logsInAWorker(const Value& reply) {
+    return platform::integerValue(platform::objectForKey(reply, "status")) == 0 &&
+           !platform::textForKey(platform::objectForKey(reply, "worker"), "id").empty();
+}
 } // namespace
 
 std::string TRVNLoginViewController::imageHost() {
+    Value named = platform::UserDefaults::standard().objectForKey(defaultsKey::imageHost);
+    if (named.is_string() && !named.get<std::string>().empty()) {
+        return named.get<std::string>();
+    }
     return PELORIN_IMAGE_HOST;
 }
 
@@ -164,7 +175,7 @@ void TRVNLoginViewController::loadData() {
     auto self = sharedAs<TRVNLoginViewController>();
     request->startAsynchronous(
         [self](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) == 0) {
+            if (logsInAWorker(reply)) {
                 self->succeeded(reply);
             } else {
                 self->refused(reply);

@@ -30,7 +30,8 @@ public:
 
     // The photo address: the image host and the picture path with exactly one "/" between.
     static std::string photoURL(std::string_view host, std::string_view path);
-    // The image host set at build time.
+    // The image host: "IMAGE_HOST" of the user defaults (a run sets it with -IMAGE_HOST ADDRESS,
+    // as -HOST_SET sets the API host), else the one set at build time.
     static std::string imageHost();
 
     const std::shared_ptr<platform::TextField>& accountField() const { return textFieldAccount_; }

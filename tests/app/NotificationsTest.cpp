@@ -3,6 +3,8 @@
 #include "platform/core/Bundle.h"
 #include "platform/device/PushClient.h"
 
+#include <algorithm>
+
 namespace {
 
 using platform::Value;
@@ -134,6 +136,29 @@ TEST_F(Notifications, theNewOrderSeriesRingsEveryTwoSecondsForTwoMinutesAndIsRep
     auto pending = platform::LocalNotificationScheduler::shared().scheduled();
     EXPECT_EQ(pending.front().fireDate, clock->now() + 2);
     EXPECT_EQ(pending[59].fireDate, clock->now() + 120);
+}
+
+TEST_F(Notifications, ringingNeverPushesTheDailyRemindersOut) {
+    setSwitches(1, 1);
+    platform::Application::shared().enterBackground();
+    scheduleReminder(defaultsKey::startTime, clock->now() + 3600);
+    scheduleReminder(defaultsKey::endTime, clock->now() + 7200);
+    // New orders, updates and cancellations, more than the platform keeps pending.
+    const int voices[] = {11, 10, 12, 12, 11, 12, 11, 12, 10, 11, 11, 12, 12, 11, 12, 11, 12, 11};
+    for (int voice : voices) {
+        platform::PushClient::shared().receive(payload(R"({"voice": )" + std::to_string(voice) + "}"));
+        auto keys = pendingKeys();
+        ASSERT_LE(keys.size(), platform::LocalNotificationScheduler::maxPending) << voice;
+        ASSERT_GE(keys.size(), 2u);
+        EXPECT_EQ((std::vector<std::string>(keys.end() - 2, keys.end())),
+                  (std::vector<std::string>{defaultsKey::startTime, defaultsKey::endTime}))
+            << "after voice " << voice;
+    }
+    // The room was made by the series' last notifications: it still rings from two seconds on.
+    auto keys = pendingKeys();
+    EXPECT_EQ(keys.size(), platform::LocalNotificationScheduler::maxPending);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "2"), 1 + 9);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "120"), 0);
 }
 
 TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders) {

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
+#include "platform/core/Log.h"
 #include "platform/device/PushClient.h"
 
 namespace {
@@ -91,6 +92,102 @@ TEST_F(UserData, thePasswordLivesInTheCredentialStoreOnly) {
     EXPECT_EQ(credentials->secret(TRVNUserData::credentialService, "w02"), "old-secret");
     restart();
     EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w02"}}));
+}
+
+TEST_F(UserData, thePushClientsAnswerGoesToTheCallbackTheAppGave) {
+    TRVNTool::setSomeObject(loginReply(), defaultsKey::loginInformation);
+    std::vector<std::pair<std::set<std::string>, std::string>> answers;
+    TRVNUserData::setTagsAliasCallback(
+        [&](int code, const std::set<std::string>& tags, const std::string& alias) {
+            EXPECT_EQ(code, 0);
+            answers.emplace_back(tags, alias);
+        });
+    user().setData();
+    sim->runUntilIdle();
+    EXPECT_EQ(answers, (decltype(answers){{{"17"}, "17"}}));
+
+    // A new process has nobody to tell until the app says who.
+    restart();
+    user().setData();
+    sim->runUntilIdle();
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+// A credential store that can refuse, and counts how often it is read.
+class ScriptedStore : public platform::CredentialStore {
+public:
+    bool setSecret(const std::string& service, const std::string& account,
+                   const std::string& secret) override {
+        return !refuses && kept.setSecret(service, account, secret);
+    }
+    std::optional<std::string> secret(const std::string& service, const std::string& account) override {
+        ++reads;
+        return kept.secret(service, account);
+    }
+    bool removeSecret(const std::string& service, const std::string& account) override {
+        return kept.removeSecret(service, account);
+    }
+
+    bool refuses = false;
+    int reads = 0;
+    platform::testing::InMemoryCredentialStore kept;
+};
+
+TEST_F(UserData, aRefusedPasswordIsLoggedAndTheSavedCopyStaysWhereItWas) {
+    auto store = std::make_shared<ScriptedStore>();
+    TRVNUserData::setCredentialStore(store);
+    std::vector<std::string> logged;
+    platform::ScopedLogSink sink([&](const std::string& line) {
+        if (line.find("credential store") != std::string::npos) {
+            logged.push_back(line);
+        }
+    });
+    store->refuses = true;
+
+    // An older install's password in the clear stays there until the store takes it.
+    const Value plain{{"account", "w02"}, {"password", "old-secret"}};
+    TRVNTool::setSomeObject(plain, defaultsKey::login);
+    restart();
+    user().setData();
+    EXPECT_EQ(user().strWorkPassword, "old-secret");
+    restart();
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), plain);
+
+    // A login the store refuses: the run goes on with it, and what was saved stays.
+    store->refuses = false;
+    ASSERT_TRUE(TRVNUserData::saveLogin("w01", "secret1"));
+    store->refuses = true;
+    EXPECT_FALSE(TRVNUserData::saveLogin("w01", "secret2"));
+    user().setData();
+    EXPECT_EQ(user().strWorkPassword, "secret2");
+    restart();
+    user().setData();
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w01"}}));
+    EXPECT_EQ(user().strWorkPassword, "secret1");
+
+    ASSERT_EQ(logged.size(), 2u);
+    for (const auto& line : logged) {
+        EXPECT_NE(line.find("refused"), std::string::npos) << line;
+        EXPECT_EQ(line.find("secret"), std::string::npos) << "no password in the log: " << line;
+    }
+}
+
+TEST_F(UserData, thePasswordIsReadFromTheStoreOnceARun) {
+    auto store = std::make_shared<ScriptedStore>();
+    TRVNUserData::setCredentialStore(store);
+    store->kept.setSecret(TRVNUserData::credentialService, "w01", "secret1");
+    TRVNTool::setSomeObject(Value{{"account", "w01"}}, defaultsKey::login);
+    for (int i = 0; i < 3; ++i) {
+        user().setData();
+    }
+    EXPECT_EQ(user().strWorkPassword, "secret1");
+    EXPECT_EQ(store->reads, 1);
+
+    // A new login is known without asking the store again.
+    ASSERT_TRUE(TRVNUserData::saveLogin("w01", "secret2"));
+    user().setData();
+    EXPECT_EQ(user().strWorkPassword, "secret2");
+    EXPECT_EQ(store->reads, 1);
 }
 
 TEST_F(UserData, missingPreferencesFallBackOneByOne) {

@@ -2,6 +2,7 @@
 #include "common/NSStringVerification.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
+#include "platform/testing/RecordingUrlOpener.h"
 
 #include <optional>
 
@@ -120,6 +121,18 @@ TEST_F(Utilities, emojiAreLookedUpByTheirUtf16Spelling) {
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(isEMoji(text), expected) << emojiKey(text);
     }
+}
+
+TEST_F(Utilities, aCallGoesOutAsTheNumberWasWrittenAndANumberWithABlankPlacesNone) {
+    auto opener = std::make_shared<platform::testing::RecordingUrlOpener>();
+    platform::UrlOpener::setShared(opener);
+    auto view = platform::View::make();
+    const bool dashed = TRVNTool::callPhone("138-0013-8000", view);
+    const bool blank = TRVNTool::callPhone("138 0013 8000", view);
+    platform::UrlOpener::setShared(nullptr);
+    EXPECT_TRUE(dashed);
+    EXPECT_FALSE(blank);
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"tel:138-0013-8000"});
 }
 
 TEST_F(Utilities, archivesAndDefaultsRoundTrip) {

@@ -145,6 +145,11 @@ TEST_F(Login, aRefusalForgetsTheLoginKeepsWhatWasTypedAndShowsTheMessage) {
     const Case cases[] = {
         {{{"status", 1}, {"msg", "密码错误"}}, "密码错误"},
         {{{"status", "2"}}, ""},
+        // A yes without a worker to log in is no login either.
+        {{{"status", 0}, {"msg", "登录成功"}}, "登录成功"},
+        {{{"status", 0}, {"worker", "17"}}, ""},
+        {{{"status", 0}, {"worker", {{"account", "worker"}}}}, ""},
+        {{{"status", 0}, {"worker", {{"id", ""}, {"account", "worker"}}}}, ""},
     };
     for (const auto& c : cases) {
         transport->enqueue("workerlogin", Reply::json(c.reply));
@@ -193,6 +198,30 @@ TEST_F(Login, afterALogoutTheFormComesFilledWithTheLastWorkerAndPhoto) {
     EXPECT_EQ(platform::imageURL(*login->photo()), TRVNLoginViewController::imageHost() + "/upload/17.png");
     EXPECT_EQ(login->photo()->image(), platform::Image::named("Default_Square@2x"))
         << "until the photo arrives";
+}
+
+TEST_F(Login, theImageHostCanBeNamedForTheRunAndFallsBackToTheBuildSetting) {
+    const std::string built = TRVNLoginViewController::imageHost(); // nothing named yet
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string host;
+    };
+    const Case cases[] = {
+        {{"pelorin-worker", "-IMAGE_HOST", "http://127.0.0.1:8123"}, "http://127.0.0.1:8123"},
+        {{"pelorin-worker", "-IMAGE_HOST", ""}, built},
+        {{"pelorin-worker"}, built},
+    };
+    TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}, {"picurl", "/upload/17.png"}}}},
+                            defaultsKey::loginInformation);
+    TRVNUserData::sharedUserData().setData();
+    for (const auto& c : cases) {
+        platform::UserDefaults::standard().setArgumentDomain(c.arguments);
+        open();
+        EXPECT_EQ(platform::imageURL(*login->photo()), c.host + "/upload/17.png") << c.host;
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
+    platform::UserDefaults::standard().setArgumentDomain({});
 }
 
 TEST_F(Login, thePhotoAddressHasExactlyOneSlashBetweenHostAndPath) {

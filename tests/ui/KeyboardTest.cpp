@@ -119,6 +119,18 @@ TEST_F(Form, TextViewReportsShouldChangeThenDidChange) {
     EXPECT_EQ(events.back(), "should change #3");
 }
 
+TEST_F(Form, OneLineFieldsTakePastedLineBreaksAsBlanksAndTextViewsKeepThem) {
+    ASSERT_TRUE(sim.tap(account));
+    events.clear();
+    ASSERT_TRUE(sim.paste("138\n1111\r\n2222\r3\u2028"));
+    EXPECT_EQ(account->text(), "138 1111 2222 3 ");
+    // The delegate is asked about what would go in.
+    EXPECT_EQ(events, std::vector<std::string>{"change #1 0+0 '138 1111 2222 3 '"});
+    ASSERT_TRUE(sim.tap(notes));
+    ASSERT_TRUE(sim.paste("第一行\n第二行"));
+    EXPECT_EQ(notes->text(), "第一行\n第二行");
+}
+
 TEST_F(Form, ARefusingDelegateKeepsFocusOutAndTypingNeedsAField) {
     struct Closed : TextFieldDelegate {
         bool textFieldShouldBeginEditing(TextField&) override { return false; }
