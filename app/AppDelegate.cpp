@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ViewController.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -54,7 +56,13 @@ constexpr std::array<Voice, 3> voices{{
 }};
 
 bool isDailyReminder(const std::string& key) {
-    return key == "startTime" || key == "endTime";
+    return key == defaultsKey::startTime || key == defaultsKey::endTime;
+}
+
+// What clearLocationNotification cancels: ours, and not a daily reminder.
+bool isRinging(const platform::LocalNotification& notification) {
+    return !notification.userInfo.is_null() &&
+           !isDailyReminder(platform::textForKey(notification.userInfo, "key"));
 }
 
 constexpr const char* storeOpenFailure = "Failed to initialize the application's saved data";
@@ -73,6 +81,12 @@ bool AppDelegate::didFinishLaunchingWithOptions(Application& application, const 
     window->setBackgroundColor(platform::Color::white());
     window->makeKeyAndVisible();
 
+    TRVNUserData::setTagsAliasCallback(
+        [weak = weak_from_this()](int code, const std::set<std::string>& tags, const std::string& alias) {
+            if (auto self = weak.lock()) {
+                self->tagsAliasCallback(code, tags, alias);
+            }
+        });
     TRVNUserData::sharedUserData().setData();
 
     auto navigation = platform::NavigationController::make(std::make_shared<ViewController>());
@@ -140,7 +154,7 @@ void AppDelegate::didUpdateUserLocation(platform::LocationService& service,
     service.stopUserLocationService();
     TRVNTool::setSomeObject(
         Value{{"lat", sixDecimals(where.latitude)}, {"long", sixDecimals(where.longitude)}},
-        "kThelatitudeAndLongitude");
+        defaultsKey::location);
 }
 
 void AppDelegate::didUpdateUserHeading(platform::LocationService&, const platform::UserLocation& location) {
@@ -172,7 +186,8 @@ void AppDelegate::applicationDidEnterBackground(Application&) {
 }
 
 void AppDelegate::applicationDidBecomeActive(Application& application) {
-    platform::NotificationCenter::defaultCenter().post("TRVNOrderViewController", Value{{"type", "刷新"}});
+    platform::NotificationCenter::defaultCenter().post(notice::order,
+                                                       Value{{notice::typeKey, notice::refresh}});
     application.setApplicationIconBadgeNumber(0);
     boolStatus = true;
     clearLocationNotification();
@@ -192,7 +207,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(Application&,
 
 void AppDelegate::tagsAliasCallback(int, const std::set<std::string>&, const std::string&) {
     auto& defaults = platform::UserDefaults::standard();
-    defaults.setObject(platform::PushClient::shared().registrationID(), "devToken");
+    defaults.setObject(platform::PushClient::shared().registrationID(), defaultsKey::devToken);
     defaults.synchronize();
 }
 
@@ -221,8 +236,8 @@ void AppDelegate::didReceiveRemoteNotification(Application&, const Value& userIn
     } else {
         scheduleRinging(soundName, aps);
     }
-    platform::NotificationCenter::defaultCenter().post("TRVNGrabSingleViewController",
-                                                       Value{{"type", "刷新"}});
+    platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
+                                                       Value{{notice::typeKey, notice::refresh}});
 }
 
 void AppDelegate::playAlert(const std::string& soundPath) {
@@ -272,7 +287,27 @@ void AppDelegate::creatLocationNotification(int delay, const std::string& withNa
         notification.soundName = withName;
     }
     notification.userInfo = Value{{"key", std::to_string(delay)}};
-    platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    if (makeRoomForRinging()) {
+        platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    }
+}
+
+// The platform keeps only so many pending and drops the ones that fire last, which would be the
+// daily reminders: the ringing notification that fires last gives way instead, and with none to
+// give way the new one is not scheduled.
+bool AppDelegate::makeRoomForRinging() {
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    auto pending = scheduler.scheduled();
+    if (pending.size() < platform::LocalNotificationScheduler::maxPending) {
+        return true;
+    }
+    auto last = std::find_if(pending.rbegin(), pending.rend(), isRinging);
+    if (last == pending.rend()) {
+        platform::log("local notifications: no room for a ringing notification beside the reminders");
+        return false;
+    }
+    scheduler.cancel(*last);
+    return true;
 }
 
 void AppDelegate::didReceiveLocalNotification(Application& application, const Value& notification) {
@@ -283,17 +318,14 @@ void AppDelegate::didReceiveLocalNotification(Application& application, const Va
                                   platform::textForKey(notification, "alertAction"))
             ->show();
     }
-    platform::NotificationCenter::defaultCenter().post("refreshIsWork", userInfo);
+    platform::NotificationCenter::defaultCenter().post(notice::refreshIsWork, userInfo);
     application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() - 1);
 }
 
 void AppDelegate::clearLocationNotification() {
     auto& scheduler = platform::LocalNotificationScheduler::shared();
     for (const auto& pending : scheduler.scheduled()) {
-        if (pending.userInfo.is_null()) {
-            continue;
-        }
-        if (!isDailyReminder(platform::textForKey(pending.userInfo, "key"))) {
+        if (isRinging(pending)) {
             scheduler.cancel(pending);
         }
     }

@@ -76,6 +76,7 @@ private:
     void startAnalytics();
     void playAlert(const std::string& soundPath);
     void scheduleRinging(const std::string& soundName, const platform::Value& aps);
+    bool makeRoomForRinging();
 
     std::string strNewVersionUrl_;
     std::unique_ptr<LocalDataStore> context_;

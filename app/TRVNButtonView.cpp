@@ -5,12 +5,12 @@
 using platform::Rect;
 
 std::shared_ptr<TRVNButtonView> TRVNButtonView::make(Rect frame) {
-    auto item = std::make_shared<TRVNButtonView>(frame);
+    auto item = std::make_shared<TRVNButtonView>(platform::PassKey<TRVNButtonView>(), frame);
     item->build();
     return item;
 }
 
-TRVNButtonView::TRVNButtonView(Rect frame) : View(frame) {}
+TRVNButtonView::TRVNButtonView(platform::PassKey<TRVNButtonView>, Rect frame) : View(frame) {}
 
 platform::Color TRVNButtonView::selectedColor() {
     return platform::Color::rgb(252, 64, 77);

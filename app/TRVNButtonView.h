@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/PassKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -11,7 +12,7 @@
 class TRVNButtonView : public platform::View {
 public:
     static std::shared_ptr<TRVNButtonView> make(platform::Rect frame);
-    explicit TRVNButtonView(platform::Rect frame);
+    TRVNButtonView(platform::PassKey<TRVNButtonView>, platform::Rect frame);
 
     static platform::Color selectedColor();
     static platform::Color normalColor();

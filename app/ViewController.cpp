@@ -2,6 +2,7 @@
 
 #include "app/TRVNButtonView.h"
 #include "common/TRVNLoginViewController.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNUserData.h"
 #include "orders/TRVNGrabSingleViewController.h"
 #include "orders/TRVNOrderViewController.h"
@@ -125,7 +126,7 @@ void ViewController::allNo() {
 void ViewController::addNotifation() {
     std::weak_ptr<ViewController> weak = sharedAs<ViewController>();
     observer_ = platform::NotificationCenter::defaultCenter().addObserver(
-        "ViewControllerWillChange", [weak](const platform::Notification& notification) {
+        notice::viewControllerWillChange, [weak](const platform::Notification& notification) {
             if (auto self = weak.lock()) {
                 self->ViewControllerWillChange(notification);
             }
@@ -133,7 +134,7 @@ void ViewController::addNotifation() {
 }
 
 void ViewController::ViewControllerWillChange(const platform::Notification& notification) {
-    if (platform::textForKey(notification.object, "name") != "注销") {
+    if (platform::textForKey(notification.object, notice::nameKey) != notice::logout) {
         return;
     }
     hideView();

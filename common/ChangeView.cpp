@@ -21,12 +21,12 @@ double screenWidth() {
 } // namespace
 
 std::shared_ptr<ChangeView> ChangeView::make(platform::Rect frame) {
-    auto view = std::make_shared<ChangeView>(frame);
+    auto view = std::make_shared<ChangeView>(platform::PassKey<ChangeView>(), frame);
     view->build();
     return view;
 }
 
-ChangeView::ChangeView(platform::Rect frame) : View(frame) {}
+ChangeView::ChangeView(platform::PassKey<ChangeView>, platform::Rect frame) : View(frame) {}
 
 void ChangeView::build() {
     const double width = screenWidth();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ChangeViewDelegate.h"
+#include "platform/core/PassKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -20,7 +21,7 @@ public:
     static constexpr double stripHeight = 40;
 
     static std::shared_ptr<ChangeView> make(platform::Rect frame);
-    explicit ChangeView(platform::Rect frame);
+    ChangeView(platform::PassKey<ChangeView>, platform::Rect frame);
 
     // Held weakly: the owner holds the tab view and is its delegate.
     void setDelegate(std::weak_ptr<ChangeViewDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -5,12 +5,12 @@
 using platform::Color;
 
 std::shared_ptr<CowTextField> CowTextField::make(platform::Rect frame) {
-    auto row = std::make_shared<CowTextField>(frame);
+    auto row = std::make_shared<CowTextField>(platform::PassKey<CowTextField>(), frame);
     row->build();
     return row;
 }
 
-CowTextField::CowTextField(platform::Rect frame) : View(frame) {}
+CowTextField::CowTextField(platform::PassKey<CowTextField>, platform::Rect frame) : View(frame) {}
 
 // The row height is taken once, here.
 void CowTextField::build() {

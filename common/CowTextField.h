@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/PassKey.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -11,7 +12,7 @@
 class CowTextField : public platform::View {
 public:
     static std::shared_ptr<CowTextField> make(platform::Rect frame);
-    explicit CowTextField(platform::Rect frame);
+    CowTextField(platform::PassKey<CowTextField>, platform::Rect frame);
 
     std::shared_ptr<platform::Label> labelTitle;
     std::shared_ptr<platform::TextField> textFieldContent;

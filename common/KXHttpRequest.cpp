@@ -1,5 +1,6 @@
 #include "common/KXHttpRequest.h"
 
+#include "common/TRVNNames.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
@@ -86,8 +87,8 @@ void KXHttpRequest::fail(const platform::HttpError& error) {
         TRVNUserData::sharedUserData().addAlertViewWithTitleMsg(connectionLostMessage);
         break;
     case platform::HttpErrorCode::TimedOut:
-        platform::NotificationCenter::defaultCenter().post("TRVNGrabSingleViewController",
-                                                           platform::Value{{"type", "请求超时"}});
+        platform::NotificationCenter::defaultCenter().post(
+            notice::grabSingle, platform::Value{{notice::typeKey, notice::timedOut}});
         break;
     default:
         break;

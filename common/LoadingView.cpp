@@ -42,12 +42,12 @@ std::shared_ptr<LoadingView> LoadingView::initWithView(const std::shared_ptr<Vie
     if (auto scroll = std::dynamic_pointer_cast<platform::ScrollView>(view)) {
         scroll->setScrollEnabled(false);
     }
-    auto overlay = std::make_shared<LoadingView>(view->bounds());
+    auto overlay = std::make_shared<LoadingView>(platform::PassKey<LoadingView>(), view->bounds());
     overlay->build(view->bounds());
     return overlay;
 }
 
-LoadingView::LoadingView(Rect bounds) : View(bounds) {}
+LoadingView::LoadingView(platform::PassKey<LoadingView>, Rect bounds) : View(bounds) {}
 
 void LoadingView::build(Rect bounds) {
     const double barHeight = navigationBarHeight();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TRVNNames.h"
+#include "platform/core/PassKey.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 
@@ -9,7 +11,7 @@
 // touches while a request runs. Screens show and hide it through the class calls only.
 class LoadingView : public platform::View {
 public:
-    static constexpr const char* requestSuccessKey = "requestSuccess";
+    static constexpr const char* requestSuccessKey = defaultsKey::requestSuccess;
     static constexpr double mascotSize = 70;
 
     // Adds one more overlay on top of the view; an absent view gets none.
@@ -21,7 +23,7 @@ public:
 
     // An overlay sized for the view; a covered scroll view stops scrolling until the hide.
     static std::shared_ptr<LoadingView> initWithView(const std::shared_ptr<platform::View>& view);
-    explicit LoadingView(platform::Rect bounds);
+    LoadingView(platform::PassKey<LoadingView>, platform::Rect bounds);
 
     const std::shared_ptr<platform::ImageView>& mascot() const { return imgAnimation_; }
 

@@ -20,12 +20,12 @@ constexpr const char* loadingText = "努力加载中...";
 } // namespace
 
 std::shared_ptr<RefreshView> RefreshView::make() {
-    auto header = std::make_shared<RefreshView>();
+    auto header = std::make_shared<RefreshView>(platform::PassKey<RefreshView>());
     header->build();
     return header;
 }
 
-RefreshView::RefreshView() {
+RefreshView::RefreshView(platform::PassKey<RefreshView>) {
     const double width = platform::Screen::main().bounds().size.width;
     setFrame({0, -height, width, height});
     setBackgroundColor(Color::clear());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/PassKey.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -27,7 +28,7 @@ public:
     enum State { Pulling = 0, Armed = 1, Opening = 2, Loading = 3, Resting = 4 };
 
     static std::shared_ptr<RefreshView> make();
-    RefreshView();
+    explicit RefreshView(platform::PassKey<RefreshView>);
     ~RefreshView() override;
 
     // The header hangs in the scroll view, which it does not keep alive.

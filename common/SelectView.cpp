@@ -28,12 +28,12 @@ std::shared_ptr<platform::View> hairline(double top, double width) {
 } // namespace
 
 std::shared_ptr<SelectView> SelectView::make(platform::Rect frame) {
-    auto view = std::make_shared<SelectView>(frame);
+    auto view = std::make_shared<SelectView>(platform::PassKey<SelectView>(), frame);
     view->build();
     return view;
 }
 
-SelectView::SelectView(platform::Rect) : View(screen()) {
+SelectView::SelectView(platform::PassKey<SelectView>, platform::Rect) : View(screen()) {
     setBackgroundColor(Color::rgb(100, 100, 100, 0.3));
     setHidden(true);
 }

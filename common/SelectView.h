@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SelectViewDelegate.h"
+#include "platform/core/PassKey.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -26,7 +27,7 @@ public:
     static constexpr double slideSeconds = 0.2;
 
     static std::shared_ptr<SelectView> make(platform::Rect frame = {});
-    explicit SelectView(platform::Rect frame = {});
+    SelectView(platform::PassKey<SelectView>, platform::Rect frame);
 
     // The delegate is also the screen whose view height places the sheet; held weakly.
     void setDelegate(std::weak_ptr<SelectViewDelegate> delegate) { delegate_ = std::move(delegate); }

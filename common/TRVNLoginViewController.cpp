@@ -4,12 +4,15 @@
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Text.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -42,13 +45,18 @@ std::shared_ptr<platform::View> circle(double width, double bandHeight, double s
     return view;
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
+// A yes that names no worker would log in nobody, under the id "": it counts as a refusal.
+bool logsInAWorker(const Value& reply) {
+    return platform::integerValue(platform::objectForKey(reply, "status")) == 0 &&
+           !platform::textForKey(platform::objectForKey(reply, "worker"), "id").empty();
 }
 } // namespace
 
 std::string TRVNLoginViewController::imageHost() {
+    Value named = platform::UserDefaults::standard().objectForKey(defaultsKey::imageHost);
+    if (named.is_string() && !named.get<std::string>().empty()) {
+        return named.get<std::string>();
+    }
     return PELORIN_IMAGE_HOST;
 }
 
@@ -159,7 +167,7 @@ void TRVNLoginViewController::btnClick(platform::Button& sender) {
 void TRVNLoginViewController::loadData() {
     auto request = KXHttpRequest::initWithURLString(setHOST(loginPath));
     request->setPostValue(textFieldAccount_->text(), "account");
-    request->setPostValue(lowerCase(md5(textFieldPassword_->text())), "password");
+    request->setPostValue(platform::Text::asciiLowercase(md5(textFieldPassword_->text())), "password");
     request_ = request;
     LoadingView::showWithView(view());
 
@@ -167,7 +175,7 @@ void TRVNLoginViewController::loadData() {
     auto self = sharedAs<TRVNLoginViewController>();
     request->startAsynchronous(
         [self](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) == 0) {
+            if (logsInAWorker(reply)) {
                 self->succeeded(reply);
             } else {
                 self->refused(reply);
@@ -178,19 +186,19 @@ void TRVNLoginViewController::loadData() {
 }
 
 void TRVNLoginViewController::refused(const Value& reply) {
-    TRVNTool::setSomeObject(Value(), "kLoginInformation");
+    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
     TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
 }
 
 void TRVNLoginViewController::succeeded(const Value& reply) {
-    TRVNTool::setSomeObject(reply, "kLoginInformation");
+    TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
     TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     dismissViewController(true, [] {
         TRVNUserData::sharedUserData().refresh();
-        platform::NotificationCenter::defaultCenter().post("TRVNGrabSingleViewController",
-                                                           Value{{"type", "刷新状态"}});
+        platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
+                                                           Value{{notice::typeKey, notice::refreshState}});
     });
 }

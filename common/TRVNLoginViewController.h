@@ -2,6 +2,7 @@
 
 #include "common/KeyBoardNew.h"
 #include "common/TRVNBaseViewController.h"
+#include "common/TRVNNames.h"
 #include "common/keyBoardDelegateNew.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -19,7 +20,7 @@ class KXHttpRequest;
 class TRVNLoginViewController : public TRVNBaseViewController, public keyBoardDelegateNew {
 public:
     static constexpr int loginTag = 234;
-    static constexpr const char* loginPath = "index.php/Home/Livemanager/workerlogin";
+    static constexpr const char* loginPath = api::workerLogin;
     static constexpr const char* accountPrompt = "请输入用户名";
     static constexpr const char* passwordPrompt = "请输入6-20位的数字或者字母";
 
@@ -29,7 +30,8 @@ public:
 
     // The photo address: the image host and the picture path with exactly one "/" between.
     static std::string photoURL(std::string_view host, std::string_view path);
-    // The image host set at build time.
+    // The image host: "IMAGE_HOST" of the user defaults (a run sets it with -IMAGE_HOST ADDRESS,
+    // as -HOST_SET sets the API host), else the one set at build time.
     static std::string imageHost();
 
     const std::shared_ptr<platform::TextField>& accountField() const { return textFieldAccount_; }

@@ -35,6 +35,7 @@ inline constexpr char host[] = "HOST_SET";
 inline constexpr char devToken[] = "devToken";
 inline constexpr char location[] = "kThelatitudeAndLongitude";
 inline constexpr char requestSuccess[] = "requestSuccess";
+inline constexpr char imageHost[] = "IMAGE_HOST";
 
 // Keys inside "KPush".
 inline constexpr char video[] = "video";

@@ -16,12 +16,12 @@ std::shared_ptr<platform::Label> line(double top, double fontSize) {
 } // namespace
 
 std::shared_ptr<TRVNNotDataView> TRVNNotDataView::make(platform::Rect frame) {
-    auto placeholder = std::make_shared<TRVNNotDataView>(frame);
+    auto placeholder = std::make_shared<TRVNNotDataView>(platform::PassKey<TRVNNotDataView>(), frame);
     placeholder->build();
     return placeholder;
 }
 
-TRVNNotDataView::TRVNNotDataView(platform::Rect frame) : View(frame) {
+TRVNNotDataView::TRVNNotDataView(platform::PassKey<TRVNNotDataView>, platform::Rect frame) : View(frame) {
     setBackgroundColor(Color::rgb(236, 236, 236));
 }
 

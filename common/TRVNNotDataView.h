@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/PassKey.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -9,7 +10,7 @@
 class TRVNNotDataView : public platform::View {
 public:
     static std::shared_ptr<TRVNNotDataView> make(platform::Rect frame);
-    explicit TRVNNotDataView(platform::Rect frame);
+    TRVNNotDataView(platform::PassKey<TRVNNotDataView>, platform::Rect frame);
 
     void showView(const std::shared_ptr<platform::View>& view);
     void hideView();

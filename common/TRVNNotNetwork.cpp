@@ -29,12 +29,12 @@ void TRVNNotNetwork::hideView(const std::shared_ptr<View>& view) {
 }
 
 std::shared_ptr<TRVNNotNetwork> TRVNNotNetwork::make(platform::Rect frame) {
-    auto placeholder = std::make_shared<TRVNNotNetwork>(frame);
+    auto placeholder = std::make_shared<TRVNNotNetwork>(platform::PassKey<TRVNNotNetwork>(), frame);
     placeholder->build();
     return placeholder;
 }
 
-TRVNNotNetwork::TRVNNotNetwork(platform::Rect frame) : View(frame) {
+TRVNNotNetwork::TRVNNotNetwork(platform::PassKey<TRVNNotNetwork>, platform::Rect frame) : View(frame) {
     setBackgroundColor(Color::rgb(246, 246, 246));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/PassKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 
@@ -17,7 +18,7 @@ public:
     static void hideView(const std::shared_ptr<platform::View>& view);
 
     static std::shared_ptr<TRVNNotNetwork> make(platform::Rect frame);
-    explicit TRVNNotNetwork(platform::Rect frame);
+    TRVNNotNetwork(platform::PassKey<TRVNNotNetwork>, platform::Rect frame);
 
     void btnClick(platform::Button& sender);
 

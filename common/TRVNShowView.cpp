@@ -19,14 +19,14 @@ Rect toastFrame() {
 } // namespace
 
 std::shared_ptr<TRVNShowView> TRVNShowView::make() {
-    auto toast = std::make_shared<TRVNShowView>();
+    auto toast = std::make_shared<TRVNShowView>(platform::PassKey<TRVNShowView>());
     toast->build();
     // The loop holds the toast until it has gone.
     platform::RunLoop::main().after(lifetime, [toast] { toast->hidden(); });
     return toast;
 }
 
-TRVNShowView::TRVNShowView() : View(toastFrame()) {}
+TRVNShowView::TRVNShowView(platform::PassKey<TRVNShowView>) : View(toastFrame()) {}
 
 void TRVNShowView::build() {
     setCornerRadius(5);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/PassKey.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -23,7 +24,7 @@ public:
     static void hideView(const std::shared_ptr<platform::View>& view);
 
     static std::shared_ptr<TRVNShowView> make();
-    TRVNShowView();
+    explicit TRVNShowView(platform::PassKey<TRVNShowView>);
 
     void hidden();
 

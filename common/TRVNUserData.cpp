@@ -1,14 +1,15 @@
 #include "common/TRVNUserData.h"
 
-#include "app/AppDelegate.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/CredentialStore.h"
-#include "platform/device/PushClient.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
+
+#include <utility>
 
 using platform::Value;
 
@@ -22,6 +23,11 @@ std::unique_ptr<TRVNUserData>& instance() {
 std::shared_ptr<platform::CredentialStore>& storeSlot() {
     static std::shared_ptr<platform::CredentialStore> store;
     return store;
+}
+
+platform::PushClient::TagsCallback& tagsAliasSlot() {
+    static platform::PushClient::TagsCallback callback;
+    return callback;
 }
 
 std::string pushFlag(const Value& push, const char* key, const char* fallback) {
@@ -42,6 +48,7 @@ TRVNUserData& TRVNUserData::sharedUserData() {
 
 void TRVNUserData::reset() {
     instance().reset();
+    tagsAliasSlot() = nullptr;
 }
 
 std::string TRVNUserData::defaultHOST() {
@@ -56,7 +63,7 @@ void TRVNUserData::setData() {
 }
 
 void TRVNUserData::loadLoginInformation() {
-    Value information = TRVNTool::someObjectForKey("kLoginInformation");
+    Value information = TRVNTool::someObjectForKey(defaultsKey::loginInformation);
     if (platform::isMissing(information)) {
         for (auto* text : {&strWorkId, &strTheServiceProvider, &strWorkSex, &strWorkTelphone, &strWorkName,
                            &strWorkBriefIntroduction, &strWorkCity, &strWorkEid}) {
@@ -85,52 +92,65 @@ void TRVNUserData::loadLoginInformation() {
 }
 
 void TRVNUserData::loadLogin() {
-    Value login = TRVNTool::someObjectForKey("kLogin");
-    if (platform::isMissing(login)) {
+    if (!login_) {
+        Value stored = TRVNTool::someObjectForKey(defaultsKey::login);
+        if (platform::isMissing(stored)) {
+            return;
+        }
+        readLogin(stored);
+    }
+    strWorkAccount = login_->account;
+    strWorkPassword = login_->password;
+}
+
+// The store may be a keyring that answers slowly, so it is asked once a run.
+void TRVNUserData::readLogin(const Value& stored) {
+    std::string account = platform::textForKey(stored, "account");
+    if (stored.is_object() && stored.contains("password")) {
+        // An older install kept the password in the clear: move it to the credential store.
+        saveLogin(account, platform::textForKey(stored, "password"));
         return;
     }
-    strWorkAccount = platform::textForKey(login, "account");
-    if (login.is_object() && login.contains("password")) {
-        // An older install kept the password in the clear: move it to the credential store.
-        saveLogin(strWorkAccount, platform::textForKey(login, "password"));
-    }
     auto store = credentialStore();
-    strWorkPassword = store ? store->secret(credentialService, strWorkAccount).value_or("") : "";
+    login_ = Login{account, store ? store->secret(credentialService, account).value_or("") : ""};
 }
 
 void TRVNUserData::loadPush() {
-    Value push = TRVNTool::someObjectForKey("KPush");
-    intVideo = platform::integerValue(pushFlag(push, "video", "1"));
-    intVibration = platform::integerValue(pushFlag(push, "vibration", "1"));
-    intIsWork = platform::integerValue(pushFlag(push, "boolIsWork", "1"));
-    stringStartTime = pushFlag(push, "startTime", "08:00");
-    stringEndTime = pushFlag(push, "endTime", "20:00");
+    Value push = TRVNTool::someObjectForKey(defaultsKey::push);
+    intVideo = platform::integerValue(pushFlag(push, defaultsKey::video, "1"));
+    intVibration = platform::integerValue(pushFlag(push, defaultsKey::vibration, "1"));
+    intIsWork = platform::integerValue(pushFlag(push, defaultsKey::isWork, "1"));
+    stringStartTime = pushFlag(push, defaultsKey::startTime, "08:00");
+    stringEndTime = pushFlag(push, defaultsKey::endTime, "20:00");
 }
 
-void TRVNUserData::saveLogin(const std::string& account, const std::string& password) {
-    if (auto store = credentialStore()) {
-        store->setSecret(credentialService, account, password);
+bool TRVNUserData::saveLogin(const std::string& account, const std::string& password) {
+    sharedUserData().login_ = Login{account, password};
+    auto store = credentialStore();
+    if (!store || !store->setSecret(credentialService, account, password)) {
+        platform::log("login: the credential store refused the password; the saved login stays as it was");
+        return false;
     }
-    TRVNTool::setSomeObject(Value{{"account", account}}, "kLogin");
+    TRVNTool::setSomeObject(Value{{"account", account}}, defaultsKey::login);
+    return true;
 }
 
 void TRVNUserData::refresh() {
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name :
-         {"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"}) {
-        center.post(name, Value{{"type", "刷新"}});
+    for (const char* name : {notice::my, notice::grabSingle, notice::order}) {
+        center.post(name, Value{{notice::typeKey, notice::refresh}});
     }
 }
 
 void TRVNUserData::upDateHOST(std::optional<std::string> host) {
     if (host) {
         auto& defaults = platform::UserDefaults::standard();
-        defaults.setObject(*host, "HOST_SET");
+        defaults.setObject(*host, defaultsKey::host);
         defaults.synchronize();
         sharedUserData().strHOST = *host;
         return;
     }
-    Value stored = platform::UserDefaults::standard().objectForKey("HOST_SET");
+    Value stored = platform::UserDefaults::standard().objectForKey(defaultsKey::host);
     if (stored.is_string() && !stored.get<std::string>().empty()) {
         strHOST = stored.get<std::string>();
     } else {
@@ -150,14 +170,11 @@ void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {
 
 void TRVNUserData::addPushTag() {
     const std::string& workId = sharedUserData().strWorkId;
-    platform::PushClient::shared().setTags(
-        {workId}, workId, [](int code, const std::set<std::string>& tags, const std::string& alias) {
-            auto delegate =
-                std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate());
-            if (delegate) {
-                delegate->tagsAliasCallback(code, tags, alias);
-            }
-        });
+    platform::PushClient::shared().setTags({workId}, workId, tagsAliasSlot());
+}
+
+void TRVNUserData::setTagsAliasCallback(platform::PushClient::TagsCallback callback) {
+    tagsAliasSlot() = std::move(callback);
 }
 
 void TRVNUserData::clearData() {

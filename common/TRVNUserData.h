@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/Value.h"
+#include "platform/device/PushClient.h"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,23 +47,35 @@ public:
     void upDateHOST(std::optional<std::string> host = std::nullopt);
     void addAlertViewWithTitleMsg(const std::string& msg);
     static void addPushTag();
+    // Who hears the push client's answer to `addPushTag`: the app's delegate, set at launch.
+    static void setTagsAliasCallback(platform::PushClient::TagsCallback callback);
     void clearData();
 
     // The password never sits in the user defaults: "kLogin" keeps the account and the
     // credential store keeps the password under it. Every writer of "kLogin" goes through here.
-    static void saveLogin(const std::string& account, const std::string& password);
+    // "kLogin" is rewritten only once the store has taken the password; a refusal is logged and
+    // leaves both as they were. Either way this run goes on with the login given.
+    static bool saveLogin(const std::string& account, const std::string& password);
     static constexpr const char* credentialService = "pelorin-worker";
     // The store of the worker's password; the desktop's keyring or file unless replaced.
     static std::shared_ptr<platform::CredentialStore> credentialStore();
     static void setCredentialStore(std::shared_ptr<platform::CredentialStore> store);
 
     static std::string defaultHOST();
-    // A fresh instance on next use, as at process start (tests and the benchmark).
+    // A fresh instance on next use and no tags callback, as at process start (tests and the benchmark).
     static void reset();
 
 private:
     TRVNUserData() = default;
     void loadLoginInformation();
     void loadLogin();
+    void readLogin(const platform::Value& stored);
     void loadPush();
+
+    // The account and password of this run: read from "kLogin" and the store once, then kept.
+    struct Login {
+        std::string account;
+        std::string password;
+    };
+    std::optional<Login> login_;
 };

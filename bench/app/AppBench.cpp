@@ -1,6 +1,7 @@
 // Cold start of the headless app with a stored login, up to the first laid-out frame of the
 // root container: the same AppDelegate steps a host runs, on fake services.
 #include "app/AppDelegate.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
@@ -40,7 +41,7 @@ void ColdStartToFirstLaidOutFrame(benchmark::State& state) {
     platform::LocationService::setSource(std::make_shared<platform::testing::FakeLocationSource>());
     TRVNUserData::setCredentialStore(std::make_shared<platform::testing::InMemoryCredentialStore>());
     TRVNTool::setSomeObject(platform::Value{{"status", 0}, {"worker", {{"id", "17"}, {"account", "w01"}}}},
-                            "kLoginInformation");
+                            defaultsKey::loginInformation);
     TRVNUserData::saveLogin("w01", "secret1");
 
     for (auto _ : state) {

@@ -32,7 +32,7 @@ void DefaultsSetAndSynchronize20KB(benchmark::State& state) {
     auto value = dictionaryOf20KB();
     for (auto _ : state) {
         value["status"] = state.iterations();
-        defaults.setObject(value, "kLoginInformation");
+        defaults.setObject(value, "loginReply");
         if (!defaults.synchronize())
             state.SkipWithError("synchronize failed");
     }
@@ -45,11 +45,10 @@ void PostToTenObservers(benchmark::State& state) {
     platform::NotificationCenter center;
     long long received = 0;
     for (int i = 0; i < 10; ++i)
-        center.addObserver("TRVNGrabSingleViewController",
-                           [&](const platform::Notification&) { ++received; });
-    platform::Value object = {{"type", "刷新"}};
+        center.addObserver("refresh", [&](const platform::Notification&) { ++received; });
+    platform::Value object = {{"type", "reload"}};
     for (auto _ : state)
-        center.post("TRVNGrabSingleViewController", object);
+        center.post("refresh", object);
     benchmark::DoNotOptimize(received);
     if (received != 10 * state.iterations())
         state.SkipWithError("observers missed a post");

@@ -10,7 +10,8 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, Callback callback,
-                                                          std::weak_ptr<const void> owner, const void* sender) {
+                                                          std::weak_ptr<const void> owner,
+                                                          const void* sender) {
     auto entry = std::make_shared<Entry>();
     entry->token = nextToken_++;
     entry->name = std::move(name);
@@ -69,9 +70,8 @@ void NotificationCenter::post(const Notification& notification) {
 }
 
 std::size_t NotificationCenter::observerCount() const {
-    return std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-        return !e->removed && (!e->hasOwner || !e->owner.expired());
-    });
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [](const auto& e) { return !e->removed && (!e->hasOwner || !e->owner.expired()); });
 }
 
 void NotificationCenter::reset() {

@@ -1,5 +1,6 @@
 #include "platform/core/RunLoop.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 
 #include <cerrno>
@@ -40,7 +41,10 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     timers_.swap(moved);
 }
 
-void RunLoop::post(Task task) { tasks_.push_back(std::move(task)); }
+void RunLoop::post(Task task) {
+    PLATFORM_CHECK(this != &main() || isMainThread(), "other threads hand work over with postFromAnyThread");
+    tasks_.push_back(std::move(task));
+}
 
 void RunLoop::postFromAnyThread(Task task) {
     {
@@ -74,7 +78,9 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
     timers_.emplace(std::make_pair(timer->fireTime_, timer->sequence_), timer);
 }
 
-void RunLoop::removeTimer(Timer& timer) { timers_.erase({timer.fireTime_, timer.sequence_}); }
+void RunLoop::removeTimer(Timer& timer) {
+    timers_.erase({timer.fireTime_, timer.sequence_});
+}
 
 int RunLoop::watch(int fd, short events, FdCallback callback) {
     int id = nextWatchId_++;
@@ -82,7 +88,9 @@ int RunLoop::watch(int fd, short events, FdCallback callback) {
     return id;
 }
 
-void RunLoop::unwatch(int watchId) { watches_.erase(watchId); }
+void RunLoop::unwatch(int watchId) {
+    watches_.erase(watchId);
+}
 
 std::vector<RunLoop::FdWatch> RunLoop::watchedFds() const {
     std::vector<FdWatch> result;
@@ -186,6 +194,7 @@ bool RunLoop::pollDescriptors(double maxWait) {
 }
 
 bool RunLoop::runOnce(double maxWait) {
+    PLATFORM_CHECK(this != &main() || isMainThread(), "the main run loop runs on the main thread");
     bool ran = drainTasks();
     ran = fireDueTimers() || ran;
     bool wait = !ran && maxWait > 0 && !hasPendingWork();
@@ -258,7 +267,9 @@ void RunLoop::run() {
         runOnce(clock_->isReal() ? 1.0 : 0);
 }
 
-void RunLoop::stop() { stopped_ = true; }
+void RunLoop::stop() {
+    stopped_ = true;
+}
 
 double RunLoop::nextTimeout() const {
     if (hasPendingWork())

@@ -30,4 +30,14 @@ std::string Text::lowercase(std::string_view text) {
     return fromIcu(toIcu(text).toLower(icu::Locale::getRoot()));
 }
 
+std::string Text::asciiLowercase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
 } // namespace platform

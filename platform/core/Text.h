@@ -16,6 +16,9 @@ public:
     // Full Unicode case mapping, the same in every locale ("ß" upper-cases to "SS").
     static std::string uppercase(std::string_view utf8);
     static std::string lowercase(std::string_view utf8);
+    // A-Z to a-z and no other byte: for protocol words (media types, tag names, hex digits),
+    // which must not follow the locale or Unicode's rules.
+    static std::string asciiLowercase(std::string_view text);
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/device/HeadlessWebEngine.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/device/NavigationPolicy.h"
 #include "platform/net/HttpClient.h"
 
@@ -61,13 +62,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = g_ascii_tolower(c);
-    return result;
-}
-
 // Reads the attributes of a tag from `at` (just past its name) to its closing '>', quoted
 // values or not, and leaves `at` past it. The first of a repeated name wins, as in browsers.
 // A plain scan on purpose: std::regex recurses per character and overflows the stack on a
@@ -83,7 +77,7 @@ std::map<std::string, std::string> readAttributes(const std::string& html, std::
         while (at < html.size() && !isBlank(html[at]) && html[at] != '=' && html[at] != '>' &&
                html[at] != '/')
             ++at;
-        std::string name = lowered(std::string_view(html).substr(nameStart, at - nameStart));
+        std::string name = Text::asciiLowercase(std::string_view(html).substr(nameStart, at - nameStart));
         while (at < html.size() && isBlank(html[at]))
             ++at;
         std::string value;
@@ -120,7 +114,7 @@ std::string loadedReference(const std::string& tag, const std::map<std::string, 
     };
     if (tag == "img" || tag == "script")
         return value("src");
-    if (tag == "link" && lowered(value("rel")) == "stylesheet")
+    if (tag == "link" && Text::asciiLowercase(value("rel")) == "stylesheet")
         return value("href");
     return "";
 }
@@ -141,7 +135,7 @@ std::vector<std::string> HeadlessWebEngine::subresources(const std::string& html
         std::size_t nameStart = ++at;
         while (at < html.size() && g_ascii_isalnum(html[at]))
             ++at;
-        std::string tag = lowered(std::string_view(html).substr(nameStart, at - nameStart));
+        std::string tag = Text::asciiLowercase(std::string_view(html).substr(nameStart, at - nameStart));
         if (tag != "img" && tag != "script" && tag != "link")
             continue;
         std::string reference = loadedReference(tag, readAttributes(html, at));

@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/device/UrlOpener.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -10,8 +12,9 @@ bool isDialCharacter(char c) {
     return (c >= '0' && c <= '9') || std::string_view("+*#,;").find(c) != std::string_view::npos;
 }
 
-bool isDropped(char c) {
-    return c == ' ' || c == '\t' || c == '-';
+// A dash only separates groups of digits for the eye; a tel: address may hold it.
+bool isAllowed(char c) {
+    return isDialCharacter(c) || c == '-';
 }
 
 PhoneCall::Dialler& dialler() {
@@ -22,17 +25,10 @@ PhoneCall::Dialler& dialler() {
 } // namespace
 
 std::optional<std::string> PhoneCall::dialString(std::string_view number) {
-    std::string result;
-    for (char c : number) {
-        if (isDropped(c))
-            continue;
-        if (!isDialCharacter(c))
-            return std::nullopt;
-        result += c;
-    }
-    if (result.empty())
+    if (!std::all_of(number.begin(), number.end(), isAllowed) ||
+        std::none_of(number.begin(), number.end(), isDialCharacter))
         return std::nullopt;
-    return result;
+    return std::string(number);
 }
 
 std::optional<std::string> PhoneCall::telURL(std::string_view number) {

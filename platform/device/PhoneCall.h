@@ -10,8 +10,8 @@ namespace platform {
 // Placing a call from a number the app shows: only dial characters ever reach the dialler.
 class PhoneCall {
 public:
-    // The number as dialled: digits, +, *, #, comma and semicolon, with blanks and dashes
-    // dropped. Nothing when anything else is in it, or nothing is left.
+    // The number as passed, when it makes a tel: address: digits, +, *, #, comma, semicolon and
+    // dashes only, not dashes alone. Nothing when a blank or anything else is in it.
     static std::optional<std::string> dialString(std::string_view number);
     // "tel:" and the dial string.
     static std::optional<std::string> telURL(std::string_view number);

@@ -1,5 +1,7 @@
 #include "platform/net/HttpRequest.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -47,9 +49,7 @@ std::string mediaType(const std::string& header) {
     auto notBlank = [](unsigned char c) { return !std::isspace(c); };
     type.erase(type.begin(), std::find_if(type.begin(), type.end(), notBlank));
     type.erase(std::find_if(type.rbegin(), type.rend(), notBlank).base(), type.end());
-    std::transform(type.begin(), type.end(), type.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return type;
+    return Text::asciiLowercase(type);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/testing/Printers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -42,11 +43,11 @@ public:
     void runUntilIdle();
 
     // Touches.
-    bool tap(const std::shared_ptr<View>& view);
-    bool tap(int tag);
-    bool tap(const std::string& visibleText);
-    bool tapAt(Point windowPoint);
-    bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
+    [[nodiscard]] bool tap(const std::shared_ptr<View>& view);
+    [[nodiscard]] bool tap(int tag);
+    [[nodiscard]] bool tap(const std::string& visibleText);
+    [[nodiscard]] bool tapAt(Point windowPoint);
+    [[nodiscard]] bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
     struct Drag {
         int steps = 10;
         double stepSeconds = 1.0 / 60;
@@ -55,25 +56,25 @@ public:
         // Lift while still moving, so the content keeps going; otherwise rest first.
         bool fling = false;
     };
-    bool drag(const std::shared_ptr<View>& view, Point translation, Drag how);
-    bool drag(const std::shared_ptr<View>& view, Point translation) {
+    [[nodiscard]] bool drag(const std::shared_ptr<View>& view, Point translation, Drag how);
+    [[nodiscard]] bool drag(const std::shared_ptr<View>& view, Point translation) {
         return drag(view, translation, Drag{});
     }
     void release();
     // The system's back swipe from the left edge of the screen across `fraction` of its width.
-    bool swipeFromLeftEdge(double fraction = 0.7);
+    [[nodiscard]] bool swipeFromLeftEdge(double fraction = 0.7);
 
     // The keyboard: each character goes through the focused input's delegate.
-    bool type(const std::string& text);
+    [[nodiscard]] bool type(const std::string& text);
     // All of it as one change, as a paste does.
-    bool paste(const std::string& text);
-    bool deleteBackward(int times = 1);
-    bool pressReturn();
+    [[nodiscard]] bool paste(const std::string& text);
+    [[nodiscard]] bool deleteBackward(int times = 1);
+    [[nodiscard]] bool pressReturn();
 
     // The top alert or action sheet, by button index.
-    bool tapAlertButton(int index);
+    [[nodiscard]] bool tapAlertButton(int index);
     // Spins a wheel to a row and lets it settle there.
-    bool pickRow(const std::shared_ptr<PickerView>& picker, int row, int component = 0);
+    [[nodiscard]] bool pickRow(const std::shared_ptr<PickerView>& picker, int row, int component = 0);
 
     // Finding views among those on screen (not hidden, not transparent).
     std::shared_ptr<View> findByTag(int tag) const;

@@ -6,7 +6,7 @@ namespace platform {
 
 std::shared_ptr<LoadMoreFooter> LoadMoreFooter::attach(const std::shared_ptr<ScrollView>& scrollView,
                                                        std::function<void()> trigger) {
-    auto footer = std::make_shared<LoadMoreFooter>();
+    auto footer = std::make_shared<LoadMoreFooter>(PassKey<LoadMoreFooter>());
     footer->build();
     footer->trigger_ = std::move(trigger);
     if (!scrollView) {
@@ -26,7 +26,7 @@ std::shared_ptr<LoadMoreFooter> LoadMoreFooter::attach(const std::shared_ptr<Scr
     return footer;
 }
 
-LoadMoreFooter::LoadMoreFooter() = default;
+LoadMoreFooter::LoadMoreFooter(PassKey<LoadMoreFooter>) {}
 
 void LoadMoreFooter::build() {
     label_ = Label::make();

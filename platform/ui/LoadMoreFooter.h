@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/PassKey.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
@@ -28,7 +29,7 @@ public:
     // Adds the footer to the scroll view, which holds it; the footer watches the drags.
     static std::shared_ptr<LoadMoreFooter> attach(const std::shared_ptr<ScrollView>& scrollView,
                                                   std::function<void()> trigger);
-    LoadMoreFooter();
+    explicit LoadMoreFooter(PassKey<LoadMoreFooter>);
 
     void beginLoading();
     void endLoading();

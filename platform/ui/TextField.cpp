@@ -3,6 +3,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 std::shared_ptr<TextField> TextField::make(Rect frame) {
@@ -93,8 +96,33 @@ void TextField::clear() {
     sendActionsForControlEvents(ControlEvent::EditingChanged);
 }
 
-void TextField::replaceText(TextRange range, const std::string& replacement) {
+namespace {
+
+// One line holds no line break: pasted or injected ones become blanks, as the phone's fields do
+// ("\r\n" is one break).
+std::string oneLine(const std::string& text) {
+    static const std::string breaks[] = {"\r\n", "\n", "\r", "\u2028", "\u2029"};
+    std::string line;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto* found =
+            std::find_if(std::begin(breaks), std::end(breaks), [&](const std::string& lineBreak) {
+                return text.compare(i, lineBreak.size(), lineBreak) == 0;
+            });
+        if (found != std::end(breaks)) {
+            line += ' ';
+            i += found->size();
+        } else {
+            line += text[i++];
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+void TextField::replaceText(TextRange range, const std::string& typed) {
     auto keep = shared_from_this();
+    const std::string replacement = oneLine(typed);
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -71,6 +72,9 @@ void View::trackFrame(const Rect& from) {
 
 void View::setFrame(Rect frame) {
     Rect before = this->frame();
+    if (frame.standardized() == before && !Animation::current()) {
+        return;
+    }
     Rect r = frame.standardized();
     Size oldSize = bounds_.size;
     center_ = r.center();
@@ -86,6 +90,9 @@ void View::setFrame(Rect frame) {
 
 void View::setBounds(Rect bounds) {
     Rect before = frame();
+    if (bounds.standardized() == bounds_ && !Animation::current()) {
+        return;
+    }
     Rect r = bounds.standardized();
     bool resized = !(r.size == bounds_.size);
     bounds_ = r;
@@ -98,12 +105,18 @@ void View::setBounds(Rect bounds) {
 
 void View::setCenter(Point center) {
     Rect before = frame();
+    if (center == center_ && !Animation::current()) {
+        return;
+    }
     center_ = center;
     trackFrame(before);
     setNeedsDisplay();
 }
 
 void View::setTransform(const AffineTransform& transform) {
+    if (transform == transform_ && !Animation::current()) {
+        return;
+    }
     if (const Animation::Context* context = Animation::current()) {
         transformTrack_ = Track<AffineTransform>{transform_, *context};
     }
@@ -128,6 +141,9 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setAlpha(double alpha) {
+    if (std::clamp(alpha, 0.0, 1.0) == alpha_ && !Animation::current()) {
+        return;
+    }
     if (const Animation::Context* context = Animation::current()) {
         alphaTrack_ = Track<double>{alpha_, *context};
     }
@@ -136,31 +152,49 @@ void View::setAlpha(double alpha) {
 }
 
 void View::setBackgroundColor(const Color& color) {
+    if (color == backgroundColor_) {
+        return;
+    }
     backgroundColor_ = color;
     setNeedsDisplay();
 }
 
 void View::setClipsToBounds(bool clips) {
+    if (clips == clipsToBounds_) {
+        return;
+    }
     clipsToBounds_ = clips;
     setNeedsDisplay();
 }
 
 void View::setBorderWidth(double width) {
+    if (std::max(width, 0.0) == borderWidth_) {
+        return;
+    }
     borderWidth_ = std::max(width, 0.0);
     setNeedsDisplay();
 }
 
 void View::setBorderColor(const Color& color) {
+    if (color == borderColor_) {
+        return;
+    }
     borderColor_ = color;
     setNeedsDisplay();
 }
 
 void View::setCornerRadius(double radius) {
+    if (std::max(radius, 0.0) == cornerRadius_) {
+        return;
+    }
     cornerRadius_ = std::max(radius, 0.0);
     setNeedsDisplay();
 }
 
 void View::setContentMode(ContentMode mode) {
+    if (mode == contentMode_) {
+        return;
+    }
     contentMode_ = mode;
     setNeedsDisplay();
 }
@@ -480,6 +514,7 @@ void View::sizeToFit() {
 // Display
 
 void View::setNeedsDisplay() {
+    PLATFORM_CHECK(isMainThread(), "views are changed on the main thread only");
     ++generation;
     if (auto& observer = displayObserver()) {
         observer();

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/ViewController.h"
+#include "common/TRVNNames.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/device/AnalyticsClient.h"
@@ -74,7 +75,7 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     EXPECT_EQ(push.registeredTypes(), 7);
     EXPECT_EQ(push.tags(), std::set<std::string>{"17"});
     EXPECT_EQ(push.alias(), "17");
-    EXPECT_EQ(platform::UserDefaults::standard().objectForKey("devToken"), push.registrationID());
+    EXPECT_EQ(platform::UserDefaults::standard().objectForKey(defaultsKey::devToken), push.registrationID());
     EXPECT_FALSE(push.registrationID().empty());
     EXPECT_TRUE(platform::AnalyticsClient::shared().isStarted());
     EXPECT_EQ(platform::AnalyticsClient::shared().appVersion(), bundleVersion());
@@ -96,7 +97,7 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     // One fix is kept, as six-decimal texts; the service stops and later fixes change nothing.
     location->deliverFix(31.2304161, 121.4737012);
     location->deliverFix(30.0, 120.0);
-    EXPECT_EQ(TRVNTool::someObjectForKey("kThelatitudeAndLongitude"),
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::location),
               (Value{{"lat", "31.230416"}, {"long", "121.473701"}}));
     EXPECT_FALSE(location->isRunning());
     EXPECT_EQ(location->stops, 1);
@@ -111,14 +112,14 @@ TEST_F(StartUp, aRefusedLocationShowsItsHintOnceAndKeepsTheLastPosition) {
         platform::Application::shared().reset();
         closeAlerts();
         TRVNUserData::reset();
-        TRVNTool::setSomeObject(Value{{"lat", "1.000000"}, {"long", "2.000000"}}, "kThelatitudeAndLongitude");
+        TRVNTool::setSomeObject(Value{{"lat", "1.000000"}, {"long", "2.000000"}}, defaultsKey::location);
         location->setAuthorization(refused);
         launch();
         delegate->locationCurrent();
         EXPECT_EQ(alertMessages(), std::vector<std::string>{AppDelegate::locationHint});
         EXPECT_EQ(location->starts, 0);
         EXPECT_EQ(delegate->locationService, nullptr);
-        EXPECT_EQ(TRVNTool::someObjectForKey("kThelatitudeAndLongitude"),
+        EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::location),
                   (Value{{"lat", "1.000000"}, {"long", "2.000000"}}));
     }
 }

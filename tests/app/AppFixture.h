@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TRVNNames.h"
 #include "common/TRVNUserData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Calendar.h"
@@ -18,6 +19,7 @@
 #include "platform/testing/RecordingSoundOutput.h"
 #include "platform/testing/Simulator.h"
 #include "platform/testing/TemporaryFolder.h"
+#include "platform/testing/TestWorld.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,32 +37,21 @@
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::AppPaths::setRoot(folder.path());
-        platform::UserDefaults::standard().reload();
-        sim = std::make_unique<platform::testing::Simulator>();
-        clock = &sim->clock();
-        platform::NotificationCenter::defaultCenter().reset();
-        platform::SystemVersion::set("8.0");
-        platform::HttpClient::setDefaultTransport(transport);
-        platform::LocationService::setSource(location);
-        platform::SystemSounds::shared().setOutput(sounds);
-        platform::LocalNotificationScheduler::shared().cancelAll();
-        // A new process's push client: not started, no tags.
-        platform::PushClient::shared().close();
-        platform::PushClient::shared().setTags({}, "", {});
+        world.emplace(folder.path(), platform::testing::TestWorld::Services{transport, location, sounds});
         TRVNUserData::reset();
         TRVNUserData::setCredentialStore(credentials);
+        world->atEnd([] {
+            TRVNUserData::reset();
+            TRVNUserData::setCredentialStore(nullptr);
+        });
+        sim = std::make_unique<platform::testing::Simulator>();
+        clock = &sim->clock();
     }
 
     void TearDown() override {
         platform::RunLoop::main().runUntilIdle();
-        platform::HttpClient::setDefaultTransport(nullptr);
-        platform::LocationService::setSource(nullptr);
-        platform::NotificationCenter::defaultCenter().reset();
-        TRVNUserData::reset();
         sim.reset();
-        platform::Application::shared().reset();
-        platform::AppPaths::setRoot({});
+        world.reset();
     }
 
     // Every notification posted under these names, in order: name and object.
@@ -89,6 +81,7 @@ protected:
     }
 
     platform::testing::TemporaryFolder folder;
+    std::optional<platform::testing::TestWorld> world;
     std::unique_ptr<platform::testing::Simulator> sim;
     platform::ManualClock* clock = nullptr;
     std::shared_ptr<platform::testing::FakeHttpTransport> transport =
@@ -116,7 +109,7 @@ protected:
     void storeLogin(const std::string& workerId = "17") {
         TRVNTool::setSomeObject(
             platform::Value{{"status", 0}, {"worker", {{"id", workerId}, {"account", "w01"}}}},
-            "kLoginInformation");
+            defaultsKey::loginInformation);
         TRVNUserData::saveLogin("w01", "secret1");
     }
     void launch() {

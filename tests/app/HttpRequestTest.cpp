@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "common/KXHttpRequest.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNNames.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Text.h"
 #include "platform/net/HttpError.h"
@@ -40,7 +41,7 @@ protected:
 };
 
 TEST_F(HttpWrapper, fieldsOnTheWire) {
-    auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/feedback"));
+    auto request = KXHttpRequest::initWithURLString(setHOST(api::feedback));
     request->setPostValue("android", "phonetype");
     request->setPostValue("0.1", "appversion");
     request->setPostValue(std::nullopt, "content");
@@ -54,7 +55,7 @@ TEST_F(HttpWrapper, fieldsOnTheWire) {
     ASSERT_EQ(transport->requests().size(), 1u);
     const auto& sent = transport->requests()[0];
     EXPECT_EQ(sent.method, platform::HttpRequest::Method::Post);
-    EXPECT_EQ(sent.url, "http://" + TRVNUserData::defaultHOST() + "/index.php/Home/Livemanager/feedback");
+    EXPECT_EQ(sent.url, "http://" + TRVNUserData::defaultHOST() + "/" + api::feedback);
     EXPECT_EQ(sent.timeout, 10);
     EXPECT_EQ(sent.acceptedContentTypes, (std::set<std::string>{"application/json", "text/json",
                                                                 "text/javascript", "text/html", "text/css"}));
@@ -94,7 +95,7 @@ TEST_F(HttpWrapper, onlyAJsonObjectReachesTheSuccessCallback) {
     };
     for (const auto& c : cases) {
         transport->enqueue("workerorderlist", c.reply);
-        auto outcome = post("index.php/Home/Livemanager5_2/workerorderlist");
+        auto outcome = post(api::workerOrderList);
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(outcome->finished, c.finished ? 1 : 0) << c.what;
         EXPECT_EQ(outcome->failed, c.finished ? 0 : 1) << c.what;
@@ -105,7 +106,7 @@ TEST_F(HttpWrapper, onlyAJsonObjectReachesTheSuccessCallback) {
     EXPECT_TRUE(alerts().empty());
     // A reply without "status" reads as 0 to callers.
     transport->enqueue("getworkopen", Reply::json(Value{{"msg", "?"}}));
-    auto outcome = post("index.php/Home/Livemanager/getworkopen/");
+    auto outcome = post(api::getWorkOpen);
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(platform::integerValue(platform::objectForKey(outcome->reply, "status")), 0);
 }
@@ -131,16 +132,16 @@ TEST_F(HttpWrapper, eachFailureCodeHasItsOwnAction) {
         TRVNUserData::reset();
         posted.clear();
         platform::NotificationCenter::defaultCenter().reset();
-        record({"TRVNGrabSingleViewController"});
+        record({notice::grabSingle});
         int failedWhenPosted = -1;
         auto outcome = std::make_shared<Outcome>();
         platform::NotificationCenter::defaultCenter().addObserver(
-            "TRVNGrabSingleViewController", [&failedWhenPosted, outcome](const platform::Notification&) {
+            notice::grabSingle, [&failedWhenPosted, outcome](const platform::Notification&) {
                 failedWhenPosted = outcome->failed;
             });
 
         transport->enqueue("feedback", Reply::error(c.error));
-        auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/feedback"));
+        auto request = KXHttpRequest::initWithURLString(setHOST(api::feedback));
         request->startAsynchronous([outcome](const Value&) { ++outcome->finished; },
                                    [outcome] { ++outcome->failed; });
         request.reset();
@@ -152,7 +153,7 @@ TEST_F(HttpWrapper, eachFailureCodeHasItsOwnAction) {
             << c.error;
         if (c.timeoutNotice) {
             EXPECT_EQ(posted,
-                      (decltype(posted){{"TRVNGrabSingleViewController", Value{{"type", "请求超时"}}}}));
+                      (decltype(posted){{notice::grabSingle, Value{{notice::typeKey, notice::timedOut}}}}));
             EXPECT_EQ(failedWhenPosted, 0) << "the notice goes out before the failure callback";
         } else {
             EXPECT_TRUE(posted.empty()) << c.error;
@@ -163,8 +164,8 @@ TEST_F(HttpWrapper, eachFailureCodeHasItsOwnAction) {
 TEST_F(HttpWrapper, twoFailuresWithoutNetworkShowOneAlert) {
     transport->enqueue("checkorder", Reply::error(platform::HttpErrorCode::NotConnectedToInternet));
     transport->enqueue("checkorder", Reply::error(platform::HttpErrorCode::NotConnectedToInternet));
-    auto first = post("index.php/Home/Livemanager5_2/checkorder");
-    auto second = post("index.php/Home/Livemanager5_2/checkorder");
+    auto first = post(api::checkOrder);
+    auto second = post(api::checkOrder);
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(first->failed + second->failed, 2);
     EXPECT_EQ(alertMessages(), std::vector<std::string>{KXHttpRequest::noConnectionMessage});
@@ -175,7 +176,7 @@ TEST_F(HttpWrapper, theRequestLivesUntilItsCallbackHasRun) {
     std::weak_ptr<KXHttpRequest> weak;
     int calls = 0;
     {
-        auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/getrushresult"));
+        auto request = KXHttpRequest::initWithURLString(setHOST(api::getRushResult));
         weak = request;
         request->startAsynchronous([&calls](const Value&) { ++calls; }, [&calls] { ++calls; });
     }
@@ -187,11 +188,9 @@ TEST_F(HttpWrapper, theRequestLivesUntilItsCallbackHasRun) {
 }
 
 TEST_F(HttpWrapper, urlsFollowTheHostAndPasswordsAreDigested) {
-    EXPECT_EQ(setHOST("index.php/Home/Livemanager/workerlogin"),
-              "http://" + TRVNUserData::defaultHOST() + "/index.php/Home/Livemanager/workerlogin");
+    EXPECT_EQ(setHOST(api::workerLogin), "http://" + TRVNUserData::defaultHOST() + "/" + api::workerLogin);
     TRVNUserData::sharedUserData().upDateHOST("192.168.1.120:8080");
-    EXPECT_EQ(setHOST("index.php/Home/Livemanager/workerlogin"),
-              "http://192.168.1.120:8080/index.php/Home/Livemanager/workerlogin");
+    EXPECT_EQ(setHOST(api::workerLogin), std::string("http://192.168.1.120:8080/") + api::workerLogin);
 
     const std::pair<const char*, const char*> digests[] = {
         {"", "D41D8CD98F00B204E9800998ECF8427E"},
@@ -213,7 +212,7 @@ TEST_F(HttpWrapper, logsInAtTheStandInServerOverRealHttp) {
     // The seed's demo worker, logged in the way the login screen does it.
     auto login = [](const std::string& password) {
         auto outcome = std::make_shared<Outcome>();
-        auto request = KXHttpRequest::initWithURLString(setHOST("index.php/Home/Livemanager/workerlogin"));
+        auto request = KXHttpRequest::initWithURLString(setHOST(api::workerLogin));
         request->setPostValue("13811112222", "account");
         request->setPostValue(platform::Text::lowercase(md5(password)), "password");
         request->startAsynchronous(
@@ -234,7 +233,7 @@ TEST_F(HttpWrapper, logsInAtTheStandInServerOverRealHttp) {
     EXPECT_NE(platform::integerValue(refused->reply["status"]), 0);
 
     // A reply that is JSON but not an object reaches the failure callback.
-    server.setFault("index.php/Home/Livemanager/workerlogin", "not-object");
+    server.setFault(api::workerLogin, "not-object");
     auto wrapped = login("pelorin123");
     EXPECT_EQ(wrapped->finished, 0);
     EXPECT_EQ(wrapped->failed, 1);

@@ -1,6 +1,9 @@
 #include "AppFixture.h"
+#include "common/TRVNNames.h"
 #include "platform/core/Bundle.h"
 #include "platform/device/PushClient.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -11,11 +14,12 @@ protected:
     void SetUp() override {
         LaunchedApp::SetUp();
         launch();
-        record({"TRVNGrabSingleViewController", "TRVNOrderViewController", "refreshIsWork"});
+        record({notice::grabSingle, notice::order, notice::refreshIsWork});
     }
     void setSwitches(int video, int vibration) {
-        TRVNTool::setSomeObject(
-            Value{{"video", std::to_string(video)}, {"vibration", std::to_string(vibration)}}, "KPush");
+        TRVNTool::setSomeObject(Value{{defaultsKey::video, std::to_string(video)},
+                                      {defaultsKey::vibration, std::to_string(vibration)}},
+                                defaultsKey::push);
         TRVNUserData::sharedUserData().setData();
     }
     static Value payload(const std::string& pjson) {
@@ -29,7 +33,7 @@ protected:
         platform::LocalNotification reminder;
         reminder.fireDate = fireDate;
         reminder.repeatInterval = platform::LocalNotification::Repeat::Day;
-        reminder.alertBody = std::string(key) == "startTime" ? "该上班了" : "该下班了";
+        reminder.alertBody = std::string(key) == defaultsKey::startTime ? "该上班了" : "该下班了";
         reminder.alertAction = "知道了";
         reminder.userInfo = Value{{"key", key}};
         platform::LocalNotificationScheduler::shared().schedule(reminder);
@@ -113,7 +117,7 @@ TEST_F(Notifications, pushesRingWhileInUseAndScheduleTheSeriesOtherwise) {
             EXPECT_EQ(notification.soundName, c.soundName) << c.what;
             EXPECT_EQ(notification.repeatInterval, platform::LocalNotification::Repeat::None) << c.what;
         }
-        EXPECT_EQ(posted, (decltype(posted){{"TRVNGrabSingleViewController", Value{{"type", "刷新"}}}}))
+        EXPECT_EQ(posted, (decltype(posted){{notice::grabSingle, Value{{notice::typeKey, notice::refresh}}}}))
             << c.what;
     }
 }
@@ -121,17 +125,40 @@ TEST_F(Notifications, pushesRingWhileInUseAndScheduleTheSeriesOtherwise) {
 TEST_F(Notifications, theNewOrderSeriesRingsEveryTwoSecondsForTwoMinutesAndIsReplacedNotStacked) {
     setSwitches(1, 1);
     platform::Application::shared().enterBackground();
-    scheduleReminder("startTime", clock->now() + 3600);
+    scheduleReminder(defaultsKey::startTime, clock->now() + 3600);
     platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
     platform::RunLoop::main().advance(1);
     platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
 
     auto keys = ringKeys(120);
-    keys.push_back("startTime");
+    keys.push_back(defaultsKey::startTime);
     EXPECT_EQ(pendingKeys(), keys);
     auto pending = platform::LocalNotificationScheduler::shared().scheduled();
     EXPECT_EQ(pending.front().fireDate, clock->now() + 2);
     EXPECT_EQ(pending[59].fireDate, clock->now() + 120);
+}
+
+TEST_F(Notifications, ringingNeverPushesTheDailyRemindersOut) {
+    setSwitches(1, 1);
+    platform::Application::shared().enterBackground();
+    scheduleReminder(defaultsKey::startTime, clock->now() + 3600);
+    scheduleReminder(defaultsKey::endTime, clock->now() + 7200);
+    // New orders, updates and cancellations, more than the platform keeps pending.
+    const int voices[] = {11, 10, 12, 12, 11, 12, 11, 12, 10, 11, 11, 12, 12, 11, 12, 11, 12, 11};
+    for (int voice : voices) {
+        platform::PushClient::shared().receive(payload(R"({"voice": )" + std::to_string(voice) + "}"));
+        auto keys = pendingKeys();
+        ASSERT_LE(keys.size(), platform::LocalNotificationScheduler::maxPending) << voice;
+        ASSERT_GE(keys.size(), 2u);
+        EXPECT_EQ((std::vector<std::string>(keys.end() - 2, keys.end())),
+                  (std::vector<std::string>{defaultsKey::startTime, defaultsKey::endTime}))
+            << "after voice " << voice;
+    }
+    // The room was made by the series' last notifications: it still rings from two seconds on.
+    auto keys = pendingKeys();
+    EXPECT_EQ(keys.size(), platform::LocalNotificationScheduler::maxPending);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "2"), 1 + 9);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "120"), 0);
 }
 
 TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders) {
@@ -149,8 +176,8 @@ TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders
     }
 
     application.enterBackground();
-    scheduleReminder("startTime", clock->now() + 3600);
-    scheduleReminder("endTime", clock->now() + 7200);
+    scheduleReminder(defaultsKey::startTime, clock->now() + 3600);
+    scheduleReminder(defaultsKey::endTime, clock->now() + 7200);
     platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
     application.setApplicationIconBadgeNumber(5);
     posted.clear();
@@ -161,7 +188,7 @@ TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders
         std::size_t pending = 0;
     } atNotice;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        "TRVNOrderViewController", [&](const platform::Notification&) {
+        notice::order, [&](const platform::Notification&) {
             atNotice = {application.applicationIconBadgeNumber(), delegate->boolStatus,
                         platform::LocalNotificationScheduler::shared().scheduled().size()};
         });
@@ -172,13 +199,13 @@ TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders
     EXPECT_EQ(atNotice.pending, 62u);
     platform::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
-    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"startTime", "endTime"}));
-    EXPECT_EQ(posted, (decltype(posted){{"TRVNOrderViewController", Value{{"type", "刷新"}}}}));
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{defaultsKey::startTime, defaultsKey::endTime}));
+    EXPECT_EQ(posted, (decltype(posted){{notice::order, Value{{notice::typeKey, notice::refresh}}}}));
 
     // Going to the background cancels a series too, and still spares the reminders.
     delegate->creatLocationNotification(2, "", {}, false);
     application.enterBackground();
-    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"startTime", "endTime"}));
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{defaultsKey::startTime, defaultsKey::endTime}));
 }
 
 TEST_F(Notifications, aPushBeforeTheFirstActivationIsABackgroundPush) {
@@ -196,7 +223,7 @@ TEST_F(Notifications, remindersAlertOnlyWhileInUseAndEveryOneLowersTheBadge) {
     auto& application = platform::Application::shared();
     application.setApplicationIconBadgeNumber(3);
     // Fires while the app is in use: the scheduler hands it straight to the delegate.
-    scheduleReminder("startTime", clock->now() + 10);
+    scheduleReminder(defaultsKey::startTime, clock->now() + 10);
     // A little past the fire date: the wall clock may reach it through sums that round.
     platform::RunLoop::main().advance(10.5);
     ASSERT_EQ(alerts().size(), 1u);
@@ -205,15 +232,17 @@ TEST_F(Notifications, remindersAlertOnlyWhileInUseAndEveryOneLowersTheBadge) {
     ASSERT_EQ(alerts()[0]->numberOfButtons(), 1);
     EXPECT_EQ(alerts()[0]->buttonTitleAtIndex(0), "知道了");
     EXPECT_EQ(application.applicationIconBadgeNumber(), 2);
-    EXPECT_EQ(posted, (decltype(posted){{"refreshIsWork", Value{{"key", "startTime"}}}}));
+    EXPECT_EQ(posted, (decltype(posted){{notice::refreshIsWork, Value{{"key", defaultsKey::startTime}}}}));
 
     struct Case {
         const char* key;
         bool active;
         bool alert;
     };
-    const Case cases[] = {
-        {"endTime", true, true}, {"endTime", false, false}, {"startTime", false, false}, {"4", true, false}};
+    const Case cases[] = {{defaultsKey::endTime, true, true},
+                          {defaultsKey::endTime, false, false},
+                          {defaultsKey::startTime, false, false},
+                          {"4", true, false}};
     for (const auto& c : cases) {
         closeAlerts();
         if (c.active) {

@@ -2,6 +2,7 @@
 #include "app/TRVNButtonView.h"
 #include "app/ViewController.h"
 #include "common/TRVNLoginViewController.h"
+#include "common/TRVNNames.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(RootContainer, theLoginScreenComesBackWheneverTheContainerShowsLoggedOut)
     auto navigation = container()->navigationController();
     navigation->pushViewController(std::make_shared<TRVNBaseViewController>(), false);
     settle();
-    TRVNTool::setSomeObject(nullptr, "kLoginInformation");
+    TRVNTool::setSomeObject(nullptr, defaultsKey::loginInformation);
     TRVNUserData::sharedUserData().setData();
     navigation->popViewController(false);
     settle();
@@ -156,9 +157,9 @@ TEST_F(RootContainer, theLogoutNoticeReturnsToTheGrabTab) {
     settle();
     tapItem(ViewController::myTag);
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.post("ViewControllerWillChange", Value{{"name", "改密"}});
+    center.post(notice::viewControllerWillChange, Value{{"name", "改密"}});
     EXPECT_EQ(visibleTabs(), std::vector<int>{ViewController::myTag});
-    center.post("ViewControllerWillChange", Value{{"name", "注销"}});
+    center.post(notice::viewControllerWillChange, Value{{notice::nameKey, notice::logout}});
     EXPECT_EQ(visibleTabs(), std::vector<int>{ViewController::grabTag});
     EXPECT_EQ(item(40)->labelTitle->textColor(), TRVNButtonView::selectedColor());
     EXPECT_EQ(item(42)->labelTitle->textColor(), TRVNButtonView::normalColor());

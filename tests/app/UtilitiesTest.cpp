@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
+#include "platform/testing/RecordingUrlOpener.h"
 
 #include <optional>
 
@@ -121,6 +123,18 @@ TEST_F(Utilities, emojiAreLookedUpByTheirUtf16Spelling) {
     }
 }
 
+TEST_F(Utilities, aCallGoesOutAsTheNumberWasWrittenAndANumberWithABlankPlacesNone) {
+    auto opener = std::make_shared<platform::testing::RecordingUrlOpener>();
+    platform::UrlOpener::setShared(opener);
+    auto view = platform::View::make();
+    const bool dashed = TRVNTool::callPhone("138-0013-8000", view);
+    const bool blank = TRVNTool::callPhone("138 0013 8000", view);
+    platform::UrlOpener::setShared(nullptr);
+    EXPECT_TRUE(dashed);
+    EXPECT_FALSE(blank);
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"tel:138-0013-8000"});
+}
+
 TEST_F(Utilities, archivesAndDefaultsRoundTrip) {
     Value garments = Value::array({Value{{"name", "衬衫"}, {"price", "12.50"}}});
     EXPECT_TRUE(TRVNTool::writeData(garments, "CustomServiceViewController.text"));
@@ -130,12 +144,12 @@ TEST_F(Utilities, archivesAndDefaultsRoundTrip) {
     EXPECT_TRUE(TRVNTool::readData("CustomServiceViewController.text").is_null());
     EXPECT_TRUE(TRVNTool::readData("missing.text").is_null());
 
-    TRVNTool::setSomeObject(Value{{"lat", "31.230416"}}, "kThelatitudeAndLongitude");
+    TRVNTool::setSomeObject(Value{{"lat", "31.230416"}}, defaultsKey::location);
     platform::UserDefaults::standard().reload();
-    EXPECT_EQ(TRVNTool::someObjectForKey("kThelatitudeAndLongitude"), (Value{{"lat", "31.230416"}}));
-    TRVNTool::setSomeObject(nullptr, "kThelatitudeAndLongitude");
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::location), (Value{{"lat", "31.230416"}}));
+    TRVNTool::setSomeObject(nullptr, defaultsKey::location);
     platform::UserDefaults::standard().reload();
-    EXPECT_TRUE(TRVNTool::someObjectForKey("kThelatitudeAndLongitude").is_null());
+    EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::location).is_null());
 }
 
 } // namespace

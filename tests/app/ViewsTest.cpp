@@ -1,16 +1,46 @@
 #include "AppFixture.h"
+#include "app/TRVNButtonView.h"
+#include "common/ChangeView.h"
+#include "common/CowTextField.h"
+#include "common/LoadingView.h"
+#include "common/RefreshView.h"
+#include "common/SelectView.h"
 #include "common/TRVNBaseViewController.h"
 #include "common/TRVNNavBarView.h"
+#include "common/TRVNNotDataView.h"
+#include "common/TRVNNotNetwork.h"
+#include "common/TRVNShowView.h"
 #include "common/UIButtonUserInfo.h"
 #include "common/UIViewFrameQuick.h"
+#include "platform/core/PassKey.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
+#include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+
+#include <type_traits>
 
 namespace {
 
 using platform::Rect;
 
 class Views : public AppFixture {};
+
+// Views that their factory finishes after construction come from the factory or not at all:
+// neither a bare constructor call nor std::make_shared can make one half-built.
+template <class View, class... Arguments>
+constexpr bool onlyTheFactoryMakes =
+    !std::is_constructible_v<View, Arguments...> && !std::is_default_constructible_v<platform::PassKey<View>>;
+static_assert(onlyTheFactoryMakes<RefreshView>);
+static_assert(onlyTheFactoryMakes<SelectView> && onlyTheFactoryMakes<SelectView, Rect>);
+static_assert(onlyTheFactoryMakes<ChangeView, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNShowView>);
+static_assert(onlyTheFactoryMakes<CowTextField, Rect>);
+static_assert(onlyTheFactoryMakes<LoadingView, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNNotDataView, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNNotNetwork, Rect>);
+static_assert(onlyTheFactoryMakes<TRVNButtonView, Rect>);
+static_assert(onlyTheFactoryMakes<platform::LoadMoreFooter>);
 
 TEST_F(Views, layoutScaleAndScaledFramesFollowTheScreen) {
     struct Case {
@@ -105,9 +135,16 @@ TEST_F(Views, theNavigationBarReachesUnderTheStatusBarFromSystemSeven) {
 }
 
 TEST_F(Views, baseScreensAreGreyAndCanBeSwipedBack) {
+    // Stands in for a say that keeps the swipe off while the bar is hidden; the base screen
+    // clears the recogniser's delegate, which is all that lets it through.
+    struct KeepsSwipeOff : platform::GestureRecognizerDelegate {
+        bool gestureRecognizerShouldBegin(platform::GestureRecognizer&) override { return false; }
+    };
+    auto keepsSwipeOff = std::make_shared<KeepsSwipeOff>();
     auto root = std::make_shared<TRVNBaseViewController>();
     auto navigation = platform::NavigationController::make(root);
     navigation->setNavigationBarHidden(true);
+    navigation->interactivePopGestureRecognizer()->setDelegate(keepsSwipeOff);
     auto window = platform::Window::make(platform::Screen::main().bounds());
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
@@ -115,6 +152,7 @@ TEST_F(Views, baseScreensAreGreyAndCanBeSwipedBack) {
     navigation->pushViewController(pushed, false);
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(pushed->view()->backgroundColor(), platform::Color::rgb(246, 246, 246));
+    EXPECT_EQ(navigation->interactivePopGestureRecognizer()->delegate(), nullptr);
 
     // A swipe from the left edge pops the screen although the bar is hidden.
     window->touchBegan({2, 300});

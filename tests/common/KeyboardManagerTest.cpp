@@ -116,7 +116,8 @@ TEST_F(KeyboardManager, previousAndNextStepThroughTheFieldsAndStopAtTheEnds) {
     EXPECT_TRUE(fields[0]->isFirstResponder());
     check({0, false, true});
     // A disabled arrow lets the tap fall on the bar: nothing moves.
-    sim->tapAt(manager->previousButton()->convertRect(manager->previousButton()->bounds(), nullptr).center());
+    ASSERT_TRUE(sim->tapAt(
+        manager->previousButton()->convertRect(manager->previousButton()->bounds(), nullptr).center()));
     EXPECT_TRUE(fields[0]->isFirstResponder());
     ASSERT_TRUE(sim->tap(manager->nextButton()));
     EXPECT_TRUE(fields[1]->isFirstResponder());
@@ -126,16 +127,16 @@ TEST_F(KeyboardManager, previousAndNextStepThroughTheFieldsAndStopAtTheEnds) {
 
 TEST_F(KeyboardManager, emojiIsRefusedWithoutTellingTheScreen) {
     ASSERT_TRUE(sim->tap(fields[0]));
-    sim->type("a😀1");
-    sim->paste("🚗");
+    ASSERT_TRUE(sim->type("a😀1"));
+    ASSERT_TRUE(sim->paste("🚗"));
     EXPECT_EQ(fields[0]->text(), "a1");
 
     ASSERT_TRUE(sim->tap(textView));
     listener->events.clear();
-    sim->paste("😀");
+    ASSERT_TRUE(sim->paste("😀"));
     EXPECT_EQ(textView->text(), "");
     EXPECT_TRUE(listener->events.empty());
-    sim->type("x");
+    ASSERT_TRUE(sim->type("x"));
     EXPECT_EQ(textView->text(), "x") << "the screen's answer does not matter";
     EXPECT_EQ(listener->events, (std::vector<std::string>{"should [] + x", "changed [x]"}));
 }

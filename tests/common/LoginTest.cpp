@@ -2,6 +2,7 @@
 #include "common/KeyBoardNew.h"
 #include "common/LoadingView.h"
 #include "common/TRVNLoginViewController.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         CommonFixture::SetUp();
         startPhone();
-        record({"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"});
+        record({notice::my, notice::grabSingle, notice::order});
     }
     // Presented the way the root container does it: modal, in a navigation controller without a bar.
     void open() {
@@ -36,9 +37,9 @@ protected:
         login->accountField()->setText("");
         login->passwordField()->setText("");
         ASSERT_TRUE(sim->tap(login->accountField()));
-        sim->type(account);
+        ASSERT_TRUE(sim->type(account));
         ASSERT_TRUE(sim->tap(login->passwordField()));
-        sim->type(password);
+        ASSERT_TRUE(sim->type(password));
     }
     void tapLogin() { ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag)); }
     std::vector<std::string> toastTexts() const {
@@ -103,19 +104,19 @@ TEST_F(Login, aSuccessStoresTheReplyClosesAndThenTellsTheTabs) {
     tapLogin();
 
     ASSERT_EQ(transport->requests().size(), 1u);
-    EXPECT_NE(transport->requests()[0].url.find("index.php/Home/Livemanager/workerlogin"), std::string::npos);
+    EXPECT_NE(transport->requests()[0].url.find(api::workerLogin), std::string::npos);
     const auto fields = sentFields();
     EXPECT_EQ(fields.at("account"), "worker");
     EXPECT_EQ(fields.at("password"), "e99a18c428cb38d5f260853678922e03");
     EXPECT_TRUE(overlayShown());
 
     bool closedAtFirstNotice = false;
-    platform::NotificationCenter::defaultCenter().addObserver("TRVNMyViewController", [&](const auto&) {
+    platform::NotificationCenter::defaultCenter().addObserver(notice::my, [&](const auto&) {
         closedAtFirstNotice = screenController->presentedViewController() == nullptr;
     });
     sim->advance(0.5);
-    EXPECT_EQ(TRVNTool::someObjectForKey("kLoginInformation"), reply);
-    EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "worker"}}));
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::loginInformation), reply);
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "worker"}}));
     EXPECT_EQ(storedPassword("worker"), "abc123") << "the password lives in the credential store only";
     EXPECT_TRUE(TRVNUserData::sharedUserData().boolIsLogin);
     EXPECT_EQ(TRVNUserData::sharedUserData().strWorkId, "17");
@@ -125,16 +126,16 @@ TEST_F(Login, aSuccessStoresTheReplyClosesAndThenTellsTheTabs) {
     sim->advance(platform::ViewController::transitionDuration);
     EXPECT_TRUE(closedAtFirstNotice);
     const std::vector<std::pair<std::string, Value>> expected = {
-        {"TRVNMyViewController", {{"type", "刷新"}}},
-        {"TRVNGrabSingleViewController", {{"type", "刷新"}}},
-        {"TRVNOrderViewController", {{"type", "刷新"}}},
-        {"TRVNGrabSingleViewController", {{"type", "刷新状态"}}},
+        {notice::my, {{notice::typeKey, notice::refresh}}},
+        {notice::grabSingle, {{notice::typeKey, notice::refresh}}},
+        {notice::order, {{notice::typeKey, notice::refresh}}},
+        {notice::grabSingle, {{notice::typeKey, notice::refreshState}}},
     };
     EXPECT_EQ(posted, expected);
 }
 
 TEST_F(Login, aRefusalForgetsTheLoginKeepsWhatWasTypedAndShowsTheMessage) {
-    TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "9"}}}}, "kLoginInformation");
+    TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "9"}}}}, defaultsKey::loginInformation);
     TRVNUserData::sharedUserData().setData();
     open();
     struct Case {
@@ -144,14 +145,19 @@ TEST_F(Login, aRefusalForgetsTheLoginKeepsWhatWasTypedAndShowsTheMessage) {
     const Case cases[] = {
         {{{"status", 1}, {"msg", "密码错误"}}, "密码错误"},
         {{{"status", "2"}}, ""},
+        // A yes without a worker to log in is no login either.
+        {{{"status", 0}, {"msg", "登录成功"}}, "登录成功"},
+        {{{"status", 0}, {"worker", "17"}}, ""},
+        {{{"status", 0}, {"worker", {{"account", "worker"}}}}, ""},
+        {{{"status", 0}, {"worker", {{"id", ""}, {"account", "worker"}}}}, ""},
     };
     for (const auto& c : cases) {
         transport->enqueue("workerlogin", Reply::json(c.reply));
         fill("worker", "wrong123");
         tapLogin();
         sim->runUntilIdle();
-        EXPECT_TRUE(TRVNTool::someObjectForKey("kLoginInformation").is_null());
-        EXPECT_EQ(TRVNTool::someObjectForKey("kLogin"), (Value{{"account", "worker"}}));
+        EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::loginInformation).is_null());
+        EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "worker"}}));
         EXPECT_EQ(storedPassword("worker"), "wrong123");
         EXPECT_FALSE(TRVNUserData::sharedUserData().boolIsLogin);
         EXPECT_EQ(toastTexts(), std::vector<std::string>{c.toast});
@@ -170,19 +176,19 @@ TEST_F(Login, aReplyThatIsNoObjectStoresNothingAndLeavesTheScreenOpen) {
     tapLogin();
     sim->runUntilIdle();
     EXPECT_FALSE(overlayShown());
-    EXPECT_TRUE(TRVNTool::someObjectForKey("kLoginInformation").is_null());
-    EXPECT_TRUE(TRVNTool::someObjectForKey("kLogin").is_null());
+    EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::loginInformation).is_null());
+    EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::login).is_null());
     EXPECT_NE(screenController->presentedViewController(), nullptr);
     EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(Login, afterALogoutTheFormComesFilledWithTheLastWorkerAndPhoto) {
     TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}, {"picurl", "/upload/17.png"}}}},
-                            "kLoginInformation");
+                            defaultsKey::loginInformation);
     TRVNUserData::saveLogin("worker", "abc123");
     TRVNUserData::sharedUserData().setData();
     // Logout: the reply goes, "kLogin" stays.
-    TRVNTool::setSomeObject(Value(), "kLoginInformation");
+    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
     TRVNUserData::sharedUserData().setData();
 
     open();
@@ -192,6 +198,30 @@ TEST_F(Login, afterALogoutTheFormComesFilledWithTheLastWorkerAndPhoto) {
     EXPECT_EQ(platform::imageURL(*login->photo()), TRVNLoginViewController::imageHost() + "/upload/17.png");
     EXPECT_EQ(login->photo()->image(), platform::Image::named("Default_Square@2x"))
         << "until the photo arrives";
+}
+
+TEST_F(Login, theImageHostCanBeNamedForTheRunAndFallsBackToTheBuildSetting) {
+    const std::string built = TRVNLoginViewController::imageHost(); // nothing named yet
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string host;
+    };
+    const Case cases[] = {
+        {{"pelorin-worker", "-IMAGE_HOST", "http://127.0.0.1:8123"}, "http://127.0.0.1:8123"},
+        {{"pelorin-worker", "-IMAGE_HOST", ""}, built},
+        {{"pelorin-worker"}, built},
+    };
+    TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}, {"picurl", "/upload/17.png"}}}},
+                            defaultsKey::loginInformation);
+    TRVNUserData::sharedUserData().setData();
+    for (const auto& c : cases) {
+        platform::UserDefaults::standard().setArgumentDomain(c.arguments);
+        open();
+        EXPECT_EQ(platform::imageURL(*login->photo()), c.host + "/upload/17.png") << c.host;
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
+    platform::UserDefaults::standard().setArgumentDomain({});
 }
 
 TEST_F(Login, thePhotoAddressHasExactlyOneSlashBetweenHostAndPath) {

@@ -1,5 +1,6 @@
 #include "CommonFixture.h"
 #include "common/LoadingView.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNNotDataView.h"
 #include "common/TRVNNotNetwork.h"
@@ -24,7 +25,9 @@ protected:
         }
         return found;
     }
-    Value requestFlag() const { return platform::UserDefaults::standard().objectForKey("requestSuccess"); }
+    Value requestFlag() const {
+        return platform::UserDefaults::standard().objectForKey(defaultsKey::requestSuccess);
+    }
     std::vector<std::shared_ptr<TRVNShowView>> toasts() const { return sim->findAll<TRVNShowView>(); }
 };
 
@@ -54,7 +57,7 @@ TEST_F(Overlay, swallowsTouchesBelowTheBarWhileTheBarStaysUsable) {
     screenView()->addSubview(beneath);
 
     LoadingView::showWithView(screenView());
-    sim->tapAt({150, 325});
+    ASSERT_TRUE(sim->tapAt({150, 325}));
     EXPECT_EQ(buttonTaps, 0);
     EXPECT_TRUE(sim->tap(bar->btnLeft));
     EXPECT_EQ(backTaps, 1);

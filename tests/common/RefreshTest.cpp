@@ -73,13 +73,13 @@ TEST_F(Refresh, theHeaderArmsAtEightyAndDisarmsOnlyBackAtSixty) {
 
 TEST_F(Refresh, lettingGoArmedOpensTheInsetAndReloadsOnceUntilEndRefresh) {
     attach();
-    sim->drag(scroll, {0, 60}, {.hold = true});
+    ASSERT_TRUE(sim->drag(scroll, {0, 60}, {.hold = true}));
     ASSERT_GT(scroll->contentOffset().y, -80);
     sim->release();
     sim->advance(1);
     EXPECT_EQ(reloads, 0) << "let go short of the mark: only the spring-back";
 
-    sim->drag(scroll, {0, 400}, {.hold = true});
+    ASSERT_TRUE(sim->drag(scroll, {0, 400}, {.hold = true}));
     ASSERT_LE(scroll->contentOffset().y, -80);
     EXPECT_EQ(status(), "释放刷新...");
     sim->release();
@@ -92,7 +92,7 @@ TEST_F(Refresh, lettingGoArmedOpensTheInsetAndReloadsOnceUntilEndRefresh) {
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(owner->header->state(), RefreshView::Loading);
 
-    sim->drag(scroll, {0, 400});
+    ASSERT_TRUE(sim->drag(scroll, {0, 400}));
     sim->advance(1);
     EXPECT_EQ(reloads, 1) << "a pull while loading runs nothing";
 
@@ -205,13 +205,13 @@ protected:
 };
 
 TEST_F(LoadMore, pulledFiftyPastTheEndAndLetGoItAsksOnceUntilTheRequestEnds) {
-    sim->drag(scroll, {0, -60}, {.hold = true});
+    ASSERT_TRUE(sim->drag(scroll, {0, -60}, {.hold = true}));
     EXPECT_GT(scroll->contentOffset().y, scroll->maximumOffset().y);
     EXPECT_EQ(footerText(), platform::LoadMoreFooter::pullingText);
     sim->release();
     EXPECT_EQ(requests, 0) << "short of 50 points";
 
-    sim->drag(scroll, {0, -300}, {.hold = true});
+    ASSERT_TRUE(sim->drag(scroll, {0, -300}, {.hold = true}));
     EXPECT_EQ(footerText(), platform::LoadMoreFooter::armedText);
     sim->release();
     EXPECT_EQ(requests, 1);
@@ -220,14 +220,14 @@ TEST_F(LoadMore, pulledFiftyPastTheEndAndLetGoItAsksOnceUntilTheRequestEnds) {
     EXPECT_TRUE(sim->isVisible(*more->footer()));
 
     sim->advance(1);
-    sim->drag(scroll, {0, -300});
+    ASSERT_TRUE(sim->drag(scroll, {0, -300}));
     EXPECT_EQ(requests, 1) << "no second ask while loading";
 
     more->requestEnd();
     EXPECT_FALSE(more->footer()->isLoading());
     EXPECT_EQ(scroll->contentInset().bottom, 0);
     sim->advance(1);
-    sim->drag(scroll, {0, -300});
+    ASSERT_TRUE(sim->drag(scroll, {0, -300}));
     EXPECT_EQ(requests, 2);
 }
 
@@ -235,7 +235,7 @@ TEST_F(LoadMore, theFooterDoesNotKeepItsOwnerAlive) {
     std::weak_ptr<TRVNMoreDataView> holder = more;
     more.reset();
     EXPECT_TRUE(holder.expired());
-    sim->drag(scroll, {0, -300});
+    ASSERT_TRUE(sim->drag(scroll, {0, -300}));
     EXPECT_EQ(requests, 0);
 }
 

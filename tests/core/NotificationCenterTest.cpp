@@ -1,7 +1,6 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -10,11 +9,12 @@ using namespace platform;
 TEST(NotificationCenterTest, DeliversSynchronouslyInRegistrationOrderByName) {
     NotificationCenter center;
     std::vector<std::string> calls;
-    center.addObserver("A", [&](const Notification& n) { calls.push_back("first:" + textForKey(n.object, "type")); });
+    center.addObserver(
+        "A", [&](const Notification& n) { calls.push_back("first:" + textForKey(n.object, "type")); });
     center.addObserver("B", [&](const Notification&) { calls.push_back("other"); });
     center.addObserver("A", [&](const Notification&) { calls.push_back("second"); });
-    center.post("A", {{"type", "刷新"}});
-    EXPECT_EQ(calls, (std::vector<std::string>{"first:刷新", "second"}));
+    center.post("A", {{"type", "reload"}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:reload", "second"}));
 }
 
 TEST(NotificationCenterTest, ObserverRemovedDuringAPostIsNotCalledAfterwards) {
@@ -37,9 +37,12 @@ TEST(NotificationCenterTest, DestroyedOwnerIsNeverCalledAndOwnerRemovalTakesAllI
     int calls = 0;
     auto owner = std::make_shared<int>(1);
     auto other = std::make_shared<int>(2);
-    center.addObserver("A", [&](const Notification&) { calls += 1; }, owner);
-    center.addObserver("B", [&](const Notification&) { calls += 10; }, owner);
-    center.addObserver("A", [&](const Notification&) { calls += 100; }, other);
+    center.addObserver(
+        "A", [&](const Notification&) { calls += 1; }, owner);
+    center.addObserver(
+        "B", [&](const Notification&) { calls += 10; }, owner);
+    center.addObserver(
+        "A", [&](const Notification&) { calls += 100; }, other);
     owner.reset();
     center.post("A");
     center.post("B");
@@ -54,7 +57,8 @@ TEST(NotificationCenterTest, SenderFilterMatchesOnlyThatPoster) {
     NotificationCenter center;
     int me = 0, someoneElse = 0;
     int filtered = 0, any = 0;
-    center.addObserver("A", [&](const Notification&) { ++filtered; }, {}, &me);
+    center.addObserver(
+        "A", [&](const Notification&) { ++filtered; }, {}, &me);
     center.addObserver("A", [&](const Notification&) { ++any; });
     center.post("A", {}, {}, &someoneElse);
     center.post("A", {}, {}, &me);

@@ -1,7 +1,6 @@
 #include "platform/core/RunLoop.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -85,10 +84,12 @@ TEST(RunLoopRealClock, WorkPostedFromAnotherThreadRunsOnTheLoop) {
     RunLoop loop;
     std::thread::id ranOn;
     bool done = false;
-    std::thread worker([&] { loop.postFromAnyThread([&] {
-                                  ranOn = std::this_thread::get_id();
-                                  done = true;
-                              }); });
+    std::thread worker([&] {
+        loop.postFromAnyThread([&] {
+            ranOn = std::this_thread::get_id();
+            done = true;
+        });
+    });
     EXPECT_TRUE(loop.runUntil([&] { return done; }, 5));
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -101,4 +102,23 @@ TEST(RunLoopRealClock, DelayedTaskWaitsForRealTime) {
     loop.after(0.05, [&] { fired = true; });
     EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5));
     EXPECT_GE(loop.clock().uptime() - start, 0.05);
+}
+
+// Work and views belong to the main thread; a debug build stops at the first that is not.
+TEST(RunLoopTest, MainThreadOnlyWorkFromAnotherThreadStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds check nothing";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { RunLoop::main().post([] {}); }).join(), "postFromAnyThread");
+    EXPECT_DEATH(std::thread([] { RunLoop::main().runOnce(); }).join(), "runs on the main thread");
+    // Another loop may live on any thread, and any thread may hand work to the main one.
+    std::thread([] {
+        RunLoop own;
+        own.post([] {});
+        own.runOnce();
+        RunLoop::main().postFromAnyThread([] {});
+    }).join();
+    RunLoop::main().runUntilIdle();
+#endif
 }

@@ -30,4 +30,6 @@ TEST(TextTest, MapsCaseFullyAndLocaleFree) {
     EXPECT_EQ(Text::uppercase("abc straße é"), "ABC STRASSE É");
     EXPECT_EQ(Text::lowercase("ÀBC İ 接单"), "àbc i̇ 接单");
     EXPECT_EQ(Text::uppercase("e10adc3949ba"), "E10ADC3949BA");
+    // Protocol words change A-Z only: no other byte, whatever the locale or Unicode says.
+    EXPECT_EQ(Text::asciiLowercase("Text/HTML; E10ADC ÀBC İ 接单"), "text/html; e10adc Àbc İ 接单");
 }

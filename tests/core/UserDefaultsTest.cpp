@@ -44,16 +44,16 @@ protected:
 
 TEST_F(UserDefaultsTest, ValuesSurviveARestart) {
     Value login = {{"status", 0}, {"worker", {{"id", "17"}, {"name", "王芳"}}}};
-    defaults().setObject(login, "kLoginInformation");
-    defaults().setObject("192.168.1.120", "HOST_SET");
+    defaults().setObject(login, "loginReply");
+    defaults().setObject("192.168.1.120", "host");
     defaults().setObject(Value::array({1, 2.5, "三"}), "list");
     ASSERT_TRUE(defaults().synchronize());
 
-    defaults().setObject("unsaved", "HOST_SET");
+    defaults().setObject("unsaved", "host");
     defaults().reload();
 
-    EXPECT_EQ(defaults().objectForKey("kLoginInformation"), login);
-    EXPECT_EQ(defaults().objectForKey("HOST_SET"), "192.168.1.120");
+    EXPECT_EQ(defaults().objectForKey("loginReply"), login);
+    EXPECT_EQ(defaults().objectForKey("host"), "192.168.1.120");
     EXPECT_EQ(defaults().objectForKey("list"), Value::array({1, 2.5, "三"}));
     EXPECT_TRUE(defaults().objectForKey("absent").is_null());
 }
@@ -76,11 +76,11 @@ TEST_F(UserDefaultsTest, NullsAreDroppedWhenStoring) {
         {"status", 0},
         {"msg", nullptr},
         {"worker", {{"id", "17"}, {"picurl", nullptr}, {"tags", {"a", nullptr, {{"x", nullptr}}}}}}};
-    defaults().setObject(reply, "kLoginInformation");
+    defaults().setObject(reply, "loginReply");
     ASSERT_TRUE(defaults().synchronize());
     Value expected = {{"status", 0}, {"worker", {{"id", "17"}, {"tags", {"a", Value::object()}}}}};
-    EXPECT_EQ(defaults().objectForKey("kLoginInformation"), expected);
-    EXPECT_EQ(fileContents()["kLoginInformation"], expected);
+    EXPECT_EQ(defaults().objectForKey("loginReply"), expected);
+    EXPECT_EQ(fileContents()["loginReply"], expected);
 }
 
 TEST_F(UserDefaultsTest, MalformedUtf8IsSavedWithReplacementCharacters) {
@@ -91,7 +91,7 @@ TEST_F(UserDefaultsTest, MalformedUtf8IsSavedWithReplacementCharacters) {
 }
 
 TEST_F(UserDefaultsTest, FileIsPrivateToTheUser) {
-    defaults().setObject("secret", "kLogin");
+    defaults().setObject("secret", "login");
     ASSERT_TRUE(defaults().synchronize());
     struct stat info {};
     ASSERT_EQ(::stat(defaults().filePath().c_str(), &info), 0);
@@ -101,14 +101,14 @@ TEST_F(UserDefaultsTest, FileIsPrivateToTheUser) {
 }
 
 TEST_F(UserDefaultsTest, ArgumentDomainOverridesWithoutStoring) {
-    defaults().setObject("stored.example", "HOST_SET");
+    defaults().setObject("stored.example", "host");
     defaults().setObject("1", "flag");
     ASSERT_TRUE(defaults().synchronize());
 
-    defaults().setArgumentDomain({"pelorin-worker", "--screen", "375x667", "-HOST_SET", "127.0.0.1:8080",
-                                  "-KPush", R"({"video":"-1"})", "-count", "3", "-dangling"});
-    EXPECT_EQ(defaults().objectForKey("HOST_SET"), "127.0.0.1:8080");
-    EXPECT_EQ(defaults().objectForKey("KPush"), Value({{"video", "-1"}}));
+    defaults().setArgumentDomain({"pelorin-worker", "--screen", "375x667", "-host", "127.0.0.1:8080", "-push",
+                                  R"({"video":"-1"})", "-count", "3", "-dangling"});
+    EXPECT_EQ(defaults().objectForKey("host"), "127.0.0.1:8080");
+    EXPECT_EQ(defaults().objectForKey("push"), Value({{"video", "-1"}}));
     EXPECT_EQ(defaults().objectForKey("count"), 3);
     EXPECT_EQ(defaults().objectForKey("flag"), "1");
     EXPECT_TRUE(defaults().objectForKey("screen").is_null());
@@ -116,9 +116,9 @@ TEST_F(UserDefaultsTest, ArgumentDomainOverridesWithoutStoring) {
 
     defaults().setObject("changed", "flag");
     ASSERT_TRUE(defaults().synchronize());
-    EXPECT_EQ(fileContents(), Value({{"HOST_SET", "stored.example"}, {"flag", "changed"}}));
+    EXPECT_EQ(fileContents(), Value({{"host", "stored.example"}, {"flag", "changed"}}));
     defaults().setArgumentDomain({});
-    EXPECT_EQ(defaults().objectForKey("HOST_SET"), "stored.example");
+    EXPECT_EQ(defaults().objectForKey("host"), "stored.example");
 }
 
 TEST_F(UserDefaultsTest, UnusableFileIsKeptAsideAndTheAppStartsEmpty) {
@@ -126,8 +126,8 @@ TEST_F(UserDefaultsTest, UnusableFileIsKeptAsideAndTheAppStartsEmpty) {
         const char* name;
         std::string contents;
     } cases[] = {
-        {"truncated", R"({"HOST_SET": "10.0.0)"},
-        {"not an object", R"(["HOST_SET"])"},
+        {"truncated", R"({"host": "10.0.0)"},
+        {"not an object", R"(["host"])"},
         {"binary", std::string("\0\xff\xfe", 3)},
     };
     for (const auto& c : cases) {
@@ -141,7 +141,7 @@ TEST_F(UserDefaultsTest, UnusableFileIsKeptAsideAndTheAppStartsEmpty) {
 
         defaults().reload();
 
-        EXPECT_TRUE(defaults().objectForKey("HOST_SET").is_null());
+        EXPECT_TRUE(defaults().objectForKey("host").is_null());
         auto copies = corruptCopies();
         ASSERT_EQ(copies.size(), 1u);
         std::ifstream kept(copies[0], std::ios::binary);
@@ -150,10 +150,10 @@ TEST_F(UserDefaultsTest, UnusableFileIsKeptAsideAndTheAppStartsEmpty) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("defaults.json.corrupt-"), std::string::npos) << lines[0];
 
-        defaults().setObject("fresh", "HOST_SET");
+        defaults().setObject("fresh", "host");
         ASSERT_TRUE(defaults().synchronize());
         defaults().reload();
-        EXPECT_EQ(defaults().objectForKey("HOST_SET"), "fresh");
+        EXPECT_EQ(defaults().objectForKey("host"), "fresh");
     }
 }
 
@@ -165,18 +165,18 @@ TEST_F(UserDefaultsTest, UnreadablePathIsMovedAsideToo) {
 
     defaults().reload();
 
-    EXPECT_TRUE(defaults().objectForKey("HOST_SET").is_null());
+    EXPECT_TRUE(defaults().objectForKey("host").is_null());
     auto copies = corruptCopies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(copies[0] / "inside")); // kept, not deleted
     ASSERT_EQ(lines.size(), 1u);
-    defaults().setObject("fresh", "HOST_SET");
+    defaults().setObject("fresh", "host");
     ASSERT_TRUE(defaults().synchronize());
-    EXPECT_EQ(fileContents(), Value({{"HOST_SET", "fresh"}}));
+    EXPECT_EQ(fileContents(), Value({{"host", "fresh"}}));
 }
 
 TEST_F(UserDefaultsTest, WriterKilledMidWriteLeavesTheOldFileWhole) {
-    Value old = {{"HOST_SET", "old.example"}, {"kLogin", {{"account", "w1"}, {"password", "123456"}}}};
+    Value old = {{"host", "old.example"}, {"login", {{"account", "w1"}, {"password", "123456"}}}};
     for (const auto& [key, value] : old.items())
         defaults().setObject(value, key);
     ASSERT_TRUE(defaults().synchronize());
@@ -197,7 +197,7 @@ TEST_F(UserDefaultsTest, WriterKilledMidWriteLeavesTheOldFileWhole) {
             for (;;)
                 ::pause();
         });
-        defaults().setObject(std::string(2 * 1024 * 1024, 'x'), "HOST_SET");
+        defaults().setObject(std::string(2 * 1024 * 1024, 'x'), "host");
         defaults().synchronize();
         ::_exit(0);
     }
@@ -212,37 +212,37 @@ TEST_F(UserDefaultsTest, WriterKilledMidWriteLeavesTheOldFileWhole) {
 
     EXPECT_EQ(platform::AtomicFile::read(defaults().filePath()), before);
     defaults().reload();
-    EXPECT_EQ(defaults().objectForKey("HOST_SET"), "old.example");
-    EXPECT_EQ(defaults().objectForKey("kLogin"), old["kLogin"]);
+    EXPECT_EQ(defaults().objectForKey("host"), "old.example");
+    EXPECT_EQ(defaults().objectForKey("login"), old["login"]);
     EXPECT_TRUE(corruptCopies().empty());
     for (const auto& entry : std::filesystem::directory_iterator(defaults().filePath().parent_path()))
         EXPECT_EQ(entry.path().filename(), "defaults.json") << "leftover " << entry.path();
 }
 
 TEST_F(UserDefaultsTest, ANewRootMeansItsOwnDefaults) {
-    defaults().setObject("first", "HOST_SET");
+    defaults().setObject("first", "host");
     ASSERT_TRUE(defaults().synchronize());
-    defaults().setObject("unsaved", "HOST_SET");
+    defaults().setObject("unsaved", "host");
     {
         TempRoot other;
-        EXPECT_TRUE(defaults().objectForKey("HOST_SET").is_null());
-        defaults().setObject("second", "HOST_SET");
+        EXPECT_TRUE(defaults().objectForKey("host").is_null());
+        defaults().setObject("second", "host");
         EXPECT_TRUE(defaults().synchronize());
         platform::AppPaths::setRoot(root_.path());
-        EXPECT_EQ(defaults().objectForKey("HOST_SET"), "first");
+        EXPECT_EQ(defaults().objectForKey("host"), "first");
         platform::AppPaths::setRoot(other.path());
-        EXPECT_EQ(defaults().objectForKey("HOST_SET"), "second");
+        EXPECT_EQ(defaults().objectForKey("host"), "second");
         platform::AppPaths::setRoot(root_.path());
     }
     platform::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(fileContents(), Value({{"HOST_SET", "first"}}));
+    EXPECT_EQ(fileContents(), Value({{"host", "first"}}));
 }
 
 TEST_F(UserDefaultsTest, ChangesAreSavedByTheRunLoopWithoutSynchronize) {
-    defaults().setObject("later", "HOST_SET");
+    defaults().setObject("later", "host");
     EXPECT_FALSE(std::filesystem::exists(defaults().filePath()));
     platform::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(fileContents(), Value({{"HOST_SET", "later"}}));
+    EXPECT_EQ(fileContents(), Value({{"host", "later"}}));
 }
 
 } // namespace

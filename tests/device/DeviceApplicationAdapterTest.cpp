@@ -95,7 +95,8 @@ TEST_F(AdapterTest, PushesAndRemoteRegistrationReachTheDelegate) {
 TEST_F(AdapterTest, OpenedAddressesAreCheckedBeforeTheyLeaveTheApp) {
     std::vector<std::string> logged;
     ScopedLogSink sink([&](const std::string& line) { logged.push_back(line); });
-    EXPECT_TRUE(app.openURL("tel:138-0013 8000"));
+    EXPECT_TRUE(app.openURL("tel:138-0013-8000"));
+    EXPECT_FALSE(app.openURL("tel:138 0013 8000"));
     EXPECT_FALSE(app.openURL("tel:138;$(reboot)"));
     EXPECT_TRUE(app.openURL("https://www.pelorin.example/"));
     // Handed to the desktop, these would run whatever program claims the file or scheme.
@@ -103,6 +104,7 @@ TEST_F(AdapterTest, OpenedAddressesAreCheckedBeforeTheyLeaveTheApp) {
          {"file:///home/worker/.bashrc", "javascript:alert(1)", "smb://host/share",
           "itms-apps://itunes.example/app", "x-scheme-handler:run", "/usr/bin/xterm", "http:///etc/passwd"})
         EXPECT_FALSE(app.openURL(refused)) << refused;
-    EXPECT_EQ(opener->opened, (std::vector<std::string>{"tel:13800138000", "https://www.pelorin.example/"}));
-    EXPECT_EQ(logged.size(), 8u);
+    EXPECT_EQ(opener->opened,
+              (std::vector<std::string>{"tel:138-0013-8000", "https://www.pelorin.example/"}));
+    EXPECT_EQ(logged.size(), 9u);
 }

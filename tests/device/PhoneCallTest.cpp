@@ -17,12 +17,15 @@ struct TelCase {
 
 const TelCase telCases[] = {
     {"13800138000", "tel:13800138000"},
-    {"+86 138-0013-8000", "tel:+8613800138000"},
-    {"010\t6552 1234", "tel:01065521234"},
+    {"+86-138-0013-8000", "tel:+86-138-0013-8000"},
+    {"+86 138-0013-8000", nullptr}, // a blank makes no address: nothing is dialled
+    {"010\t6552 1234", nullptr},
+    {"13800138000 ", nullptr},
     {"10086,1;2", "tel:10086,1;2"},
     {"*123#", "tel:*123#"},
     {"", nullptr},
     {" - ", nullptr},
+    {"--", nullptr},
     {"138 0013 800a", nullptr},
     {"(010)65521234", nullptr},
     {"13800138000; rm -rf ~", nullptr},
@@ -75,9 +78,9 @@ TEST(PhoneCallDialler, AnInstalledDiallerTakesTheCallInsteadOfTheOpener) {
         dialled.push_back(url);
         return true;
     });
-    EXPECT_TRUE(PhoneCall::call("400-800 1234"));
+    EXPECT_TRUE(PhoneCall::call("400-800-1234"));
     PhoneCall::setDialler(nullptr);
     UrlOpener::setShared(nullptr);
-    EXPECT_EQ(dialled, std::vector<std::string>{"tel:4008001234"});
+    EXPECT_EQ(dialled, std::vector<std::string>{"tel:400-800-1234"});
     EXPECT_TRUE(opener->opened.empty());
 }

@@ -13,7 +13,7 @@ TEST(NoNetworkTest, AnUnreachableNetworkFailsWithNotConnected) {
     auto result = runWithoutANetwork([] {
         RunLoop loop;
         HttpClient client(std::make_shared<CurlTransport>(loop), loop);
-        auto request = HttpRequest::post("http://127.0.0.1:8080/index.php/Home/Livemanager/workerlogin");
+        auto request = HttpRequest::post("http://127.0.0.1:8080/login");
         request.setField("account", "worker");
         auto outcome = sendAndWait(loop, client, request);
         int code = outcome.error ? outcome.error->code : 0;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::string kFeedback = kLive + "feedback";
+const std::string kFeedback = api::feedback;
 const Fields kFeedbackForm = {{"workerid", kDemoId}, {"content", "很好用"}};
 
 struct FaultCase {
@@ -54,18 +54,18 @@ TEST_F(SandboxTest, EachFaultModeReachesACurlClientAsIntended) {
 
 TEST_F(SandboxTest, FaultsKeepToTheirPathAndCount) {
     server.setFault(kFeedback, "server-error", 0, 1);
-    EXPECT_EQ(call(kLive + "getworkopen/", {{"workerid", kDemoId}})["status"], 0);
+    EXPECT_EQ(call(api::getWorkOpen, {{"workerid", kDemoId}})["status"], 0);
     EXPECT_EQ(post(kFeedback, kFeedbackForm).status, 500);
     EXPECT_EQ(call(kFeedback, kFeedbackForm)["status"], 0); // the count was one
 
     server.setFault("*", "not-json");
-    EXPECT_TRUE(post(kLive + "getworkopen/", {{"workerid", kDemoId}}).json().is_discarded());
+    EXPECT_TRUE(post(api::getWorkOpen, {{"workerid", kDemoId}}).json().is_discarded());
     EXPECT_TRUE(post(kFeedback, kFeedbackForm).json().is_discarded());
     EXPECT_THROW(server.setFault(kFeedback, "explode"), std::runtime_error);
 }
 
 TEST_F(SandboxTest, AServerErrorLeavesTheStateAlone) {
-    server.setFault(kLive + "setworkopen", "server-error");
-    EXPECT_EQ(post(kLive + "setworkopen", {{"workerid", kDemoId}, {"isopen", "0"}}).status, 500);
-    EXPECT_EQ(call(kLive + "getworkopen/", {{"workerid", kDemoId}})["worker"]["isopen"], "1");
+    server.setFault(api::setWorkOpen, "server-error");
+    EXPECT_EQ(post(api::setWorkOpen, {{"workerid", kDemoId}, {"isopen", "0"}}).status, 500);
+    EXPECT_EQ(call(api::getWorkOpen, {{"workerid", kDemoId}})["worker"]["isopen"], "1");
 }

@@ -17,9 +17,9 @@ TEST_F(SandboxTest, GrabRaceHasOneWinnerAndRefusesTheLosersResult) {
             racers[i] = std::thread([&, i] {
                 const Fields claim = {
                     {"workerid", workers[i]}, {"orderid", orderId}, {"lng", ""}, {"lat", ""}};
-                claims[i] = postForm(server.url(kLive52 + "checkorder"), claim).json();
+                claims[i] = postForm(server.url(api::checkOrder), claim).json();
                 results[i] =
-                    postForm(server.url(kLive + "getrushresult"), {{"workerid", workers[i]}, {"id", orderId}})
+                    postForm(server.url(api::getRushResult), {{"workerid", workers[i]}, {"id", orderId}})
                         .json();
             });
         }
@@ -44,11 +44,11 @@ TEST_F(SandboxTest, GrabRaceHasOneWinnerAndRefusesTheLosersResult) {
 }
 
 TEST_F(SandboxTest, WonOrderJoinsTheWinnersListAwaitingTheNextStep) {
-    ASSERT_EQ(call(kLive52 + "checkorder", {{"workerid", kDemoId}, {"orderid", "5003"}})["status"], 0);
-    ASSERT_EQ(call(kLive + "getrushresult", {{"workerid", kDemoId}, {"id", "5003"}})["status"], 0);
+    ASSERT_EQ(call(api::checkOrder, {{"workerid", kDemoId}, {"orderid", "5003"}})["status"], 0);
+    ASSERT_EQ(call(api::getRushResult, {{"workerid", kDemoId}, {"id", "5003"}})["status"], 0);
     const Value order = ownOrder("5003");
     ASSERT_TRUE(order.is_object());
     EXPECT_EQ(order["status"], "1");
     // A claim that comes after the order went to someone else is refused outright.
-    EXPECT_NE(call(kLive52 + "checkorder", {{"workerid", kOtherId}, {"orderid", "5014"}})["status"], 0);
+    EXPECT_NE(call(api::checkOrder, {{"workerid", kOtherId}, {"orderid", "5014"}})["status"], 0);
 }

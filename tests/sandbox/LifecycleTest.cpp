@@ -10,8 +10,8 @@ TEST(SandboxDigest, IsTheStandardMd5InLowerCaseHex) {
 }
 
 TEST_F(SandboxTest, LoginAnswersTheWorkerRecordTheAppReads) {
-    const Value reply = call(kLive + "workerlogin",
-                             {{"account", kDemoAccount}, {"password", sandbox::md5Hex(kDemoPassword)}});
+    const Value reply =
+        call(api::workerLogin, {{"account", kDemoAccount}, {"password", sandbox::md5Hex(kDemoPassword)}});
     ASSERT_EQ(reply["status"], 0);
     for (const char* key :
          {"account", "id", "shopid", "sex", "picurl", "phone", "name", "jianjie", "city", "eid", "isopen"}) {
@@ -23,8 +23,8 @@ TEST_F(SandboxTest, LoginAnswersTheWorkerRecordTheAppReads) {
 
 TEST_F(SandboxTest, DutyStateFollowsTheSwitch) {
     for (const char* open : {"0", "1"}) {
-        ASSERT_EQ(call(kLive + "setworkopen", {{"workerid", kDemoId}, {"isopen", open}})["status"], 0);
-        EXPECT_EQ(call(kLive + "getworkopen/", {{"workerid", kDemoId}})["worker"]["isopen"], open);
+        ASSERT_EQ(call(api::setWorkOpen, {{"workerid", kDemoId}, {"isopen", open}})["status"], 0);
+        EXPECT_EQ(call(api::getWorkOpen, {{"workerid", kDemoId}})["worker"]["isopen"], open);
     }
 }
 
@@ -58,24 +58,23 @@ TEST_F(SandboxTest, ListsComeInPagesOfTenAndFilterByStatus) {
 }
 
 TEST_F(SandboxTest, QuoteAddsTheTipAndAwaitsPaymentThenCashCompletes) {
-    ASSERT_EQ(call(kLive + "setorderprice",
-                   {{"workerid", kDemoId}, {"orderid", "5017"}, {"price", "120.5"}})["status"],
-              0);
+    ASSERT_EQ(
+        call(api::setOrderPrice, {{"workerid", kDemoId}, {"orderid", "5017"}, {"price", "120.5"}})["status"],
+        0);
     Value order = ownOrder("5017");
     EXPECT_EQ(order["status"], "2");
     EXPECT_EQ(order["price"], "130.50"); // tip 10
-    EXPECT_NE(call(kLive + "setorderprice",
-                   {{"workerid", kDemoId}, {"orderid", "5017"}, {"price", "99"}})["status"],
-              0);
+    EXPECT_NE(
+        call(api::setOrderPrice, {{"workerid", kDemoId}, {"orderid", "5017"}, {"price", "99"}})["status"], 0);
     const Fields pay = {
         {"workerid", kDemoId}, {"password", sandbox::md5Hex(kDemoPassword)}, {"orderid", "5017"}};
-    ASSERT_EQ(call(kLive + "setorderispay", pay)["status"], 0);
+    ASSERT_EQ(call(api::setOrderIsPay, pay)["status"], 0);
     EXPECT_EQ(ownOrder("5017")["status"], "3");
-    EXPECT_NE(call(kLive + "setorderispay", pay)["status"], 0);
+    EXPECT_NE(call(api::setOrderIsPay, pay)["status"], 0);
 }
 
 TEST_F(SandboxTest, GarmentsPriceADryCleaningOrderAndTravelWithIt) {
-    const Value categories = call(kLive + "getganxitype", {{"city", "北京市"}})["volist"];
+    const Value categories = call(api::getGanxiType, {{"city", "北京市"}})["volist"];
     ASSERT_FALSE(categories.empty());
     for (const Value& category : categories) {
         EXPECT_TRUE(category["typename"].is_string());
@@ -90,7 +89,7 @@ TEST_F(SandboxTest, GarmentsPriceADryCleaningOrderAndTravelWithIt) {
                          {"typelist", R"([{"typeid":"101","num":"2"},{"typeid":"133","num":"1"}])"},
                          {"orderid", "5015"},
                          {"yifubeizhu", ""}};
-    ASSERT_EQ(call(kLive + "setorderprice2", send)["status"], 0);
+    ASSERT_EQ(call(api::setOrderPrice2, send)["status"], 0);
     const Value order = ownOrder("5015");
     EXPECT_EQ(order["status"], "2");
     EXPECT_EQ(order["price"], "41.50"); // 2 × 12.00 + 12.50 + tip 5
@@ -102,11 +101,11 @@ TEST_F(SandboxTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
     const Fields change = {{"workerid", kOtherId},
                            {"oldpassword", upper(sandbox::md5Hex(kOtherPassword))},
                            {"password", upper(sandbox::md5Hex("fresh2026"))}};
-    ASSERT_EQ(call(kLive + "setworkerpwd", change)["status"], 0);
-    EXPECT_EQ(call(kLive + "workerlogin",
+    ASSERT_EQ(call(api::setWorkerPwd, change)["status"], 0);
+    EXPECT_EQ(call(api::workerLogin,
                    {{"account", kOtherAccount}, {"password", sandbox::md5Hex("fresh2026")}})["status"],
               0);
-    EXPECT_NE(call(kLive + "workerlogin",
+    EXPECT_NE(call(api::workerLogin,
                    {{"account", kOtherAccount}, {"password", sandbox::md5Hex(kOtherPassword)}})["status"],
               0);
 }

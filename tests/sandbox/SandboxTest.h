@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpClient.h"
+#include "common/TRVNNames.h"
 #include "platform/testing/SandboxServer.h"
 #include "sandbox/Md5.h"
 
@@ -8,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// The action paths as the app posts them.
-inline const std::string kLive = "index.php/Home/Livemanager/";
-inline const std::string kLive52 = "index.php/Home/Livemanager5_2/";
+// The folder of the app's actions (api::workerLogin's), for paths the app never posts.
+inline const std::string kLive =
+    std::string(api::workerLogin).substr(0, std::string(api::workerLogin).rfind('/') + 1);
 
 // Seed facts the tests rely on (sandbox/seed.json).
 inline const std::string kDemoId = "1001";
@@ -56,7 +57,7 @@ protected:
         if (!status.empty()) {
             fields.emplace_back("status", status);
         }
-        return call(kLive52 + "workerorderlist", fields);
+        return call(api::workerOrderList, fields);
     }
 
     // The worker's own order with the id, from the lists; null when it is not there.

@@ -6,7 +6,7 @@ using platform::Value;
 
 // Bad requests get a JSON refusal with a message, and the server keeps answering.
 TEST_F(SandboxTest, BadRequestsAreRefusedInJson) {
-    const std::string url = server.url(kLive + "feedback");
+    const std::string url = server.url(api::feedback);
     const HttpResult results[] = {
         postRaw(url, "multipart/form-data; boundary=zz", "--zz\r\nnot a part header\r\n"),
         postRaw(url, "multipart/form-data", "no boundary at all"),
@@ -21,7 +21,7 @@ TEST_F(SandboxTest, BadRequestsAreRefusedInJson) {
         EXPECT_NE(reply["status"], 0);
         EXPECT_FALSE(reply.value("msg", "").empty());
     }
-    EXPECT_EQ(call(kLive + "feedback", {{"workerid", kDemoId}, {"content", "hi"}})["status"], 0);
+    EXPECT_EQ(call(api::feedback, {{"workerid", kDemoId}, {"content", "hi"}})["status"], 0);
 }
 
 TEST_F(SandboxTest, NewOrderAnswersItsPushAndOpensForGrabbing) {
@@ -41,8 +41,8 @@ TEST_F(SandboxTest, NewOrderAnswersItsPushAndOpensForGrabbing) {
 }
 
 TEST_F(SandboxTest, PicturesAreServedAtThePathsTheRecordsName) {
-    const Value worker = call(kLive + "getworkopen/", {{"workerid", kDemoId}})["worker"];
-    const Value categories = call(kLive + "getganxitype", {{"city", "北京市"}})["volist"];
+    const Value worker = call(api::getWorkOpen, {{"workerid", kDemoId}})["worker"];
+    const Value categories = call(api::getGanxiType, {{"city", "北京市"}})["volist"];
     for (const std::string& path :
          {worker["picurl"].get<std::string>(), categories[0]["picurl"].get<std::string>()}) {
         const HttpResult picture = get(server.url(path));
@@ -62,9 +62,9 @@ TEST(SandboxServerHarness, AdminEndpointsNeedTheAdminFlagAndStopEndsTheServer) {
     const HttpResult refused =
         postRaw(server.url("__sandbox/orders"), "application/json", R"({"types":"1"})");
     EXPECT_NE(refused.json()["status"], 0);
-    EXPECT_THROW(server.setFault(kLive + "feedback", "cut"), std::runtime_error);
+    EXPECT_THROW(server.setFault(api::feedback, "cut"), std::runtime_error);
 
-    const std::string url = server.url(kLive + "feedback");
+    const std::string url = server.url(api::feedback);
     server.stop();
     EXPECT_FALSE(server.running());
     EXPECT_EQ(postForm(url, {{"workerid", kDemoId}}).code, CURLE_COULDNT_CONNECT);

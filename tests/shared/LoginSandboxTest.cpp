@@ -1,6 +1,7 @@
 #include "../common/CommonFixture.h"
 #include "common/LoadingView.h"
 #include "common/TRVNLoginViewController.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "platform/testing/SandboxServer.h"
@@ -20,7 +21,7 @@ protected:
         platform::RunLoop::main().setClock(std::make_shared<platform::SystemClock>());
         platform::HttpClient::setDefaultTransport(nullptr);
         TRVNUserData::sharedUserData().upDateHOST(server.host());
-        record({"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"});
+        record({notice::my, notice::grabSingle, notice::order});
     }
     void TearDown() override {
         // Drops curl's kept-alive connection before the server stops.
@@ -38,7 +39,7 @@ protected:
         login->passwordField()->setText(password);
         // Held back a moment, so that a loopback reply cannot land (and take the overlay away)
         // while the tap itself still turns the loop.
-        server.setFault("index.php/Home/Livemanager/workerlogin", "delay", 300, 1);
+        server.setFault(api::workerLogin, "delay", 300, 1);
         ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
         ASSERT_FALSE(sim->findAll<LoadingView>().empty());
         ASSERT_TRUE(platform::RunLoop::main().runUntil(
@@ -64,7 +65,7 @@ TEST_F(LoginAgainstSandbox, aWrongPasswordIsRefusedAndTheRightOneLogsIn) {
     TRVNShowView::hideView(login->view());
 
     logIn("13811112222", "pelorin123", [] { return TRVNUserData::sharedUserData().boolIsLogin; });
-    const Value stored = TRVNTool::someObjectForKey("kLoginInformation");
+    const Value stored = TRVNTool::someObjectForKey(defaultsKey::loginInformation);
     EXPECT_EQ(platform::integerValue(platform::objectForKey(stored, "status")), 0);
     EXPECT_TRUE(TRVNUserData::sharedUserData().boolIsLogin);
     EXPECT_EQ(TRVNUserData::sharedUserData().strWorkId, "1001");
@@ -74,7 +75,7 @@ TEST_F(LoginAgainstSandbox, aWrongPasswordIsRefusedAndTheRightOneLogsIn) {
     EXPECT_EQ(screenController->presentedViewController(), nullptr);
     ASSERT_EQ(posted.size(), 4u);
     EXPECT_EQ(posted.back(),
-              (std::pair<std::string, Value>{"TRVNGrabSingleViewController", {{"type", "刷新状态"}}}));
+              (std::pair<std::string, Value>{notice::grabSingle, {{notice::typeKey, notice::refreshState}}}));
 }
 
 } // namespace

@@ -75,9 +75,9 @@ TEST_F(Popups, AlertWithoutCancelAndWithTextInput) {
     sim.runUntilIdle();
     ASSERT_TRUE(alert->textFieldAtIndex(0));
     EXPECT_TRUE(alert->textFieldAtIndex(0)->isFirstResponder());
-    sim.type("10.0.0.2");
+    ASSERT_TRUE(sim.type("10.0.0.2"));
     EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "10.0.0.2");
-    sim.tapAlertButton(0);
+    ASSERT_TRUE(sim.tapAlertButton(0));
     EXPECT_FALSE(Keyboard::isVisible());
     EXPECT_EQ(alert->textFieldAtIndex(1), nullptr);
 }

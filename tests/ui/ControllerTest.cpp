@@ -150,7 +150,7 @@ TEST_F(Controllers, EdgeSwipePopsWithAppearanceCallsOnly) {
     back->addTarget([&](Button&) { ++backTaps; }, ControlEvent::TouchUpInside);
     detail->view()->addSubview(back);
     take();
-    sim.drag(detail->view(), {60, 0}); // a drag from the middle is no edge swipe
+    ASSERT_TRUE(sim.drag(detail->view(), {60, 0})); // a drag from the middle is no edge swipe
     EXPECT_EQ(navigation->topViewController(), detail);
     EXPECT_TRUE(sim.swipeFromLeftEdge(0.2)); // too short, and it rests: it falls back
     sim.advance(0.5);

@@ -1,3 +1,4 @@
+#include "platform/testing/Printers.h"
 #include "platform/ui/AffineTransform.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/IndexPath.h"
@@ -7,6 +8,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 using namespace platform;
 
@@ -64,4 +67,17 @@ TEST(Geometry, IndexPathRoundTripsThroughValue) {
     EXPECT_EQ(IndexPath::fromValue(Value("3"), &ok), IndexPath{});
     EXPECT_FALSE(ok);
     EXPECT_LT((IndexPath{0, 9}), (IndexPath{1, 0}));
+}
+
+TEST(Geometry, FailingComparisonsPrintTheValues) {
+    const std::pair<std::string, std::string> cases[] = {
+        {::testing::PrintToString(Point{1.5, -2}), "(1.5, -2)"},
+        {::testing::PrintToString(Size{375, 667}), "375x667"},
+        {::testing::PrintToString(Rect(0, 20, 375, 44)), "(0, 20) 375x44"},
+        {::testing::PrintToString(Color{1, 0.5, 0, 1}), "rgba(1, 0.5, 0, 1)"},
+        {::testing::PrintToString(IndexPath{2, 7}), "[section 2, row 7]"},
+    };
+    for (const auto& [printed, expected] : cases) {
+        EXPECT_EQ(printed, expected);
+    }
 }

@@ -171,20 +171,20 @@ TEST_F(Screen, PanStatesSimultaneityAndTouchFiltering) {
     area->addGestureRecognizer(inner);
     root->addGestureRecognizer(outer);
 
-    sim.drag(area, {0, 100}, {.steps = 4});
+    ASSERT_TRUE(sim.drag(area, {0, 100}, {.steps = 4}));
     EXPECT_EQ(events, (std::vector<std::string>{"began", "cancelled", "inner began", "inner changed",
                                                 "inner changed", "inner changed", "inner ended"}));
     EXPECT_NEAR(inner->translationInView(root.get()).y, 0, 1e-9); // reset after the touch
 
     events.clear();
     rules->together = true;
-    sim.drag(area, {0, 100}, {.steps = 2});
+    ASSERT_TRUE(sim.drag(area, {0, 100}, {.steps = 2}));
     EXPECT_NE(std::find(events.begin(), events.end(), "outer began"), events.end());
 
     events.clear();
     rules->receive = false;
     inner->setCancelsTouchesInView(false);
-    sim.drag(area, {0, 100}, {.steps = 2});
+    ASSERT_TRUE(sim.drag(area, {0, 100}, {.steps = 2}));
     EXPECT_EQ(events.front(), "began");
     EXPECT_EQ(std::count(events.begin(), events.end(), "outer began"), 1);
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.rfind("inner", 0) == 0; }),

@@ -92,7 +92,7 @@ TEST_F(Form, FocusMovesWithEndBeforeBeginAndKeyboardNotices) {
 }
 
 TEST_F(Form, TypingAndDeletingGoThroughTheDelegateInUtf16Ranges) {
-    sim.tap(account);
+    ASSERT_TRUE(sim.tap(account));
     events.clear();
     ASSERT_TRUE(sim.type("a中😀b"));
     EXPECT_EQ(account->text(), "a中b"); // the emoji key was refused
@@ -103,20 +103,32 @@ TEST_F(Form, TypingAndDeletingGoThroughTheDelegateInUtf16Ranges) {
                                         "change #1 2+0 'b'", "change #1 2+1 ''"}));
     journal->refused = "nothing refused";
     account->setText("x😀");
-    sim.deleteBackward();
+    ASSERT_TRUE(sim.deleteBackward());
     EXPECT_EQ(account->text(), "x"); // a surrogate pair goes in one backspace
-    sim.pressReturn();
+    ASSERT_TRUE(sim.pressReturn());
     EXPECT_EQ(events.back(), "return #1");
 }
 
 TEST_F(Form, TextViewReportsShouldChangeThenDidChange) {
-    sim.tap(notes);
+    ASSERT_TRUE(sim.tap(notes));
     events.clear();
-    sim.paste("服务很好");
+    ASSERT_TRUE(sim.paste("服务很好"));
     EXPECT_EQ(events, (std::vector<std::string>{"should change #3", "did change #3"}));
-    sim.type("😀");
+    ASSERT_TRUE(sim.type("😀"));
     EXPECT_EQ(notes->text(), "服务很好");
     EXPECT_EQ(events.back(), "should change #3");
+}
+
+TEST_F(Form, OneLineFieldsTakePastedLineBreaksAsBlanksAndTextViewsKeepThem) {
+    ASSERT_TRUE(sim.tap(account));
+    events.clear();
+    ASSERT_TRUE(sim.paste("138\n1111\r\n2222\r3\u2028"));
+    EXPECT_EQ(account->text(), "138 1111 2222 3 ");
+    // The delegate is asked about what would go in.
+    EXPECT_EQ(events, std::vector<std::string>{"change #1 0+0 '138 1111 2222 3 '"});
+    ASSERT_TRUE(sim.tap(notes));
+    ASSERT_TRUE(sim.paste("第一行\n第二行"));
+    EXPECT_EQ(notes->text(), "第一行\n第二行");
 }
 
 TEST_F(Form, ARefusingDelegateKeepsFocusOutAndTypingNeedsAField) {
@@ -125,7 +137,7 @@ TEST_F(Form, ARefusingDelegateKeepsFocusOutAndTypingNeedsAField) {
     };
     auto closed = std::make_shared<Closed>();
     account->setDelegate(closed);
-    sim.tap(account);
+    ASSERT_TRUE(sim.tap(account));
     EXPECT_FALSE(account->isFirstResponder());
     EXPECT_FALSE(sim.type("abc"));
     EXPECT_TRUE(events.empty());
@@ -139,13 +151,13 @@ TEST_F(Form, SecureTextAndPlaceholdersShowAsPainted) {
     EXPECT_EQ(password->visibleText(), "••••");
     password->setClearButtonMode(TextFieldViewMode::WhileEditing);
     EXPECT_FALSE(password->showsClearButton());
-    sim.tap(password);
+    ASSERT_TRUE(sim.tap(password));
     EXPECT_TRUE(password->showsClearButton());
     EXPECT_FALSE(sim.findByText("••••").empty());
 }
 
 TEST_F(Form, EndEditingResignsOnlyInsideTheView) {
-    sim.tap(password);
+    ASSERT_TRUE(sim.tap(password));
     EXPECT_TRUE(notes->endEditing());
     EXPECT_TRUE(password->isFirstResponder());
     EXPECT_TRUE(controller->view()->endEditing());
@@ -154,10 +166,10 @@ TEST_F(Form, EndEditingResignsOnlyInsideTheView) {
 }
 
 TEST_F(Form, HidingOrRemovingTheFocusedFieldLetsTheKeyboardGo) {
-    sim.tap(account);
+    ASSERT_TRUE(sim.tap(account));
     account->removeFromSuperview();
     EXPECT_FALSE(Keyboard::isVisible());
-    sim.tap(notes);
+    ASSERT_TRUE(sim.tap(notes));
     notes->superview()->setHidden(true);
     EXPECT_EQ(Responder::current(), nullptr);
     EXPECT_EQ(events.back(), "KeyboardWillHideNotification (0, 568, 320, 216)");

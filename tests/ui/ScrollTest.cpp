@@ -47,7 +47,7 @@ struct Scrolling : ::testing::Test {
 } // namespace
 
 TEST_F(Scrolling, DragFollowsTheFingerAndReportsEachStep) {
-    sim.drag(scroll, {0, -200}, {.steps = 8});
+    ASSERT_TRUE(sim.drag(scroll, {0, -200}, {.steps = 8}));
     EXPECT_EQ(recorder->count("scroll"), 8); // the first 10 points only start the pan
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 200);
     EXPECT_EQ(recorder->without("scroll"), (std::vector<std::string>{"begin drag", "end drag"}));
@@ -55,7 +55,7 @@ TEST_F(Scrolling, DragFollowsTheFingerAndReportsEachStep) {
 }
 
 TEST_F(Scrolling, PastTheTopTheRubberBandResistsAndSpringsBack) {
-    sim.drag(scroll, {0, 200}, {.hold = true});
+    ASSERT_TRUE(sim.drag(scroll, {0, 200}, {.hold = true}));
     double pulled = -scroll->contentOffset().y;
     // (1 - 1 / (200 * 0.55 / 504 + 1)) * 504
     EXPECT_NEAR(pulled, 90.29, 0.01);
@@ -73,7 +73,7 @@ TEST_F(Scrolling, PastTheTopTheRubberBandResistsAndSpringsBack) {
 }
 
 TEST_F(Scrolling, AFlingCarriesOnAndStopsAtTheEnd) {
-    sim.drag(scroll, {0, -300}, {.steps = 5, .fling = true});
+    ASSERT_TRUE(sim.drag(scroll, {0, -300}, {.steps = 5, .fling = true}));
     EXPECT_EQ(recorder->without("scroll").back(), "end drag, decelerate");
     sim.advance(1);
     EXPECT_EQ(scroll->contentOffset().y, 2000 - 504); // clamped to the end of the content
@@ -84,13 +84,13 @@ TEST_F(Scrolling, PagingSnapsToTheNearestPageOrTheThrownOne) {
     scroll->setContentSize({320 * 4, 504});
     scroll->setPagingEnabled(true);
     scroll->setBounces(false);
-    sim.drag(scroll, {-100, 0});
+    ASSERT_TRUE(sim.drag(scroll, {-100, 0}));
     sim.advance(1);
     EXPECT_EQ(scroll->contentOffset().x, 0); // not far enough: back to page 0
-    sim.drag(scroll, {-200, 0});
+    ASSERT_TRUE(sim.drag(scroll, {-200, 0}));
     sim.advance(1);
     EXPECT_EQ(scroll->contentOffset().x, 320);
-    sim.drag(scroll, {-60, 0}, {.steps = 3, .fling = true});
+    ASSERT_TRUE(sim.drag(scroll, {-60, 0}, {.steps = 3, .fling = true}));
     sim.advance(1);
     EXPECT_EQ(scroll->contentOffset().x, 640);
     EXPECT_EQ(recorder->count("end decelerating"), 3);
@@ -142,7 +142,7 @@ TEST_F(Scrolling, ReleasingPastAnOpenedInsetSettlesOnIt) {
     };
     auto opener = std::make_shared<Opener>();
     scroll->setDelegate(opener);
-    sim.drag(scroll, {0, 300});
+    ASSERT_TRUE(sim.drag(scroll, {0, 300}));
     sim.advance(1);
     EXPECT_EQ(scroll->contentOffset().y, -60);
 }
@@ -155,7 +155,7 @@ TEST_F(Scrolling, NestedScrollViewsSplitTheDragByAxis) {
     scroll->setFrame({0, 0, 320, 504});
     pages->addSubview(scroll);
     controller->view()->addSubview(pages);
-    sim.drag(scroll, {-200, 5});
+    ASSERT_TRUE(sim.drag(scroll, {-200, 5}));
     sim.advance(1);
     EXPECT_EQ(pages->contentOffset().x, 320);
     EXPECT_EQ(scroll->contentOffset().y, 0);
@@ -163,14 +163,14 @@ TEST_F(Scrolling, NestedScrollViewsSplitTheDragByAxis) {
     auto inner = ScrollView::make({320, 0, 320, 504});
     inner->setContentSize({320, 2000});
     pages->addSubview(inner);
-    sim.drag(inner, {5, -150});
+    ASSERT_TRUE(sim.drag(inner, {5, -150}));
     EXPECT_EQ(pages->contentOffset().x, 320);
     EXPECT_GT(inner->contentOffset().y, 100);
 }
 
 TEST_F(Scrolling, DisabledScrollingAndScrollRectToVisible) {
     scroll->setScrollEnabled(false);
-    sim.drag(scroll, {0, -200});
+    ASSERT_TRUE(sim.drag(scroll, {0, -200}));
     EXPECT_EQ(scroll->contentOffset().y, 0);
     scroll->scrollRectToVisible({0, 1000, 320, 44}, false);
     EXPECT_EQ(scroll->contentOffset().y, 1044 - 504);

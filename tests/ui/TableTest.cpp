@@ -91,9 +91,9 @@ TEST_F(Tables, GeometryAndOnlyVisibleRowsHaveCells) {
 }
 
 TEST_F(Tables, ScrollingReusesCellsAndHeaders) {
-    sim.drag(table, {0, -300}, {.steps = 30});
+    ASSERT_TRUE(sim.drag(table, {0, -300}, {.steps = 30}));
     EXPECT_EQ(visibleSections().front(), 2); // offset 300: section 2's row spans 280-380
-    sim.drag(table, {0, -400}, {.steps = 40});
+    ASSERT_TRUE(sim.drag(table, {0, -400}, {.steps = 40}));
     EXPECT_LE(orders->created, 7) << "cells must come back from the pool";
     for (const auto& cell : table->visibleCells()) {
         auto path = table->indexPathForCell(*cell);
@@ -111,7 +111,7 @@ TEST_F(Tables, TapSelectsTheRowUnderTheFingerButADragDoesNot) {
     EXPECT_TRUE(table->cellForRowAtIndexPath({1, 0})->isSelected());
     table->deselectRowAtIndexPath({1, 0}, true);
     EXPECT_FALSE(table->cellForRowAtIndexPath({1, 0})->isSelected());
-    sim.drag(table->cellForRowAtIndexPath({2, 0}), {0, -100});
+    ASSERT_TRUE(sim.drag(table->cellForRowAtIndexPath({2, 0}), {0, -100}));
     EXPECT_EQ(orders->selected.size(), 1u);
     EXPECT_FALSE(table->cellForRowAtIndexPath({2, 0})->isHighlighted());
 }

@@ -1,8 +1,11 @@
 #include "platform/ui/View.h"
 
+#include "platform/testing/Printers.h"
 #include "platform/ui/Button.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform;
 
@@ -105,6 +108,55 @@ TEST(View, DisplayGenerationMovesOnVisualChanges) {
     EXPECT_EQ(View::displayGeneration(), before + 2);
     EXPECT_EQ(calls, 2);
     View::setDisplayObserver({});
+}
+
+TEST(View, AValueItAlreadyHasIsNoVisualChange) {
+    auto view = View::make({0, 10, 40, 20});
+    view->setAlpha(0.5);
+    view->setBackgroundColor(Color::black());
+    view->setBorderWidth(1);
+    view->setCornerRadius(5);
+    struct Case {
+        const char* name;
+        std::function<void()> setAgain;
+    };
+    const Case cases[] = {
+        {"frame",
+         [&] {
+             view->setFrame({0, 10, 40, 20});
+         }},
+        {"bounds", [&] { view->setBounds(view->bounds()); }},
+        {"centre", [&] { view->setCenter(view->center()); }},
+        {"transform", [&] { view->setTransform(view->transform()); }},
+        {"hidden", [&] { view->setHidden(false); }},
+        {"alpha", [&] { view->setAlpha(0.5); }},
+        {"background", [&] { view->setBackgroundColor(Color::black()); }},
+        {"clipping", [&] { view->setClipsToBounds(view->clipsToBounds()); }},
+        {"border width", [&] { view->setBorderWidth(1); }},
+        {"border colour", [&] { view->setBorderColor(view->borderColor()); }},
+        {"corner radius", [&] { view->setCornerRadius(5); }},
+        {"content mode", [&] { view->setContentMode(view->contentMode()); }},
+    };
+    for (const Case& c : cases) {
+        auto before = View::displayGeneration();
+        c.setAgain();
+        EXPECT_EQ(View::displayGeneration(), before) << c.name;
+    }
+    // A new value still asks for a repaint.
+    auto before = View::displayGeneration();
+    view->setFrame({0, 10, 40, 21});
+    view->setAlpha(0.6);
+    EXPECT_EQ(View::displayGeneration(), before + 2);
+}
+
+TEST(View, ChangedOffTheMainThreadStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds check nothing";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto view = View::make({0, 0, 10, 10});
+    EXPECT_DEATH(std::thread([&] { view->setAlpha(0.5); }).join(), "main thread only");
+#endif
 }
 
 TEST(Button, LooksWithoutAStateOfTheirOwnFallBackToNormal) {

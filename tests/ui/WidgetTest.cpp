@@ -36,7 +36,7 @@ TEST_F(Widgets, ToolbarSharesFlexibleSpaceAndRunsItemActions) {
     EXPECT_EQ(toolbar->viewForItem(*fixed), nullptr);
     EXPECT_TRUE(sim.tap(toolbar->viewForItem(*stop)));
     stop->setEnabled(false);
-    sim.tap(toolbar->viewForItem(*stop)); // lands on the bar: a disabled item takes no touch
+    ASSERT_TRUE(sim.tap(toolbar->viewForItem(*stop))); // lands on the bar: a disabled item takes no touch
     EXPECT_TRUE(sim.tap(toolbar->viewForItem(*refresh)));
     EXPECT_EQ(taps, (std::vector<std::string>{"stop", "refresh"}));
 }

@@ -1,0 +1,33 @@
+# One executable per folder under the calling folder: tests/core -> test_core, bench/ui ->
+# bench_ui. Sources are collected per folder, so a new file needs no CMake change; a folder with
+# a CMakeLists.txt of its own builds its suite itself. The app's folders link the app, all others
+# the platform and its test kit only, so a platform suite cannot lean on app code.
+# LIBRARIES go into every suite; REGISTER names a function called with each suite's target.
+function(pelorin_add_suites prefix)
+  cmake_parse_arguments(arg "" "REGISTER" "LIBRARIES" ${ARGN})
+  set(app_folders app common orders settings)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS dirs)
+    if(NOT IS_DIRECTORY ${dir})
+      continue()
+    endif()
+    if(EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+      continue()
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT sources)
+      continue()
+    endif()
+    get_filename_component(suite ${dir} NAME)
+    set(target ${prefix}_${suite})
+    add_executable(${target} ${sources})
+    if(suite IN_LIST app_folders)
+      target_link_libraries(${target} PRIVATE worker)
+    endif()
+    target_link_libraries(${target} PRIVATE platform_testing ${arg_LIBRARIES})
+    if(arg_REGISTER)
+      cmake_language(CALL ${arg_REGISTER} ${target})
+    endif()
+  endforeach()
+endfunction()
