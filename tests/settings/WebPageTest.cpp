@@ -1,4 +1,5 @@
 #include "WebFixture.h"
+#include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
@@ -319,6 +320,24 @@ TEST_F(WebPage, theMoreMenuOpensTheBrowserOrSharesByTextMessage) {
     EXPECT_EQ(
         texts->bodies[0].rfind("分享一个小区Pelorin应用，可以实时接收管理处通知和账单。点击下载:http", 0),
         0u);
+}
+
+TEST_F(WebPage, withoutAnAddressTheTextShowsOnTheImageHostAndOnlyWebAddressesReachTheBrowser) {
+    page = advertView::make();
+    page->html = "<p>停水通知</p>";
+    push(page);
+    sim->runUntilIdle();
+    auto* engine = dynamic_cast<platform::HeadlessWebEngine*>(&page->webView()->engine());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->document(), "<p>停水通知</p>");
+    EXPECT_EQ(page->webView()->requestURL(), TRVNLoginViewController::imageHost());
+    navigation->popViewController(false);
+
+    open("about:blank");
+    ASSERT_EQ(page->webView()->requestURL(), "about:blank");
+    ASSERT_TRUE(tapItem(page->btnMore()));
+    ASSERT_TRUE(sim->tapAlertButton(0));
+    EXPECT_TRUE(browser->opened.empty()) << "an about: page stays in the app";
 }
 
 TEST_F(WebPage, theComposerResultDecidesTheAlertAndTheComposerAlwaysGoes) {
