@@ -17,6 +17,8 @@
 #include "platform/ui/Window.h"
 #include "settings/TRVNAboutWeViewController.h"
 #include "settings/TRVNFeedbackViewController.h"
+#include "settings/TRVNMessageReminderViewController.h"
+#include "settings/TRVNPasswordUpdataViewController.h"
 #include "settings/advertView.h"
 
 #include <cstdio>
@@ -70,6 +72,8 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     auto road = steps();
     for (auto& step : settingsSteps())
         road.push_back(std::move(step));
+    for (auto& step : infoSteps())
+        road.push_back(std::move(step));
     for (std::size_t i = 0; i < road.size(); ++i)
         allOk = record(static_cast<int>(i + 1), road[i], road[i].act()) && allOk;
     application.terminate();
@@ -110,9 +114,34 @@ std::vector<MainRoadTour::Step> MainRoadTour::steps() {
     };
 }
 
-// The settings pages, each pushed as the mine tab's rows push them; the web page shows the
-// server's home page, a stand-in for the provider's.
 std::vector<MainRoadTour::Step> MainRoadTour::settingsSteps() {
+    auto screenUp = [this](const char* title) {
+        return waitFor([this, title] { return visibleWithText(title) && !visibleWithText("注销登录"); },
+                       stepTimeout);
+    };
+    return {
+        {"password-change",
+         [this, screenUp] { return tap(visibleWithText("修改密码")) && screenUp("确认修改"); }},
+        {"message-reminders",
+         [this, screenUp] {
+             if (!tap(visibleWithTag(TRVNPasswordUpdataViewController::backTag)) ||
+                 !waitFor([this] { return visibleWithText("注销登录") != nullptr; }, stepTimeout))
+                 return false;
+             // The tab is back as the password screen starts to leave; a tap waits for the end.
+             settle();
+             return tap(visibleWithText("消息提醒")) && screenUp("定时开工收工");
+         }},
+        {"reminder-picker",
+         [this] {
+             return tap(visibleWithTag(TRVNMessageReminderViewController::startTimeTag)) &&
+                    waitFor([this] { return visibleWithText("开始时间") != nullptr; }, stepTimeout);
+         }},
+    };
+}
+
+// Feedback, the about page and the web page, each pushed as the mine tab's rows push them; the
+// web page shows the server's home page, a stand-in for the provider's.
+std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
     return {
         {"feedback",
          [this] {
@@ -250,6 +279,13 @@ std::vector<std::shared_ptr<View>> MainRoadTour::visibleViews() const {
             found.push_back(view.shared_from_this());
     });
     return found;
+}
+
+std::shared_ptr<View> MainRoadTour::visibleWithText(const std::string& text) const {
+    for (const auto& view : visibleViews())
+        if (view->displayedText() == text)
+            return view;
+    return nullptr;
 }
 
 template <class T> std::vector<std::shared_ptr<T>> MainRoadTour::visible() const {

@@ -17,8 +17,9 @@ class Window;
 } // namespace platform
 
 // Plays the main road headless, on the real clock, against the server the defaults name
-// (-HOST_SET): the login screen, logging in, the grab tab, the orders tab, the mine tab, then
-// feedback with a text typed, the about page and the in-app web page on the server's home page.
+// (-HOST_SET): the login screen, logging in, the grab tab, the orders tab, the mine tab and its
+// password and reminder screens, then feedback with a text typed, the about page and the in-app
+// web page on the server's home page.
 // Each step writes NN-name.png into the folder and a line into transcript.txt.
 // The worker's account and password come from PELORIN_TOUR_ACCOUNT and PELORIN_TOUR_PASSWORD.
 class MainRoadTour {
@@ -35,7 +36,9 @@ private:
         std::function<bool()> act;
     };
     std::vector<Step> steps();
+    // From the mine tab: the password change, then the reminders with the time picker open.
     std::vector<Step> settingsSteps();
+    std::vector<Step> infoSteps();
     bool record(int number, const Step& step, bool ok);
 
     // The road's moves.
@@ -53,6 +56,7 @@ private:
     std::vector<std::shared_ptr<platform::View>> visibleViews() const;
     template <class T> std::vector<std::shared_ptr<T>> visible() const;
     std::shared_ptr<platform::View> visibleWithTag(int tag) const;
+    std::shared_ptr<platform::View> visibleWithText(const std::string& text) const;
     std::string visibleTexts() const;
 
     platform::Size screen_;

@@ -1,8 +1,10 @@
 #include "platform/ui/PickerView.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -12,7 +14,14 @@ constexpr int reach = 2;
 } // namespace
 
 std::shared_ptr<PickerView> PickerView::make(Rect frame) {
-    return std::make_shared<PickerView>(frame);
+    auto picker = std::make_shared<PickerView>(frame);
+    std::weak_ptr<PickerView> weak = picker;
+    picker->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& tap) {
+        if (auto self = weak.lock()) {
+            self->tapped(tap);
+        }
+    }));
+    return picker;
 }
 
 PickerView::PickerView(Rect frame)
@@ -99,6 +108,22 @@ bool PickerView::spinTo(int row, int component) {
         delegate->didSelectRow(*this, row, component);
     }
     return true;
+}
+
+void PickerView::tapped(GestureRecognizer& tap) {
+    const int count = numberOfComponents();
+    if (count == 0) {
+        return;
+    }
+    const Point at = tap.locationInView(this);
+    const int component = std::clamp(static_cast<int>(at.x / (bounds().width() / count)), 0, count - 1);
+    const double height = rowHeightForComponent(component);
+    // Rows lie a row height apart around the selected one, which is centred.
+    const int steps = static_cast<int>(std::floor((at.y - bounds().height() / 2 + height / 2) / height));
+    const int row = selectedRowInComponent(component) + steps;
+    if (steps != 0 && inRange(row, component)) {
+        spinTo(row, component);
+    }
 }
 
 double PickerView::rowHeightForComponent(int component) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
@@ -39,6 +40,9 @@ public:
     std::string debugDescription() const override;
 
 private:
+    // A tap on a row above or below the middle band spins that wheel to it; a tap on the band
+    // does nothing, and neither reaches a tap recogniser around the picker.
+    void tapped(GestureRecognizer& tap);
     bool inRange(int row, int component) const;
     void readRows(int component);
 

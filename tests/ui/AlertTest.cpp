@@ -3,6 +3,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,41 @@ TEST_F(Popups, PickerSelectsQuietlyAndReportsSpins) {
     EXPECT_EQ(picker->numberOfComponents(), 1);
     EXPECT_EQ(picker->selectedRowInComponent(0), 0);
     EXPECT_EQ(picker->selectedRowInComponent(1), -1);
+}
+
+TEST_F(Popups, APickerTapSpinsTheWheelToTheTappedRowAndGoesNoFurther) {
+    // The picker lies on a view that closes on any tap, as a picker sheet's background does.
+    auto background = View::make({0, 0, 375, 667});
+    int backgroundTaps = 0;
+    background->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++backgroundTaps; }));
+    auto picker = PickerView::make({0, 300, 375, 0});
+    picker->setDataSource(listener);
+    picker->setDelegate(listener);
+    background->addSubview(picker);
+    screen->view()->addSubview(background);
+    sim.window()->layoutIfNeeded();
+    const double row = picker->rowHeightForComponent(0);
+    const double middle = 300 + PickerView::standardHeight / 2;
+    struct Case {
+        Point at;
+        const char* event; // null: nothing is picked
+    };
+    const Case cases[] = {
+        {{280, middle + row}, "picked 1 in 1"},     // one row below, right wheel
+        {{280, middle + 2 * row}, "picked 3 in 1"}, // two rows below the new selection
+        {{280, middle + row}, nullptr},             // past the last row
+        {{90, middle}, nullptr},                    // the band itself
+        {{90, middle - row}, nullptr},              // above the first row
+        {{90, middle + row - 1}, "picked 1 in 0"},  // the lower edge of the next row
+    };
+    for (const auto& c : cases) {
+        listener->events.clear();
+        ASSERT_TRUE(sim.tapAt(c.at));
+        EXPECT_EQ(listener->events, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{})
+            << c.at.x << "," << c.at.y;
+    }
+    EXPECT_EQ(backgroundTaps, 0);
+    ASSERT_TRUE(sim.tapAt({90, 100}));
+    EXPECT_EQ(backgroundTaps, 1) << "a tap beside the picker still reaches the background";
 }

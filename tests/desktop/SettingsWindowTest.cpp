@@ -1,0 +1,159 @@
+// The settings screens of the real app in a window driven by xdotool, against the stand-in
+// server: the password change typed on the keyboard, and the reminder time set on the picker.
+#include "DisplayTools.h"
+#include "WorkerProcess.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/testing/SandboxServer.h"
+#include "platform/testing/TemporaryFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+using desktoptest::Rgb;
+using desktoptest::WindowPixels;
+using desktoptest::WorkerProcess;
+
+namespace {
+
+const std::string account = "13811112222";
+const Rgb red{252, 64, 77};
+
+// Points on the 375 × 667 screen at scale 1.
+struct Spot {
+    int x, y;
+};
+constexpr Spot accountField{250, 228}, passwordField{250, 288}, loginButton{250, 348};
+constexpr Spot mineItem{312, 642};
+constexpr Spot passwordRow{150, 240}, reminderRow{150, 299};
+constexpr Spot oldField{250, 96}, newField{250, 139}, sureField{250, 183}, confirmButton{187, 268};
+constexpr Spot startTimeButton{325, 401};
+// The time picker: the hour wheel's row under the band, the minute wheel's, and "确定".
+constexpr Spot hourBelow{94, 600}, minuteBelow{281, 600}, pickerConfirm{340, 432};
+
+int redIn(const WindowPixels& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += shot.at(x, y).near(red, 12) ? 1 : 0;
+    return n;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class SettingsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (WorkerProcess::executable().empty())
+            GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
+        if (!platform::DesktopHost::hasDisplay())
+            GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
+        if (!desktoptest::haveProgram("xdotool") || !desktoptest::haveProgram("curl"))
+            GTEST_SKIP() << "xdotool or curl is missing";
+        server.start();
+        app = std::make_unique<WorkerProcess>(data.path(),
+                                              std::vector<std::string>{"-HOST_SET", server.host()});
+        ASSERT_TRUE(app->started());
+        auto found = desktoptest::runCommand(
+            {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(app->pid())}, 60);
+        ASSERT_TRUE(found.ok) << "the app's window never showed";
+        window = std::stoul(found.output);
+    }
+    void TearDown() override {
+        if (app) {
+            EXPECT_EQ(app->stop(), 0) << app->errorOutput();
+        }
+    }
+    WindowPixels shot() const { return WindowPixels::capture(window); }
+    void click(Spot at) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", std::to_string(window),
+                                             std::to_string(at.x), std::to_string(at.y), "click", "1"})
+                        .ok);
+        desktoptest::spin(0.4);
+    }
+    void type(const std::string& text) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
+        desktoptest::spin(0.2);
+    }
+    void clickAndType(Spot at, const std::string& text) {
+        click(at);
+        type(text);
+    }
+    bool until(const std::function<bool(const WindowPixels&)>& shows) {
+        return desktoptest::spinUntil([&] { return shows(shot()); }, 30);
+    }
+    // The mine tab's red logout button below the menu.
+    static bool mineTab(const WindowPixels& s) { return redIn(s, 100, 340, 275, 520) > 3000; }
+    void logInToTheMineTab() {
+        ASSERT_TRUE(until([](const WindowPixels& s) { return s.at(20, 120).near(red); }))
+            << "no login screen";
+        clickAndType(accountField, account);
+        clickAndType(passwordField, "pelorin123");
+        click(loginButton);
+        ASSERT_TRUE(until([](const WindowPixels& s) { return !s.at(20, 120).near(red); }))
+            << "still logging in";
+        click(mineItem);
+        ASSERT_TRUE(until(mineTab)) << "the mine tab never showed";
+    }
+    // Whether the server lets the demo worker in with the password's lower-case digest.
+    bool serverAccepts(const std::string& digest) {
+        auto reply =
+            desktoptest::runCommand({"curl", "-s", "-F", "account=" + account, "-F", "password=" + digest,
+                                     server.url("index.php/Home/Livemanager/workerlogin")});
+        return reply.ok && reply.output.find("\"status\":0") != std::string::npos;
+    }
+    std::string storedDefaults() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path()))
+            if (entry.path().filename() == "defaults.json")
+                return fileText(entry.path());
+        return "";
+    }
+
+    platform::testing::SandboxServer server;
+    platform::testing::TemporaryFolder data;
+    std::unique_ptr<WorkerProcess> app;
+    unsigned long window = 0;
+};
+
+} // namespace
+
+TEST_F(SettingsWindow, ThePasswordChangeTypedOnTheKeyboardLogsInWithTheNewPassword) {
+    logInToTheMineTab();
+    click(passwordRow);
+    ASSERT_TRUE(until([](const WindowPixels& s) {
+        return redIn(s, 100, 250, 275, 286) > 3000 && !mineTab(s);
+    })) << "the password screen never came up";
+    clickAndType(oldField, "pelorin123");
+    clickAndType(newField, "pelorin456");
+    clickAndType(sureField, "pelorin456");
+    click(confirmButton);
+    EXPECT_TRUE(until(mineTab)) << "the screen never closed after the change\n" << app->errorOutput();
+    // md5 of "pelorin456" and of "pelorin123".
+    EXPECT_TRUE(serverAccepts("9f3f318540b1b40b89c737822e867d63"));
+    EXPECT_FALSE(serverAccepts("dd641768f71dddb49dfd4590ceee4a46"));
+}
+
+TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByClicks) {
+    logInToTheMineTab();
+    click(reminderRow);
+    ASSERT_TRUE(until([](const WindowPixels& s) { return !mineTab(s); }))
+        << "the reminder screen never came up";
+    const Rgb barBefore = shot().at(187, 30);
+    click(startTimeButton);
+    // The sheet dims the screen above it.
+    ASSERT_TRUE(until([&](const WindowPixels& s) { return !s.at(187, 30).near(barBefore, 12); }))
+        << "the picker never opened";
+    click(hourBelow);
+    click(minuteBelow);
+    click(pickerConfirm);
+    EXPECT_TRUE(
+        desktoptest::spinUntil([&] { return storedDefaults().find("09:01") != std::string::npos; }, 10))
+        << storedDefaults();
+}
