@@ -2,18 +2,24 @@
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "common/NSStringVerification.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewVisibility.h"
 #include "platform/ui/Window.h"
+#include "settings/TRVNAboutWeViewController.h"
+#include "settings/TRVNFeedbackViewController.h"
 #include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNPasswordUpdataViewController.h"
+#include "settings/advertView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +71,8 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     bool allOk = true;
     auto road = steps();
     for (auto& step : settingsSteps())
+        road.push_back(std::move(step));
+    for (auto& step : infoSteps())
         road.push_back(std::move(step));
     for (std::size_t i = 0; i < road.size(); ++i)
         allOk = record(static_cast<int>(i + 1), road[i], road[i].act()) && allOk;
@@ -131,6 +139,39 @@ std::vector<MainRoadTour::Step> MainRoadTour::settingsSteps() {
     };
 }
 
+// Feedback, the about page and the web page, each pushed as the mine tab's rows push them; the
+// web page shows the server's home page, a stand-in for the provider's.
+std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
+    return {
+        {"feedback",
+         [this] {
+             auto feedback = TRVNFeedbackViewController::make();
+             return push(feedback) && tap(feedback->textViewContent()) && typeText("小区东门的门禁坏了") &&
+                    feedback->textViewContent()->text() == "小区东门的门禁坏了" &&
+                    feedback->labelPlacholder()->isHidden();
+         }},
+        {"about",
+         [this] {
+             auto about = TRVNAboutWeViewController::make();
+             return push(about) &&
+                    waitFor([about] { return platform::ViewVisibility::isOnScreen(*about->homeLink()); },
+                            stepTimeout);
+         }},
+        {"web-page",
+         [this] {
+             auto page = advertView::make();
+             page->url = setHOST("");
+             return push(page) && waitFor(
+                                      [page] {
+                                          return !page->toolBar()->items().empty() &&
+                                                 !page->webView()->isLoading() &&
+                                                 page->chromeBar()->isHidden();
+                                      },
+                                      stepTimeout);
+         }},
+    };
+}
+
 bool MainRoadTour::record(int number, const Step& step, bool ok) {
     settle();
     char prefix[8];
@@ -185,6 +226,28 @@ bool MainRoadTour::typeInto(const std::shared_ptr<View>& field, const std::strin
         input->insertText(key);
     runFor(fingerSeconds);
     return textField->text() == text;
+}
+
+// Key by key into the focused text view.
+bool MainRoadTour::typeText(const std::string& text) {
+    auto* input = dynamic_cast<platform::TextInput*>(platform::Responder::current());
+    if (!input)
+        return false;
+    for (const auto& key : platform::TextInput::keysFor(text))
+        input->insertText(key);
+    runFor(fingerSeconds);
+    return true;
+}
+
+bool MainRoadTour::push(const std::shared_ptr<platform::ViewController>& screen) {
+    auto window = platform::Window::keyWindow();
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
+        window ? window->rootViewController() : nullptr);
+    if (!navigation)
+        return false;
+    navigation->pushViewController(screen, true);
+    return waitFor([&] { return navigation->topViewController() == screen && screen->isViewLoaded(); },
+                   stepTimeout);
 }
 
 bool MainRoadTour::showTab(int tag) {

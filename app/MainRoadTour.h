@@ -12,12 +12,14 @@ class AppDelegate;
 
 namespace platform {
 class View;
+class ViewController;
 class Window;
 } // namespace platform
 
 // Plays the main road headless, on the real clock, against the server the defaults name
 // (-HOST_SET): the login screen, logging in, the grab tab, the orders tab, the mine tab and its
-// password and reminder screens.
+// password and reminder screens, then feedback with a text typed, the about page and the in-app
+// web page on the server's home page.
 // Each step writes NN-name.png into the folder and a line into transcript.txt.
 // The worker's account and password come from PELORIN_TOUR_ACCOUNT and PELORIN_TOUR_PASSWORD.
 class MainRoadTour {
@@ -36,6 +38,7 @@ private:
     std::vector<Step> steps();
     // From the mine tab: the password change, then the reminders with the time picker open.
     std::vector<Step> settingsSteps();
+    std::vector<Step> infoSteps();
     bool record(int number, const Step& step, bool ok);
 
     // The road's moves.
@@ -43,6 +46,9 @@ private:
     void settle();
     bool tap(const std::shared_ptr<platform::View>& view);
     bool typeInto(const std::shared_ptr<platform::View>& field, const std::string& text);
+    bool typeText(const std::string& text);
+    // Pushes the screen on the app's navigation stack, over whatever is on it.
+    bool push(const std::shared_ptr<platform::ViewController>& screen);
     bool showTab(int tag);
     bool tabShown(int tag) const;
 

@@ -15,6 +15,9 @@ using nlohmann::json;
 // Such servers send their JSON as HTML; the app accepts that type among others.
 const char* const kReplyType = "text/html; charset=utf-8";
 const char* const kAdminPrefix = "/__sandbox/";
+const char* const kHomePage =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Pelorin</title></head>"
+    "<body><h1>Pelorin</h1><p>社区生活服务平台（测试服务器）</p></body></html>";
 
 // What the handler did with the request, for the one log line the logger writes after it.
 struct RequestNote {
@@ -64,6 +67,11 @@ void ApiServer::routes() {
         } else {
             action(request, response);
         }
+    });
+    // A stand-in for the provider's home page, so the in-app web page has something of ours to show.
+    http_.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kHomePage, "text/html; charset=utf-8");
+        note.detail = "home page";
     });
     http_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         picture(request, response);

@@ -40,6 +40,12 @@ void Toolbar::setBarTintColor(const Color& color) {
     setBackgroundColor(color);
 }
 
+void Toolbar::setBarStyle(BarStyle style) {
+    barStyle_ = style;
+    setBarTintColor(style == BarStyle::BlackTranslucent ? Color::black().withAlpha(0.7)
+                                                        : Color::rgb(247, 247, 247));
+}
+
 std::shared_ptr<View> Toolbar::makeView(const std::shared_ptr<BarButtonItem>& item) {
     if (item->isSpace()) {
         return nullptr;
@@ -55,6 +61,9 @@ std::shared_ptr<View> Toolbar::makeView(const std::shared_ptr<BarButtonItem>& it
     } else {
         button->setTitle(item->kind() == BarButtonItem::Kind::Title ? item->itemTitle()
                                                                     : glyphFor(item->systemItem()));
+    }
+    if (barStyle_ == BarStyle::BlackTranslucent) {
+        button->setTitleColor(Color::white());
     }
     button->setEnabled(item->isEnabled());
     std::weak_ptr<BarButtonItem> weakItem = item;

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Default: a light bar with blue items. BlackTranslucent: a see-through black bar with white items.
+enum class BarStyle { Default, BlackTranslucent };
+
 // A bar of items laid out left to right: fixed spaces take their width, flexible spaces
 // share what is left, everything else takes its natural width.
 class Toolbar : public View {
@@ -21,6 +24,9 @@ public:
     std::shared_ptr<View> viewForItem(const BarButtonItem& item) const;
     const Color& barTintColor() const { return barTint_; }
     void setBarTintColor(const Color& color);
+    BarStyle barStyle() const { return barStyle_; }
+    // Sets the bar's tint to the style's; applies to the items set from then on.
+    void setBarStyle(BarStyle style);
 
     void layoutSubviews() override;
     static constexpr double margin = 12;
@@ -33,6 +39,7 @@ private:
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     std::vector<std::shared_ptr<View>> views_;
     Color barTint_ = Color::rgb(247, 247, 247);
+    BarStyle barStyle_ = BarStyle::Default;
 };
 
 } // namespace platform

@@ -186,7 +186,8 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
         lines.push_back(line);
     const std::vector<std::string> steps{
         "01-login",    "02-login-filled",    "03-grab-tab",          "04-orders-tab",
-        "05-mine-tab", "06-password-change", "07-message-reminders", "08-reminder-picker"};
+        "05-mine-tab", "06-password-change", "07-message-reminders", "08-reminder-picker",
+        "09-feedback", "10-about",           "11-web-page"};
     ASSERT_GE(lines.size(), steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(lines[i].rfind(steps[i] + " ok ", 0), 0u) << lines[i];

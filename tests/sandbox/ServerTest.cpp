@@ -53,6 +53,14 @@ TEST_F(SandboxTest, PicturesAreServedAtThePathsTheRecordsName) {
     EXPECT_EQ(get(server.url("Uploads/none.png")).status, 404);
 }
 
+TEST_F(SandboxTest, TheRootIsAHomePageForTheInAppWebPage) {
+    const HttpResult home = get(server.url(""));
+    EXPECT_EQ(home.status, 200);
+    EXPECT_EQ(home.contentType.rfind("text/html", 0), 0u) << home.contentType;
+    EXPECT_NE(home.body.find("<title>Pelorin</title>"), std::string::npos);
+    EXPECT_EQ(get(server.url("index.html")).status, 404) << "only the root";
+}
+
 TEST(SandboxServerHarness, AdminEndpointsNeedTheAdminFlagAndStopEndsTheServer) {
     platform::testing::SandboxServer::Options options;
     options.admin = false;

@@ -1,4 +1,4 @@
-#include "StackFixture.h"
+#include "WebFixture.h"
 #include "common/TRVNNavBarView.h"
 #include "platform/core/Bundle.h"
 #include "platform/ui/Label.h"
@@ -10,7 +10,7 @@ namespace {
 
 using platform::Rect;
 
-class About : public StackFixture {
+class About : public WebFixture {
 protected:
     std::shared_ptr<TRVNAboutWeViewController> open(platform::Size screen = {375, 667}) {
         startStack(screen);

@@ -66,6 +66,22 @@ TEST_F(Widgets, ToolbarImageItemsTakeTheirWidthAndNudgeTheirImageByTheInsets) {
     EXPECT_EQ(bareButton->imageView()->frame(), Rect(2 + 1, 16, 12, 12));
 }
 
+TEST_F(Widgets, ABlackTranslucentToolbarIsSeeThroughBlackWithWhiteItems) {
+    auto toolbar = Toolbar::make({0, 623, 375, 44});
+    toolbar->setBarStyle(BarStyle::BlackTranslucent);
+    auto reload = BarButtonItem::system(BarButtonSystemItem::Refresh);
+    toolbar->setItems({reload});
+    const Color tint = toolbar->barTintColor();
+    EXPECT_EQ(tint.withAlpha(1), Color::black());
+    EXPECT_TRUE(tint.alpha > 0 && tint.alpha < 1) << tint.description();
+    EXPECT_EQ(toolbar->backgroundColor(), tint);
+    auto button = std::dynamic_pointer_cast<Button>(toolbar->viewForItem(*reload));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->titleColorForState(ControlStateNormal), Color::white());
+    toolbar->setBarStyle(BarStyle::Default);
+    EXPECT_EQ(toolbar->barTintColor(), Color::rgb(247, 247, 247));
+}
+
 TEST_F(Widgets, AnimationsChangeTheModelAtOnceAndCompleteOnTheClock) {
     auto card = View::make({0, 667, 375, 256});
     screen->view()->addSubview(card);
