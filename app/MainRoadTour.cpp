@@ -2,6 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "orders/TRVNGrabOrderCell.h"
+#include "orders/TRVNGrabSignSuccessViewController.h"
+#include "orders/TRVNGrabSingleViewController.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/Application.h"
@@ -61,7 +64,9 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     application.setDelegate(delegate);
     application.launch();
     bool allOk = true;
-    const auto road = steps();
+    auto road = steps();
+    auto grabRoad = grabSteps();
+    road.insert(road.end(), grabRoad.begin(), grabRoad.end());
     for (std::size_t i = 0; i < road.size(); ++i)
         allOk = record(static_cast<int>(i + 1), road[i], road[i].act()) && allOk;
     application.terminate();
@@ -99,6 +104,47 @@ std::vector<MainRoadTour::Step> MainRoadTour::steps() {
          }},
         {"orders-tab", [this] { return showTab(ViewController::orderTag); }},
         {"mine-tab", [this] { return showTab(ViewController::myTag); }},
+    };
+}
+
+std::vector<MainRoadTour::Step> MainRoadTour::grabSteps() {
+    auto dutySwitch = [this] {
+        auto button = std::dynamic_pointer_cast<platform::Button>(
+            visibleWithTag(TRVNGrabSingleViewController::switchTag));
+        return button && (button->currentTitle() == "开工" || button->currentTitle() == "收工") ? button
+                                                                                                : nullptr;
+    };
+    auto onDuty = [dutySwitch] {
+        auto button = dutySwitch();
+        return button && button->isSelected();
+    };
+    auto successShown = [this] { return visibleTexts().find("请与客户电话确认") != std::string::npos; };
+    return {
+        {"grab-on-duty",
+         [this, dutySwitch, onDuty] {
+             if (!showTab(ViewController::grabTag) ||
+                 !waitFor([&] { return dutySwitch() != nullptr; }, stepTimeout))
+                 return false;
+             return onDuty() || (tap(dutySwitch()) && waitFor(onDuty, stepTimeout));
+         }},
+        {"grab-open-orders",
+         [this] { return waitFor([this] { return !visible<TRVNGrabOrderCell>().empty(); }, stepTimeout); }},
+        {"grab-success",
+         [this, successShown] {
+             // The top card's button: a card cut off by the bottom bar may come first in the tree.
+             std::shared_ptr<View> top;
+             for (const auto& view : visibleViews())
+                 if (view->tag() == TRVNGrabOrderCell::grabTag &&
+                     (!top || view->convertPoint({}, nullptr).y < top->convertPoint({}, nullptr).y))
+                     top = view;
+             return tap(top) &&
+                    waitFor(successShown, TRVNGrabSingleViewController::resultDelay + stepTimeout);
+         }},
+        {"grab-back",
+         [this] {
+             return tap(visibleWithTag(TRVNGrabSignSuccessViewController::backTag)) &&
+                    waitFor([this] { return tabShown(ViewController::grabTag); }, stepTimeout);
+         }},
     };
 }
 

@@ -16,7 +16,8 @@ class Window;
 } // namespace platform
 
 // Plays the main road headless, on the real clock, against the server the defaults name
-// (-HOST_SET): the login screen, logging in, the grab tab, the orders tab and the mine tab.
+// (-HOST_SET): the login screen, logging in, the grab tab, the orders tab and the mine tab;
+// then back on the grab tab: on duty, the open orders, a grab and its success screen.
 // Each step writes NN-name.png into the folder and a line into transcript.txt.
 // The worker's account and password come from PELORIN_TOUR_ACCOUNT and PELORIN_TOUR_PASSWORD.
 class MainRoadTour {
@@ -33,6 +34,8 @@ private:
         std::function<bool()> act;
     };
     std::vector<Step> steps();
+    // On duty, the open orders, grabbing the first one and its success screen, then back.
+    std::vector<Step> grabSteps();
     bool record(int number, const Step& step, bool ok);
 
     // The road's moves.

@@ -134,8 +134,10 @@ void TRVNGrabSignSuccessViewController::fillTitleAndTime(long long type) {
         return; // an unknown service: no title and no time
     const auto& order = *orderModel_;
     std::string title = TRVNOrder::text(order.orderTypename());
-    if (type == 3 || type == 4)
-        title += "-" + TRVNOrder::text(order.orderField002());
+    if (type == 3 || type == 4) {
+        title += '-';
+        title += TRVNOrder::text(order.orderField002());
+    }
     titleLabel_->setText(title);
     auto time = cardRow(timeRowTag);
     time->labelName->setText(TRVNServiceType::isHiring(type) ? "面试时间:" : "预约时间:");

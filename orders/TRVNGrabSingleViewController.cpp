@@ -153,7 +153,8 @@ void TRVNGrabSingleViewController::getWorkOpen() {
         ->startAsynchronous(
             [self](const Value& reply) {
                 if (!succeeded(reply)) {
-                    platform::log("getworkopen refused: " + platform::textForKey(reply, "msg"));
+                    platform::log(
+                        std::string("getworkopen refused: ").append(platform::textForKey(reply, "msg")));
                     return;
                 }
                 const Value& worker = platform::objectForKey(reply, "worker");

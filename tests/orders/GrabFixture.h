@@ -81,8 +81,10 @@ protected:
     }
 
     static platform::Value order(const std::string& id, const std::string& types, platform::Value more = {}) {
-        platform::Value made = {
-            {"id", id}, {"types", types}, {"typename", "服务" + types}, {"address", "滨江路1号"}};
+        platform::Value made = {{"id", id},
+                                {"types", types},
+                                {"typename", std::string("服务").append(types)},
+                                {"address", "滨江路1号"}};
         if (more.is_object())
             made.update(more);
         return made;
