@@ -78,6 +78,17 @@ protected:
         return found.ok ? std::stoul(found.output) : 0;
     }
 
+    static void clickAt(const std::string& window, int x, int y) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                                             std::to_string(y), "click", "1"})
+                        .ok);
+        desktoptest::spin(0.3);
+    }
+    static void type(const std::string& text) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
+        desktoptest::spin(0.2);
+    }
+
     platform::testing::SandboxServer server;
     platform::testing::TemporaryFolder data;
     std::unique_ptr<WorkerProcess> app;
@@ -96,16 +107,7 @@ TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
     ASSERT_EQ(first.height(), 667);
 
     const std::string id = std::to_string(window);
-    auto click = [&](int x, int y) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", id, std::to_string(x),
-                                             std::to_string(y), "click", "1"})
-                        .ok);
-        desktoptest::spin(0.3);
-    };
-    auto type = [&](const std::string& text) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
-        desktoptest::spin(0.2);
-    };
+    auto click = [&](int x, int y) { clickAt(id, x, y); };
     click(fieldX, accountY);
     type(demoAccount);
     click(fieldX, passwordY);
@@ -146,16 +148,7 @@ TEST_F(WorkerWindow, GoesOnDutySeesTheOpenOrdersAndGrabsOneByMouse) {
     auto shot = [&] { return WindowPixels::capture(window); };
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30));
     const std::string id = std::to_string(window);
-    auto click = [&](int x, int y) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", id, std::to_string(x),
-                                             std::to_string(y), "click", "1"})
-                        .ok);
-        desktoptest::spin(0.3);
-    };
-    auto type = [&](const std::string& text) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
-        desktoptest::spin(0.2);
-    };
+    auto click = [&](int x, int y) { clickAt(id, x, y); };
     // Worker 1002 of the stand-in server starts off duty.
     click(fieldX, accountY);
     type("13933334444");
@@ -173,8 +166,7 @@ TEST_F(WorkerWindow, GoesOnDutySeesTheOpenOrdersAndGrabsOneByMouse) {
     // The duty switch sits at the left of the navigation bar.
     click(40, 42);
     int button = -1;
-    ASSERT_TRUE(
-        desktoptest::spinUntil([&] { return (button = firstGrabButton(shot(), listTop)) >= 0; }, 30))
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return (button = firstGrabButton(shot(), listTop)) >= 0; }, 30))
         << "no open order's grab button showed after going on duty";
 
     click(buttonX, button + 15);
