@@ -3,6 +3,9 @@
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
 #include "common/NSStringVerification.h"
+#include "orders/TRVNGrabOrderCell.h"
+#include "orders/TRVNGrabSignSuccessViewController.h"
+#include "orders/TRVNGrabSingleViewController.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/Application.h"
@@ -70,6 +73,8 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     application.launch();
     bool allOk = true;
     auto road = steps();
+    for (auto& step : grabSteps())
+        road.push_back(std::move(step));
     for (auto& step : settingsSteps())
         road.push_back(std::move(step));
     for (auto& step : infoSteps())
@@ -168,6 +173,47 @@ std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
                                                  page->chromeBar()->isHidden();
                                       },
                                       stepTimeout);
+          }},
+    };
+}
+
+std::vector<MainRoadTour::Step> MainRoadTour::grabSteps() {
+    auto dutySwitch = [this] {
+        auto button = std::dynamic_pointer_cast<platform::Button>(
+            visibleWithTag(TRVNGrabSingleViewController::switchTag));
+        return button && (button->currentTitle() == "开工" || button->currentTitle() == "收工") ? button
+                                                                                                : nullptr;
+    };
+    auto onDuty = [dutySwitch] {
+        auto button = dutySwitch();
+        return button && button->isSelected();
+    };
+    auto successShown = [this] { return visibleTexts().find("请与客户电话确认") != std::string::npos; };
+    return {
+        {"grab-on-duty",
+         [this, dutySwitch, onDuty] {
+             if (!showTab(ViewController::grabTag) ||
+                 !waitFor([&] { return dutySwitch() != nullptr; }, stepTimeout))
+                 return false;
+             return onDuty() || (tap(dutySwitch()) && waitFor(onDuty, stepTimeout));
+         }},
+        {"grab-open-orders",
+         [this] { return waitFor([this] { return !visible<TRVNGrabOrderCell>().empty(); }, stepTimeout); }},
+        {"grab-success",
+         [this, successShown] {
+             // The top card's button: a card cut off by the bottom bar may come first in the tree.
+             std::shared_ptr<View> top;
+             for (const auto& view : visibleViews())
+                 if (view->tag() == TRVNGrabOrderCell::grabTag &&
+                     (!top || view->convertPoint({}, nullptr).y < top->convertPoint({}, nullptr).y))
+                     top = view;
+             return tap(top) &&
+                    waitFor(successShown, TRVNGrabSingleViewController::resultDelay + stepTimeout);
+         }},
+        {"grab-back",
+         [this] {
+             return tap(visibleWithTag(TRVNGrabSignSuccessViewController::backTag)) &&
+                    waitFor([this] { return tabShown(ViewController::grabTag); }, stepTimeout);
          }},
     };
 }

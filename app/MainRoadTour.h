@@ -39,6 +39,8 @@ private:
     // From the mine tab: the password change, then the reminders with the time picker open.
     std::vector<Step> settingsSteps();
     std::vector<Step> infoSteps();
+    // On duty, the open orders, grabbing the first one and its success screen, then back.
+    std::vector<Step> grabSteps();
     bool record(int number, const Step& step, bool ok);
 
     // The road's moves.

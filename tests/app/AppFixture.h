@@ -50,6 +50,7 @@ protected:
 
     void TearDown() override {
         platform::RunLoop::main().runUntilIdle();
+        transport->forgetInFlight();
         sim.reset();
         world.reset();
     }

@@ -78,6 +78,17 @@ protected:
         return found.ok ? std::stoul(found.output) : 0;
     }
 
+    static void clickAt(const std::string& window, int x, int y) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                                             std::to_string(y), "click", "1"})
+                        .ok);
+        desktoptest::spin(0.3);
+    }
+    static void type(const std::string& text) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
+        desktoptest::spin(0.2);
+    }
+
     platform::testing::SandboxServer server;
     platform::testing::TemporaryFolder data;
     std::unique_ptr<WorkerProcess> app;
@@ -96,16 +107,7 @@ TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
     ASSERT_EQ(first.height(), 667);
 
     const std::string id = std::to_string(window);
-    auto click = [&](int x, int y) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", id, std::to_string(x),
-                                             std::to_string(y), "click", "1"})
-                        .ok);
-        desktoptest::spin(0.3);
-    };
-    auto type = [&](const std::string& text) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
-        desktoptest::spin(0.2);
-    };
+    auto click = [&](int x, int y) { clickAt(id, x, y); };
     click(fieldX, accountY);
     type(demoAccount);
     click(fieldX, passwordY);
@@ -124,6 +126,57 @@ TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
         30))
         << "the grab tab never came up after logging in";
     EXPECT_EQ(app->stop(), 0) << "SIGTERM takes the app's own way out\n" << app->errorOutput();
+    expectACleanRun(*app);
+}
+
+// The top of the first red grab button under `top`: a run of red at least 30 pixels high at
+// both ends of a card's width (the placeholder's picture is narrower); -1 when none.
+int firstGrabButton(const WindowPixels& shot, int top) {
+    int run = 0;
+    for (int y = top; y < bottomBarTop; ++y) {
+        const bool red = shot.at(40, y).near(themeRed, 12) && shot.at(335, y).near(themeRed, 12);
+        run = red ? run + 1 : 0;
+        if (run == 30)
+            return y - 29;
+    }
+    return -1;
+}
+
+TEST_F(WorkerWindow, GoesOnDutySeesTheOpenOrdersAndGrabsOneByMouse) {
+    const unsigned long window = open({});
+    ASSERT_NE(window, 0u) << "the app's window never showed";
+    auto shot = [&] { return WindowPixels::capture(window); };
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30));
+    const std::string id = std::to_string(window);
+    auto click = [&](int x, int y) { clickAt(id, x, y); };
+    // Worker 1002 of the stand-in server starts off duty.
+    click(fieldX, accountY);
+    type("13933334444");
+    click(fieldX, passwordY);
+    type("lijianguo88");
+    click(fieldX, loginButtonY);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shot().at(20, bandY).near(themeRed); }, 30));
+
+    // Off duty the placeholder covers the list: no red grab button anywhere under the bar.
+    constexpr int listTop = 64;
+    constexpr int buttonX = 187;
+    desktoptest::spin(1.0);
+    EXPECT_EQ(firstGrabButton(shot(), listTop), -1) << "no card while off duty";
+
+    // The duty switch sits at the left of the navigation bar.
+    click(40, 42);
+    int button = -1;
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return (button = firstGrabButton(shot(), listTop)) >= 0; }, 30))
+        << "no open order's grab button showed after going on duty";
+
+    click(buttonX, button + 15);
+    // Five seconds after the claim's reply the result comes, and the success screen is pushed
+    // over the tabs, their bottom bar with its red item included (a lost-order card would leave
+    // the bar in sight).
+    EXPECT_TRUE(
+        desktoptest::spinUntil([&] { return count(shot(), 0, bottomBarTop, 375, 667, themeRed) == 0; }, 30))
+        << "the success screen never came up after the grab";
+    EXPECT_EQ(app->stop(), 0) << app->errorOutput();
     expectACleanRun(*app);
 }
 
