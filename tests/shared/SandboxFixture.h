@@ -1,0 +1,31 @@
+#pragma once
+
+#include "../common/CommonFixture.h"
+#include "platform/testing/SandboxServer.h"
+
+#include <memory>
+
+// A phone talking to the stand-in server over real HTTP, on the real clock; the API host is
+// the server's.
+class SandboxFixture : public CommonFixture {
+protected:
+    void SetUp() override {
+        CommonFixture::SetUp();
+        server.start();
+        startPhone();
+        platform::RunLoop::main().setClock(std::make_shared<platform::SystemClock>());
+        platform::HttpClient::setDefaultTransport(nullptr);
+        TRVNUserData::sharedUserData().upDateHOST(server.host());
+    }
+    void TearDown() override {
+        // Drops curl's kept-alive connection before the server stops.
+        platform::HttpClient::setDefaultTransport(transport);
+        // Back on a manual clock before the rest is torn down.
+        sim = std::make_unique<platform::testing::Simulator>();
+        clock = &sim->clock();
+        server.stop();
+        CommonFixture::TearDown();
+    }
+
+    platform::testing::SandboxServer server;
+};
