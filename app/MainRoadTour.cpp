@@ -2,10 +2,13 @@
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "orders/CustomServiceViewController.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
@@ -99,7 +102,49 @@ std::vector<MainRoadTour::Step> MainRoadTour::steps() {
          }},
         {"orders-tab", [this] { return showTab(ViewController::orderTag); }},
         {"mine-tab", [this] { return showTab(ViewController::myTag); }},
+        {"garments", [this] { return countGarments(); }},
+        {"garments-closed",
+         [this] {
+             auto picker = garments_.lock();
+             return picker && tap(picker->view()->viewWithTag(CustomServiceViewController::backTag)) &&
+                    waitFor([this] { return tabShown(ViewController::myTag); }, stepTimeout);
+         }},
     };
+}
+
+// Nothing on screen leads to the garment picker yet, so it is pushed as the order detail
+// pushes it; then the first category opens and its first garment is counted twice.
+bool MainRoadTour::countGarments() {
+    auto window = platform::Window::keyWindow();
+    auto navigation =
+        window ? std::dynamic_pointer_cast<platform::NavigationController>(window->rootViewController())
+               : nullptr;
+    if (!navigation)
+        return false;
+    auto picker = std::make_shared<CustomServiceViewController>();
+    garments_ = picker;
+    navigation->pushViewController(picker, true);
+    auto table = picker->tableViewClothers();
+    // Once the push has ended and the price list is in and laid out.
+    settle();
+    if (!waitFor([&] { return table->headerViewForSection(1) != nullptr; }, stepTimeout))
+        return false;
+    if (!tap(table->headerViewForSection(1)->viewWithTag(CustomServiceViewController::headerButtonTag)))
+        return false;
+    const auto garment = [&] { return table->cellForRowAtIndexPath({1, 0}); };
+    for (int i = 0; i < 2; ++i)
+        if (!waitFor([&] { return garment() != nullptr; }, stepTimeout) ||
+            !tap(garment()->viewWithTag(CustomServiceViewController::plusTag)))
+            return false;
+    return waitFor(
+        [&] {
+            auto cell = garment();
+            auto count = cell ? std::dynamic_pointer_cast<platform::Label>(
+                                    cell->viewWithTag(CustomServiceViewController::countTag))
+                              : nullptr;
+            return count && count->text() == "2";
+        },
+        stepTimeout);
 }
 
 bool MainRoadTour::record(int number, const Step& step, bool ok) {

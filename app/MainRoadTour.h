@@ -9,6 +9,7 @@
 #include <vector>
 
 class AppDelegate;
+class CustomServiceViewController;
 
 namespace platform {
 class View;
@@ -16,7 +17,8 @@ class Window;
 } // namespace platform
 
 // Plays the main road headless, on the real clock, against the server the defaults name
-// (-HOST_SET): the login screen, logging in, the grab tab, the orders tab and the mine tab.
+// (-HOST_SET): the login screen, logging in, the grab tab, the orders tab, the mine tab and the
+// garment picker.
 // Each step writes NN-name.png into the folder and a line into transcript.txt.
 // The worker's account and password come from PELORIN_TOUR_ACCOUNT and PELORIN_TOUR_PASSWORD.
 class MainRoadTour {
@@ -42,6 +44,7 @@ private:
     bool typeInto(const std::shared_ptr<platform::View>& field, const std::string& text);
     bool showTab(int tag);
     bool tabShown(int tag) const;
+    bool countGarments();
 
     // What is on screen.
     std::vector<std::shared_ptr<platform::View>> visibleViews() const;
@@ -54,4 +57,5 @@ private:
     std::string account_;
     std::string password_;
     std::vector<std::string> transcript_;
+    std::weak_ptr<CustomServiceViewController> garments_;
 };

@@ -184,8 +184,9 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
-    const std::vector<std::string> steps{"01-login", "02-login-filled", "03-grab-tab", "04-orders-tab",
-                                         "05-mine-tab"};
+    const std::vector<std::string> steps{"01-login",          "02-login-filled", "03-grab-tab",
+                                         "04-orders-tab",     "05-mine-tab",     "06-garments",
+                                         "07-garments-closed"};
     ASSERT_GE(lines.size(), steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(lines[i].rfind(steps[i] + " ok ", 0), 0u) << lines[i];
