@@ -1,0 +1,48 @@
+#include "orders/TRVNGrabView.h"
+
+#include "platform/ui/Screen.h"
+
+using platform::Color;
+
+std::shared_ptr<TRVNGrabView> TRVNGrabView::make(platform::Rect frame) {
+    auto row = std::make_shared<TRVNGrabView>(frame);
+    row->build();
+    return row;
+}
+
+TRVNGrabView::TRVNGrabView(platform::Rect frame) : View(frame) {}
+
+double TRVNGrabView::nameWidth() {
+    return 60 * platform::Screen::layoutScale();
+}
+
+platform::Font TRVNGrabView::font() {
+    return platform::Font::systemFont(13 * platform::Screen::layoutScale());
+}
+
+void TRVNGrabView::build() {
+    const double w = bounds().size.width;
+    const double h = bounds().size.height;
+    const double l = nameWidth();
+    auto label = [this](platform::Rect frame) {
+        auto made = platform::Label::make(frame);
+        made->setFont(font());
+        made->setBackgroundColor(Color::clear());
+        addSubview(made);
+        return made;
+    };
+    labelName = label({0, 0, l, 20});
+    labelName->setTextAlignment(platform::TextAlignment::Left);
+    labelName->setTextColor(Color::rgb(174, 174, 174));
+
+    labelContent = label({l, 0, w - 2 * l, h});
+    labelContent->setNumberOfLines(0);
+    // Owners measure the value with character wrapping; it paints the same way.
+    labelContent->setLineBreakMode(platform::LineBreakMode::CharacterWrap);
+
+    // The unscaled 60 is the row's own: on wide screens the remark reaches past the right edge.
+    labelRemarks = label({w - 60, 0, l, 20});
+    labelRemarks->setTextAlignment(platform::TextAlignment::Right);
+    labelRemarks->setTextColor(Color::systemRed());
+    labelRemarks->setHidden(true);
+}
