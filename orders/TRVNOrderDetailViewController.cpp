@@ -9,6 +9,8 @@
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
+#include "orders/CustomServiceViewController.h"
+#include "orders/TRVNDidSelectClothersViewController.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrder.h"
 #include "orders/TRVNServiceCell.h"
@@ -336,6 +338,12 @@ void TRVNOrderDetailViewController::btnClick(platform::Button& sender) {
     case hiredTag:
         confirm("", "确认已被顾客录用?");
         break;
+    case garmentsTag:
+        // Only once the picker has priced the order.
+        if (TRVNOrder::floatValue(orderDetail_->orderPrice()) != 0) {
+            loadDataOrderSure();
+        }
+        break;
     default:
         break;
     }
@@ -406,19 +414,79 @@ void TRVNOrderDetailViewController::loadDataUserSurePay() {
     request->setPostValue(user.strWorkId, "workerid");
     request->setPostValue(md5Lower(user.strWorkPassword), "password");
     request->setPostValue(orderDetail_->orderId(), "orderid");
-    LoadingView::showWithView(view());
+    startAlerting(request, [](TRVNOrderDetailViewController& self) {
+        self.orderDetail_->setOrderStatus(std::string("3"));
+        self.tellTheList();
+    });
+}
 
+void TRVNOrderDetailViewController::startAlerting(
+    const std::shared_ptr<KXHttpRequest>& request,
+    std::function<void(TRVNOrderDetailViewController&)> succeeded) {
+    LoadingView::showWithView(view());
+    // The reply may keep the screen alive until it arrives.
     auto self = sharedAs<TRVNOrderDetailViewController>();
     request->startAsynchronous(
-        [self](const Value& reply) {
+        [self, succeeded = std::move(succeeded)](const Value& reply) {
             if (platform::integerValue(platform::objectForKey(reply, "status")) != 0) {
                 platform::AlertView::make("温馨提示", platform::textForKey(reply, "msg"), {}, "确定")->show();
             } else {
-                self->orderDetail_->setOrderStatus(std::string("3"));
-                self->tellTheList();
+                succeeded(*self);
             }
             self->tableViewOrder_->reloadData();
             LoadingView::hideForView(self->view());
         },
         [self] { LoadingView::hideForView(self->view()); });
+}
+
+void TRVNOrderDetailViewController::selectClother() {
+    auto navigation = navigationController();
+    if (!navigation) {
+        return;
+    }
+    if (TRVNOrder::integerValue(orderDetail_->orderStatus()) != 1) {
+        auto chosen = std::make_shared<TRVNDidSelectClothersViewController>();
+        chosen->dictionaryArray = dictArray;
+        navigation->pushViewController(chosen, true);
+        return;
+    }
+    auto picker = std::make_shared<CustomServiceViewController>();
+    picker->strOrderId = TRVNOrder::text(orderDetail_->orderId());
+    std::weak_ptr<TRVNOrderDetailViewController> weakSelf = sharedAs<TRVNOrderDetailViewController>();
+    picker->selectBlock = [weakSelf](const Value& result) {
+        if (auto self = weakSelf.lock()) {
+            self->clothersChosen(result);
+        }
+    };
+    navigation->pushViewController(picker, true);
+}
+
+// The garments' amount plus the tip is the order's price, as a quote's is.
+void TRVNOrderDetailViewController::clothersChosen(const Value& result) {
+    orderDetail_->setOrderArray(platform::objectForKey(result, "array"));
+    const double total = platform::doubleValue(platform::objectForKey(result, "total")) +
+                         TRVNOrder::floatValue(orderDetail_->orderTip());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", total);
+    orderDetail_->setOrderPrice(std::string(text));
+    tableViewOrder_->reloadData();
+}
+
+void TRVNOrderDetailViewController::loadDataOrderSure() {
+    const std::string orderId = TRVNOrder::text(orderDetail_->orderId());
+    auto request = KXHttpRequest::initWithURLString(setHOST(api::setOrderPrice2));
+    request->setPostValue(TRVNUserData::sharedUserData().strWorkId, "workerid");
+    request->setPostValue(CustomServiceViewController::chosenGarments(orderId).dump(), "typelist");
+    request->setPostValue(orderDetail_->orderId(), "orderid");
+    request->setPostValue(strOtherDry_, "yifubeizhu");
+    // The screen closes only while it is still the one shown.
+    startAlerting(request, [](TRVNOrderDetailViewController& self) {
+        CustomServiceViewController::clearSelection();
+        self.orderDetail_->setOrderStatus(std::string("2"));
+        self.tellTheList();
+        auto navigation = self.navigationController();
+        if (navigation && navigation->topViewController().get() == &self) {
+            navigation->popViewController(true);
+        }
+    });
 }

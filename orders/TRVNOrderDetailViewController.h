@@ -8,9 +8,11 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class KXHttpRequest;
 class TRVNOrder;
 
 // "订单详情": one order in three rows (the service's details, the customer with a call button,
@@ -41,6 +43,10 @@ public:
     void btnClick(platform::Button& sender);
     void loadDataSurePrice(const std::string& price);
     void loadDataUserSurePay();
+    // Dry cleaning: the garment picker for an order at status 1, else the order's garments.
+    void selectClother();
+    // Sends the garments chosen for this order; on success the order awaits payment.
+    void loadDataOrderSure();
 
     int numberOfRowsInSection(platform::TableView&, int section) override;
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
@@ -72,6 +78,11 @@ private:
     std::shared_ptr<platform::TableViewCell> informationCell(platform::TableView& tableView);
     void confirm(const char* title, const char* message);
     void tellTheList();
+    void clothersChosen(const platform::Value& result);
+    // Posts under the overlay: a refusal shows the server's message in an alert, a success
+    // runs `succeeded`; either reply redraws the order.
+    void startAlerting(const std::shared_ptr<KXHttpRequest>& request,
+                       std::function<void(TRVNOrderDetailViewController&)> succeeded);
 
     std::shared_ptr<TRVNOrder> orderDetail_;
     platform::Value mutableArrayContent_;
