@@ -1,9 +1,13 @@
 #include "../common/CommonFixture.h"
+#include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNTool.h"
 #include "orders/CustomServiceViewController.h"
 #include "orders/LabelAttribut.h"
 #include "orders/TRVNDidSelectClothersViewController.h"
+#include "platform/net/ImageViewLoading.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -159,6 +163,30 @@ TEST_F(Garments, thePriceListOfTheWorkersCityComesInClosedCategories) {
     EXPECT_EQ(count(shirts, 0), "0");
     toggle(shirts);
     EXPECT_EQ(table().numberOfRowsInSection(shirts), 0);
+}
+
+TEST_F(Garments, aCategorysPictureComesFromTheImageHostOverThePlaceholder) {
+    open();
+    const auto picture = [&](int section) {
+        std::shared_ptr<platform::ImageView> found;
+        if (auto header = table().headerViewForSection(section)) {
+            header->visit([&](platform::View& view) {
+                if (auto* image = dynamic_cast<platform::ImageView*>(&view); image && !found) {
+                    found = std::static_pointer_cast<platform::ImageView>(image->shared_from_this());
+                }
+            });
+        }
+        return found;
+    };
+    auto shirtsPicture = picture(shirts);
+    ASSERT_NE(shirtsPicture, nullptr);
+    EXPECT_EQ(platform::imageURL(*shirtsPicture),
+              TRVNLoginViewController::imageHost() + "/Uploads/ganxi/shangyi.png");
+    EXPECT_EQ(shirtsPicture->image(), platform::Image::named("Default_Square")) << "until it arrives";
+    auto beddingPicture = picture(bedding);
+    ASSERT_NE(beddingPicture, nullptr);
+    EXPECT_EQ(platform::imageURL(*beddingPicture), "") << "no address, no load";
+    EXPECT_EQ(beddingPicture->image(), platform::Image::named("Default_Square"));
 }
 
 TEST_F(Garments, minusStopsAtZeroAndPlusCountsOnWithTheBadge) {
