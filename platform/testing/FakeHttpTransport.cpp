@@ -56,6 +56,11 @@ void FakeHttpTransport::deliver(TransferId id, const Reply& reply) {
         completion(HttpResponse{reply.status, reply.contentType, reply.body, {}});
 }
 
+void FakeHttpTransport::forgetInFlight() {
+    auto forgotten = std::move(pending_);
+    pending_.clear();
+}
+
 void FakeHttpTransport::cancel(TransferId id) {
     cancelled_ += pending_.erase(id);
 }

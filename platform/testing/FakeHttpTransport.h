@@ -40,6 +40,9 @@ public:
     void enqueue(std::string urlPattern, Reply reply);
     const std::vector<HttpRequest>& requests() const { return requests_; }
     size_t inFlight() const { return pending_.size(); }
+    // Forgets every request still in flight, as the end of a process does: their callbacks never
+    // run, and what they hold (a request holds its client, which holds this transport) is let go.
+    void forgetInFlight();
     size_t cancelled() const { return cancelled_; }
 
     TransferId start(const HttpRequest& request, Completion completion) override;

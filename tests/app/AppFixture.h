@@ -53,6 +53,7 @@ protected:
 
     void TearDown() override {
         platform::RunLoop::main().runUntilIdle();
+        transport->forgetInFlight();
         platform::HttpClient::setDefaultTransport(nullptr);
         platform::LocationService::setSource(nullptr);
         platform::NotificationCenter::defaultCenter().reset();

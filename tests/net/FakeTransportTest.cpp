@@ -70,3 +70,23 @@ TEST_F(FakeTransportTest, CancelAllDropsTheTransferAndReportsCancelledOnce) {
 }
 
 } // namespace
+
+TEST(FakeTransportForget, ForgettingTheRequestsInFlightLetsGoOfWhatTheyHoldWithoutAnswering) {
+    auto clock = std::make_shared<ManualClock>();
+    RunLoop loop{clock};
+    auto transport = std::make_shared<FakeHttpTransport>(loop);
+    auto held = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = held;
+    bool called = false;
+    transport->start(HttpRequest::post("http://h/feedback"),
+                     [held, &called](HttpTransport::Outcome) { called = true; });
+    held.reset();
+    ASSERT_EQ(transport->inFlight(), 1u);
+    ASSERT_FALSE(watch.expired()) << "the request in flight holds what its callback captured";
+
+    transport->forgetInFlight();
+    EXPECT_EQ(transport->inFlight(), 0u);
+    EXPECT_TRUE(watch.expired());
+    loop.advance(60);
+    EXPECT_FALSE(called);
+}

@@ -3,10 +3,7 @@
 #include "../common/CommonFixture.h"
 #include "platform/testing/SandboxServer.h"
 
-#include <memory>
-
-// A phone talking to the stand-in server over real HTTP, on the real clock; the API host is
-// the server's.
+// A phone against the stand-in server, on the real clock and a real HTTP client.
 class SandboxFixture : public CommonFixture {
 protected:
     void SetUp() override {

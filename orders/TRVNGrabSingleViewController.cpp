@@ -1,0 +1,434 @@
+#include "orders/TRVNGrabSingleViewController.h"
+
+#include "app/AppDelegate.h"
+#include "common/KXHttpRequest.h"
+#include "common/LoadingView.h"
+#include "common/NSStringVerification.h"
+#include "common/RefreshView.h"
+#include "common/TRVNMoreDataView.h"
+#include "common/TRVNNames.h"
+#include "common/TRVNNavBarView.h"
+#include "common/TRVNShowView.h"
+#include "common/TRVNTool.h"
+#include "common/TRVNUserData.h"
+#include "common/UIButtonUserInfo.h"
+#include "common/UIViewFrameQuick.h"
+#include "common/WeakTarget.h"
+#include "orders/TRVNGrabOrderCell.h"
+#include "orders/TRVNGrabSignShowView.h"
+#include "orders/TRVNGrabSignSuccessViewController.h"
+#include "orders/TRVNNoOrder.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/device/PushClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cctype>
+
+using platform::Color;
+using platform::Value;
+
+namespace {
+const Color red = Color::rgb(252, 64, 77);
+
+bool succeeded(const Value& reply) {
+    return platform::integerValue(platform::objectForKey(reply, "status")) == 0;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::shared_ptr<KXHttpRequest> request(const char* path) {
+    auto made = KXHttpRequest::initWithURLString(setHOST(path));
+    made->setPostValue(TRVNUserData::sharedUserData().strWorkId, "workerid");
+    return made;
+}
+
+// The stored position goes as "lng" and "lat"; without one both are empty.
+void addPosition(KXHttpRequest& request) {
+    const Value position = TRVNTool::someObjectForKey(defaultsKey::location);
+    request.setPostValue(platform::textForKey(position, "long"), "lng");
+    request.setPostValue(platform::textForKey(position, "lat"), "lat");
+}
+} // namespace
+
+TRVNGrabSingleViewController::~TRVNGrabSingleViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(observer_);
+}
+
+void TRVNGrabSingleViewController::viewDidLoad() {
+    TRVNBaseViewController::viewDidLoad();
+    buildNavBar();
+    buildList();
+    std::weak_ptr<TRVNGrabSingleViewController> weak = sharedAs<TRVNGrabSingleViewController>();
+    observer_ = platform::NotificationCenter::defaultCenter().addObserver(
+        notice::grabSingle, [weak](const platform::Notification& note) {
+            if (auto self = weak.lock())
+                self->TRVNGrabSingleViewControllerNotice(note);
+        });
+    const auto table = orderTableView_->frame();
+    noOrder_ = TRVNNoOrder::make({table.x(), navBar_->frame().maxY(), table.width(), table.height()});
+    view()->addSubview(noOrder_);
+    getWorkOpen();
+}
+
+void TRVNGrabSingleViewController::buildNavBar() {
+    navBar_ = TRVNNavBarView::make();
+    navBar_->labelTitle->setText("Pelorin");
+    auto self = sharedAs<TRVNGrabSingleViewController>();
+    auto& duty = *navBar_->btnLeft;
+    duty.setImage(nullptr);
+    addWeakTarget(duty, self, &TRVNGrabSingleViewController::btnClick);
+    duty.setTag(switchTag);
+    duty.setTitle("开工", platform::ControlStateNormal);
+    duty.setTitle("收工", platform::ControlStateSelected);
+    duty.setTitleColor(red, platform::ControlStateNormal);
+    setLeft(duty, 10);
+    auto& refresh = *navBar_->btnRight;
+    addWeakTarget(refresh, self, &TRVNGrabSingleViewController::btnClick);
+    refresh.setImage(platform::Image::named("QD_Refresh"));
+    refresh.setTag(refreshTag);
+    view()->addSubview(navBar_);
+}
+
+void TRVNGrabSingleViewController::buildList() {
+    const auto screen = platform::Screen::main().bounds().size;
+    orderTableView_ =
+        platform::TableView::make({0, navBar_->frame().maxY(), screen.width, screen.height - 64 - 50},
+                                  platform::TableViewStyle::Grouped);
+    orderTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    orderTableView_->setDataSource(sharedAs<platform::TableViewDataSource>());
+    orderTableView_->setDelegate(sharedAs<platform::TableViewDelegate>());
+    orderTableView_->setTag(RefreshView::scrollViewTag);
+    view()->addSubview(orderTableView_);
+
+    std::weak_ptr<TRVNGrabSingleViewController> weak = sharedAs<TRVNGrabSingleViewController>();
+    refreshView_ = RefreshView::make();
+    refreshView_->addWithScrollView(orderTableView_, [weak] {
+        if (auto self = weak.lock()) {
+            self->intPage_ = 0;
+            self->loadData();
+        }
+    });
+    moreDataView_ = TRVNMoreDataView::make();
+    moreDataView_->addMoreDataView(orderTableView_, [weak] {
+        if (auto self = weak.lock()) {
+            ++self->intPage_;
+            self->loadData();
+        }
+    });
+}
+
+void TRVNGrabSingleViewController::viewWillAppear(bool animated) {
+    TRVNBaseViewController::viewWillAppear(animated);
+    refreshView_->loadDataRefresh();
+}
+
+void TRVNGrabSingleViewController::TRVNGrabSingleViewControllerNotice(
+    const platform::Notification& notification) {
+    const std::string type = platform::textForKey(notification.object, notice::typeKey);
+    if (type == notice::refresh) {
+        refreshView_->loadDataRefresh();
+    } else if (type == notice::timedOut) {
+        TRVNShowView::showView(view(), std::string(notice::timedOut));
+    } else if (type == notice::refreshState) {
+        getWorkOpen();
+    } else if (type == notice::grabbed) {
+        orderTableView_->reloadData();
+    }
+}
+
+// --- Duty state ---
+
+void TRVNGrabSingleViewController::getWorkOpen() {
+    auto self = sharedAs<TRVNGrabSingleViewController>();
+    request(api::getWorkOpen)
+        ->startAsynchronous(
+            [self](const Value& reply) {
+                if (!succeeded(reply)) {
+                    platform::log("getworkopen refused: " + platform::textForKey(reply, "msg"));
+                    return;
+                }
+                const Value& worker = platform::objectForKey(reply, "worker");
+                self->iswork_ = platform::integerValue(platform::objectForKey(worker, "isopen")) == 1;
+                self->isWork(self->iswork_);
+            },
+            [self] { LoadingView::hideForView(self->view()); });
+}
+
+void TRVNGrabSingleViewController::tagPush(const std::string& workerId) {
+    platform::PushClient::shared().setTags(
+        {workerId}, workerId, [](int code, const std::set<std::string>& tags, const std::string& alias) {
+            if (auto app = std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate()))
+                app->tagsAliasCallback(code, tags, alias);
+        });
+}
+
+void TRVNGrabSingleViewController::isWork(bool work) {
+    navBar_->btnLeft->setSelected(work);
+    if (work) {
+        tagPush(TRVNUserData::sharedUserData().strWorkId);
+        noOrder_->setArrayContent({"暂无订单", "点击右上角刷新或等待推送消息"});
+        refreshView_->loadDataRefresh();
+        return;
+    }
+    tagPush("");
+    noOrder_->setArrayContent({"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"});
+    noOrder_->setHidden(false);
+    ++listGeneration_; // a page still on its way must not show while off duty
+}
+
+void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
+    switch (sender.tag()) {
+    case switchTag:
+        isRefresh_ = false;
+        iswork_ = !iswork_;
+        navBar_->btnLeft->setSelected(iswork_);
+        loadStartStop();
+        break;
+    case refreshTag:
+        isRefresh_ = true;
+        isWork(iswork_);
+        break;
+    case grabTag:
+        grab(sender);
+        break;
+    default:
+        break;
+    }
+}
+
+void TRVNGrabSingleViewController::loadStartStop() {
+    const bool before = !iswork_; // the tap has flipped it
+    auto sent = request(api::setWorkOpen);
+    sent->setPostValue(iswork_ ? "1" : "0", "isopen");
+    auto self = sharedAs<TRVNGrabSingleViewController>();
+    sent->startAsynchronous([self, before](const Value& reply) { self->dutyReplied(reply, before); },
+                            [self, before] {
+                                self->iswork_ = before;
+                                self->navBar_->btnLeft->setSelected(before);
+                                self->dutyEnded();
+                            });
+}
+
+void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before) {
+    if (succeeded(reply)) {
+        isWork(iswork_);
+    } else {
+        if (platform::integerValue(platform::objectForKey(reply, "status")) == 401)
+            TRVNShowView::showView(view(), std::string("设置失败"));
+        // The server kept the old state, so the switch shows it again.
+        iswork_ = before;
+        navBar_->btnLeft->setSelected(before);
+    }
+    orderTableView_->reloadData();
+    dutyEnded();
+}
+
+void TRVNGrabSingleViewController::dutyEnded() {
+    refreshView_->endRefresh();
+    moreDataView_->requestEnd();
+    LoadingView::hideForView(view());
+}
+
+// --- Open orders ---
+
+void TRVNGrabSingleViewController::loadData() {
+    if (!iswork_) {
+        refreshView_->endRefresh();
+        moreDataView_->requestEnd();
+        if (intPage_ > 0)
+            --intPage_; // nothing was asked, so the next load-more asks for this page again
+        return;
+    }
+    const long page = intPage_;
+    if (page == 0)
+        ++listGeneration_; // a new first page supersedes every reply still on its way
+    const auto generation = listGeneration_;
+    auto sent = request(api::workerOrderList);
+    sent->setPostValue(lowerCase(md5(TRVNUserData::sharedUserData().strWorkPassword)), "password");
+    sent->setPostValue("0", "type");
+    sent->setPostValue(std::to_string(page), "page");
+    addPosition(*sent);
+    auto self = sharedAs<TRVNGrabSingleViewController>();
+    sent->startAsynchronous(
+        [self, page, generation](const Value& reply) {
+            if (generation == self->listGeneration_ && self->iswork_) {
+                self->listReplied(reply, page);
+            } else {
+                self->listEnded(page);
+            }
+        },
+        [self, page] { self->listEnded(page); });
+}
+
+void TRVNGrabSingleViewController::listReplied(const Value& reply, long page) {
+    if (page == 0)
+        orderMutableArray_.clear();
+    if (succeeded(reply)) {
+        appendOrders(platform::objectForKey(reply, "volist"));
+    } else {
+        if (isRefresh_)
+            TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
+        if (page > 0 && intPage_ == page)
+            --intPage_;
+    }
+    noOrder_->setHidden(!orderMutableArray_.empty());
+    orderTableView_->reloadData();
+    refreshView_->endRefresh();
+    moreDataView_->requestEnd();
+}
+
+// A page that failed or no longer counts: the list stays, and the next load-more asks for it again.
+void TRVNGrabSingleViewController::listEnded(long page) {
+    if (page > 0 && intPage_ == page)
+        --intPage_;
+    refreshView_->endRefresh();
+    moreDataView_->requestEnd();
+}
+
+void TRVNGrabSingleViewController::appendOrders(const Value& volist) {
+    if (!volist.is_array())
+        return;
+    for (const auto& element : volist) {
+        if (element.is_object())
+            orderMutableArray_.push_back(TRVNOrder::orderWithDict(element));
+    }
+}
+
+int TRVNGrabSingleViewController::numberOfSections(platform::TableView&) {
+    return static_cast<int>(orderMutableArray_.size());
+}
+
+std::shared_ptr<platform::TableViewCell>
+TRVNGrabSingleViewController::cellForRowAtIndexPath(platform::TableView& tableView,
+                                                    platform::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<TRVNGrabOrderCell>(
+        tableView.dequeueReusableCellWithIdentifier(TRVNGrabOrderCell::identifier));
+    if (!cell) {
+        cell = TRVNGrabOrderCell::make(platform::Screen::main().bounds().width());
+        addWeakTarget(*cell->grabButton(), sharedAs<TRVNGrabSingleViewController>(),
+                      &TRVNGrabSingleViewController::btnClick);
+    }
+    cell->fill(*orderMutableArray_.at(static_cast<std::size_t>(indexPath.section)), indexPath.section);
+    return cell;
+}
+
+double TRVNGrabSingleViewController::heightForRowAtIndexPath(platform::TableView&,
+                                                             platform::IndexPath indexPath) {
+    return TRVNGrabOrderCell::heightForOrder(
+        *orderMutableArray_.at(static_cast<std::size_t>(indexPath.section)),
+        platform::Screen::main().bounds().width());
+}
+
+void TRVNGrabSingleViewController::didSelectRowAtIndexPath(platform::TableView& tableView,
+                                                           platform::IndexPath indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+void TRVNGrabSingleViewController::scrollViewDidScroll(platform::ScrollView&) {
+    refreshView_->scrollViewDidScroll();
+}
+
+void TRVNGrabSingleViewController::scrollViewDidEndDragging(platform::ScrollView&, bool) {
+    refreshView_->scrollViewDidEndDragging();
+}
+
+// --- Grabbing ---
+
+std::shared_ptr<platform::View> TRVNGrabSingleViewController::window() {
+    if (auto app = std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate()))
+        return app->window;
+    return platform::Application::shared().keyWindow();
+}
+
+void TRVNGrabSingleViewController::grab(const platform::Button& sender) {
+    bool isPath = false;
+    const auto path = platform::IndexPath::fromValue(indexPathUserInfo(sender), &isPath);
+    if (!isPath || path.section < 0 || static_cast<std::size_t>(path.section) >= orderMutableArray_.size())
+        return;
+    orderModel_ = orderMutableArray_[static_cast<std::size_t>(path.section)];
+    const auto screen = platform::Screen::main().bounds().size;
+    allView_ = platform::View::make({0, navBar_->frame().maxY(), screen.width, screen.height - 64 - 50});
+    allView_->setBackgroundColor(Color::black());
+    allView_->setAlpha(0.5);
+    view()->addSubview(allView_);
+    loadDataGrab();
+}
+
+void TRVNGrabSingleViewController::loadDataGrab() {
+    if (!orderModel_)
+        return;
+    auto claim = request(api::checkOrder);
+    claim->setPostValue(orderModel_->orderId(), "orderid");
+    addPosition(*claim);
+    hud = platform::ProgressHUD::showHUDAddedTo(view(), true);
+    hud->setLabelText("正在接单");
+    auto self = sharedAs<TRVNGrabSingleViewController>();
+    claim->startAsynchronous([self](const Value& reply) { self->claimReplied(reply); },
+                             [self] { self->claimFailed(); });
+}
+
+void TRVNGrabSingleViewController::claimReplied(const Value& reply) {
+    if (succeeded(reply)) {
+        auto self = sharedAs<TRVNGrabSingleViewController>();
+        platform::RunLoop::main().after(resultDelay, [self] { self->loadDataGrabResult(); });
+        return;
+    }
+    if (hud)
+        hud->setHidden(true);
+    endGrab(false); // gone, not only hidden
+    TRVNGrabSignShowView::showInView(view());
+}
+
+void TRVNGrabSingleViewController::claimFailed() {
+    endGrab(true);
+    TRVNShowView::showView(window());
+}
+
+void TRVNGrabSingleViewController::loadDataGrabResult() {
+    if (!orderModel_)
+        return;
+    auto result = request(api::getRushResult);
+    result->setPostValue(orderModel_->orderId(), "id");
+    auto self = sharedAs<TRVNGrabSingleViewController>();
+    result->startAsynchronous([self](const Value& reply) { self->resultReplied(reply); },
+                              [self] { self->resultFailed(); });
+}
+
+void TRVNGrabSingleViewController::resultReplied(const Value& reply) {
+    endGrab(true);
+    if (!succeeded(reply)) {
+        TRVNGrabSignShowView::showInView(view());
+        return;
+    }
+    // A worker who logged out meanwhile has no order to call about.
+    if (!TRVNUserData::sharedUserData().boolIsLogin)
+        return;
+    auto success = std::make_shared<TRVNGrabSignSuccessViewController>();
+    success->setOrderModel(orderModel_);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(success, true);
+}
+
+// The claim stands, but whether it won is unknown: say the network failed and show the list
+// as it is now, rather than report a lost order.
+void TRVNGrabSingleViewController::resultFailed() {
+    endGrab(true);
+    TRVNShowView::showView(window());
+    refreshView_->loadDataRefresh();
+}
+
+void TRVNGrabSingleViewController::endGrab(bool animated) {
+    if (hud)
+        hud->hide(animated);
+    if (allView_)
+        allView_->removeFromSuperview();
+}

@@ -1,0 +1,415 @@
+#include "GrabFixture.h"
+#include "common/RefreshView.h"
+#include "common/TRVNMoreDataView.h"
+#include "common/TRVNNavBarView.h"
+#include "orders/TRVNGrabOrderCell.h"
+#include "orders/TRVNNoOrder.h"
+#include "platform/device/PushClient.h"
+#include "platform/ui/LoadMoreFooter.h"
+
+#include <set>
+
+namespace {
+
+using platform::Value;
+using Reply = platform::testing::FakeHttpTransport::Reply;
+
+class GrabScreen : public GrabFixture {
+protected:
+    std::string switchTitle() const { return grab->navBar()->btnLeft->currentTitle(); }
+    std::pair<std::string, std::string> placeholder() const {
+        return {grab->noOrder()->labelPrompt1()->text(), grab->noOrder()->labelPrompt2()->text()};
+    }
+    bool placeholderShown() const { return !grab->noOrder()->isHidden(); }
+    std::vector<std::string> orderIds() const {
+        std::vector<std::string> ids;
+        for (const auto& shown : grab->orders())
+            ids.push_back(TRVNOrder::text(shown->orderId()));
+        return ids;
+    }
+    void loadMore() {
+        grab->moreDataView()->beginRefresh();
+        settle();
+    }
+    void tapSwitch() { ASSERT_TRUE(sim->tap(grab->navBar()->btnLeft)); }
+    // The card the list shows for a section (null when off screen).
+    std::shared_ptr<TRVNGrabOrderCell> card(int section) {
+        grab->orderTableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<TRVNGrabOrderCell>(
+            grab->orderTableView()->cellForRowAtIndexPath({section, 0}));
+    }
+};
+
+struct LaunchCase {
+    bool onDuty;
+    const char* title;
+    std::set<std::string> tags;
+    std::pair<std::string, std::string> placeholder;
+    std::size_t listRequests;
+};
+class GrabLaunch : public GrabScreen, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(GrabLaunch, ShowsTheDutyStateTheServerHolds) {
+    const auto& c = GetParam();
+    openGrab(c.onDuty);
+    ASSERT_EQ(sentTo(api::getWorkOpen).size(), 1u);
+    EXPECT_EQ(sentTo(api::getWorkOpen)[0].at("workerid"), "17");
+    EXPECT_EQ(switchTitle(), c.title);
+    EXPECT_EQ(grab->iswork(), c.onDuty);
+    EXPECT_EQ(platform::PushClient::shared().tags(), c.tags);
+    EXPECT_EQ(platform::PushClient::shared().alias(), *c.tags.begin());
+    EXPECT_EQ(placeholder(), c.placeholder);
+    EXPECT_TRUE(placeholderShown());
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), c.listRequests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnAndOffDuty, GrabLaunch,
+    ::testing::Values(
+        LaunchCase{true, "收工", {"17"}, {"暂无订单", "点击右上角刷新或等待推送消息"}, 1},
+        LaunchCase{false, "开工", {""}, {"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"}, 0}));
+
+struct SwitchCase {
+    const char* name;
+    Reply reply;
+    const char* title;
+    std::vector<std::string> toasts;
+    std::size_t listRequests;
+};
+class DutySwitch : public GrabScreen, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(DutySwitch, KeepsItsNewStateOnlyWhenTheServerTakesIt) {
+    const auto& c = GetParam();
+    openGrab(false);
+    transport->enqueue("setworkopen", c.reply);
+    answerList(Value::array({order("1", "2")}));
+    tapSwitch();
+    EXPECT_EQ(switchTitle(), "收工") << "the tap shows at once";
+    ASSERT_EQ(sentTo(api::setWorkOpen).size(), 1u);
+    EXPECT_EQ(sentTo(api::setWorkOpen)[0].at("isopen"), "1");
+    EXPECT_EQ(sentTo(api::setWorkOpen)[0].at("workerid"), "17");
+    sim->advance(0.1);
+    EXPECT_EQ(toastTexts(), c.toasts);
+    settle();
+    EXPECT_EQ(switchTitle(), c.title);
+    EXPECT_EQ(grab->iswork(), std::string(c.title) == "收工");
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), c.listRequests);
+    EXPECT_EQ(placeholderShown(), c.listRequests == 0);
+    if (c.listRequests == 0) {
+        EXPECT_EQ(placeholder().first, "收工状态,无法接订单");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DutySwitch,
+    ::testing::Values(
+        SwitchCase{"taken", Reply::json({{"status", 0}}, 0.05), "收工", {}, 1},
+        SwitchCase{"refused401", Reply::json({{"status", 401}, {"msg", "x"}}, 0.05), "开工", {"设置失败"}, 0},
+        SwitchCase{"refused", Reply::json({{"status", 1}, {"msg", "x"}}, 0.05), "开工", {}, 0},
+        SwitchCase{"failed", Reply::error(7, 0.05), "开工", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FixCase {
+    Value fix;
+    const char* lng;
+    const char* lat;
+};
+class ListRequest : public GrabScreen, public ::testing::WithParamInterface<FixCase> {};
+
+TEST_P(ListRequest, CarriesTheWorkerTheDigestAndTheStoredFix) {
+    const auto& c = GetParam();
+    TRVNTool::setSomeObject(c.fix, defaultsKey::location);
+    openGrab(true);
+    auto sent = sentTo(api::workerOrderList);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at("workerid"), "17");
+    EXPECT_EQ(sent[0].at("password"), passwordDigest);
+    EXPECT_EQ(sent[0].at("type"), "0");
+    EXPECT_EQ(sent[0].at("page"), "0");
+    EXPECT_EQ(sent[0].at("lng"), c.lng);
+    EXPECT_EQ(sent[0].at("lat"), c.lat);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAFix, ListRequest,
+                         ::testing::Values(FixCase{Value{{"long", "120.15"}, {"lat", "30.28"}}, "120.15",
+                                                   "30.28"},
+                                           FixCase{Value(), "", ""}));
+
+TEST_F(GrabScreen, TheFirstPageReplacesTheListAndLaterPagesAppend) {
+    openGrab(true, Value::array({order("1", "1"), order("2", "2")}));
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_FALSE(placeholderShown());
+    EXPECT_EQ(grab->orderTableView()->numberOfSections(), 2);
+
+    answerList(Value::array({order("3", "3"), "not an order", order("4", "4")}));
+    loadMore();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), "1");
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+    answerList(Value::array({order("9", "5")}));
+    grab->refreshView()->loadDataRefresh();
+    settle();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), "0");
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"9"}));
+
+    answerList(Value::array());
+    grab->refreshView()->loadDataRefresh();
+    settle();
+    EXPECT_TRUE(orderIds().empty());
+    EXPECT_TRUE(placeholderShown());
+    EXPECT_EQ(placeholder(),
+              (std::pair<std::string, std::string>{"暂无订单", "点击右上角刷新或等待推送消息"}));
+}
+
+TEST_F(GrabScreen, APageThatFailsIsRefusedOrIsNotSentIsAskedForAgain) {
+    openGrab(true, Value::array({order("1", "1")}));
+    transport->enqueue("workerorderlist", Reply::error(7));
+    loadMore();
+    closeAlerts();
+    transport->enqueue("workerorderlist", Reply::json({{"status", 1}, {"msg", "稍后"}}));
+    loadMore();
+    EXPECT_TRUE(toastTexts().empty()) << "a refusal after a load-more shows nothing";
+    answerList(Value::array({order("2", "2")}));
+    loadMore();
+    auto sent = sentTo(api::workerOrderList);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[1].at("page"), "1");
+    EXPECT_EQ(sent[2].at("page"), "1");
+    EXPECT_EQ(sent[3].at("page"), "1");
+    EXPECT_EQ(orderIds(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(grab->page(), 1);
+
+    // Off duty nothing is sent, and the page number does not run on.
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}));
+    tapSwitch();
+    settle();
+    loadMore();
+    loadMore();
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), 4u);
+    EXPECT_EQ(grab->page(), 1);
+}
+
+TEST_F(GrabScreen, ARefusedListShowsTheServersMessageOnlyAfterTheRefreshButton) {
+    openGrab(true, Value::array({order("1", "1")}));
+    transport->enqueue("workerorderlist", Reply::json({{"status", 1}, {"msg", "服务繁忙"}}));
+    grab->refreshView()->loadDataRefresh();
+    sim->advance(0.8); // the pull opens, then asks
+    EXPECT_TRUE(toastTexts().empty());
+    EXPECT_TRUE(orderIds().empty()) << "a first page empties the list whatever the reply";
+    EXPECT_TRUE(placeholderShown());
+    settle();
+
+    transport->enqueue("workerorderlist", Reply::json({{"status", 1}, {"msg", "服务繁忙"}}));
+    ASSERT_TRUE(sim->tap(grab->navBar()->btnRight));
+    sim->advance(0.8);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"服务繁忙"});
+}
+
+TEST_F(GrabScreen, AListReplyThatArrivesAfterGoingOffDutyIsDropped) {
+    openGrab(true);
+    answerList(Value::array({order("1", "1")}), 2);
+    grab->refreshView()->loadDataRefresh();
+    sim->advance(0.8);
+    ASSERT_EQ(sentTo(api::workerOrderList).size(), 2u) << "the page is on its way";
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}));
+    tapSwitch();
+    sim->advance(3);
+    EXPECT_FALSE(grab->iswork());
+    EXPECT_TRUE(orderIds().empty());
+    EXPECT_TRUE(placeholderShown());
+    EXPECT_EQ(placeholder().first, "收工状态,无法接订单");
+}
+
+TEST_F(GrabScreen, EachCardShowsItsServicesRows) {
+    // 2025-12-31 noon in Shanghai: its week already counts to 2026, its calendar year does not.
+    const std::string due = "1767153600";
+    struct Case {
+        Value order;
+        std::string title;
+        std::vector<std::pair<int, std::string>> rows; // shown rows by tag: name
+        std::vector<std::string> contents;
+        std::string ribbon; // empty: hidden
+        std::vector<int> widened;
+    };
+    const Case cases[] = {
+        {order("1", "1", {{"tip", "0"}, {"field002", "3"}}),
+         "服务1",
+         {{24, "预约时间:"}, {25, "预约时长:"}, {26, "地       址:"}},
+         {"", "3小时", "滨江路1号"},
+         "",
+         {24}},
+        {order("2", "2", {{"tip", "2.5"}}),
+         "服务2",
+         {{24, "预约时间:"}, {26, "地       址:"}},
+         {"", "滨江路1号"},
+         "小费:2.50元",
+         {24}},
+        {order("3", "3", {{"field002", "空调"}}),
+         "服务3-空调",
+         {{24, "预约时间:"}, {26, "地       址:"}},
+         {"", "滨江路1号"},
+         "",
+         {24}},
+        {order("4", "4", {{"tip", "1"}}),
+         "服务4-",
+         {{24, "预约时间:"}, {26, "地       址:"}},
+         {"", "滨江路1号"},
+         "小费:1.00元",
+         {24}},
+        {order("5", "5", {{"field002", "90平"}, {"field004", "6000"}, {"field006", "住家"}}),
+         "服务5",
+         {{23, "心里价位:"}, {24, "面试时间:"}, {25, "房屋面积:"}, {26, "地       址:"}},
+         {"6000", "", "90平", "滨江路1号"},
+         "住家",
+         {24, 25}},
+        {order("6", "6", {{"field002", "男"}, {"field003", "3个月"}, {"field006", "不住家"}}),
+         "服务6",
+         {{23, "心里价位:"}, {24, "面试时间:"}, {25, "宝宝信息"}, {26, "地       址:"}},
+         {"", "", "男,3个月", "滨江路1号"},
+         "不住家",
+         {24, 25}},
+        {order("7", "7", {{"field002", due}, {"field003", "住家"}}),
+         "服务7",
+         {{23, "心里价位:"}, {24, "面试时间:"}, {25, "预产时间:"}, {26, "地       址:"}},
+         {"", "", "2025-12-31", "滨江路1号"},
+         "住家",
+         {24, 25}},
+        {order("8", "abc", {{"field003", "住家"}}),
+         "服务abc",
+         {{23, "心里价位:"}, {24, "面试时间:"}, {25, "预产时间:"}, {26, "地       址:"}},
+         {"", "", "1970-01-01", "滨江路1号"},
+         "住家",
+         {24, 25}},
+    };
+    openGrab(true);
+    const double standard = 375 - 40 - 2 * 70.3125;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order.dump());
+        answerList(Value::array({c.order}));
+        grab->refreshView()->loadDataRefresh();
+        settle();
+        auto cell = card(0);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->title()->text(), c.title);
+        EXPECT_EQ(cell->ribbon()->isHidden(), c.ribbon.empty());
+        if (!c.ribbon.empty()) {
+            EXPECT_EQ(cell->ribbon()->text(), c.ribbon);
+        }
+        std::vector<std::pair<int, std::string>> shown;
+        std::vector<std::string> contents;
+        double lastBottom = 40.5;
+        for (int tag = 23; tag <= 26; ++tag) {
+            const auto& row = cell->row(tag);
+            if (row->isHidden())
+                continue;
+            shown.emplace_back(tag, row->labelName->text());
+            if (tag != 24)
+                contents.push_back(row->labelContent->text());
+            else
+                contents.push_back("");
+            EXPECT_DOUBLE_EQ(row->frame().y(), lastBottom + 10) << "row " << tag;
+            lastBottom = row->frame().maxY();
+            const bool widened = std::find(c.widened.begin(), c.widened.end(), tag) != c.widened.end();
+            EXPECT_DOUBLE_EQ(row->labelContent->frame().width(), standard + (widened ? 40 : 0))
+                << "row " << tag;
+        }
+        EXPECT_EQ(shown, c.rows);
+        EXPECT_EQ(contents, c.contents);
+        EXPECT_DOUBLE_EQ(cell->grabButton()->frame().y(), lastBottom + 10);
+        EXPECT_DOUBLE_EQ(cell->card()->frame().maxY(),
+                         grab->heightForRowAtIndexPath(*grab->orderTableView(), {0, 0}) + 10)
+            << "the card reaches 10 points into the next section's header, no further";
+    }
+}
+
+TEST_F(GrabScreen, RowHeightsFollowTheServiceTypeAndTheAddressLines) {
+    const std::string longAddress =
+        "浙江省杭州市西湖区文三路一百号华星科技大厦二十三层二三零一室东侧第三个门进去左转";
+    struct Case {
+        const char* types;
+        double noAddress; // the row of an empty address stays 20 high
+    };
+    const Case cases[] = {{"1", 194.5}, {"2", 164.5}, {"3", 164.5}, {"4", 164.5}, {"5", 224.5},
+                          {"6", 224.5}, {"7", 224.5}, {"0", 224.5}, {"12", 224.5}};
+    openGrab(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.types);
+        answerList(Value::array({order("1", c.types, {{"address", ""}}), order("2", c.types),
+                                 order("3", c.types, {{"address", longAddress}})}));
+        grab->refreshView()->loadDataRefresh();
+        settle();
+        auto& table = *grab->orderTableView();
+        EXPECT_DOUBLE_EQ(grab->heightForRowAtIndexPath(table, {0, 0}), c.noAddress);
+        for (int section : {1, 2}) {
+            auto shown = card(section);
+            ASSERT_TRUE(shown) << section;
+            const double address = shown->row(26)->frame().height();
+            EXPECT_DOUBLE_EQ(shown->row(26)->labelContent->frame().height(), address);
+            EXPECT_DOUBLE_EQ(grab->heightForRowAtIndexPath(table, {section, 0}), c.noAddress - 20 + address);
+        }
+        EXPECT_GT(card(2)->row(26)->frame().height(), 2 * card(1)->row(26)->frame().height())
+            << "the long address takes three lines or more";
+        EXPECT_DOUBLE_EQ(grab->heightForHeaderInSection(table, 1), 10);
+        EXPECT_DOUBLE_EQ(grab->heightForFooterInSection(table, 1), 0.01);
+    }
+}
+
+TEST_F(GrabScreen, AReusedCardShowsItsOwnRibbonAndRows) {
+    openGrab(true);
+    answerList(Value::array({order("1", "2", {{"tip", "0"}})}));
+    grab->refreshView()->loadDataRefresh();
+    settle();
+    auto first = card(0);
+    ASSERT_TRUE(first->ribbon()->isHidden());
+    ASSERT_TRUE(first->row(23)->isHidden());
+
+    answerList(Value::array({order("2", "5", {{"field006", "住家"}, {"field004", "5000"}})}));
+    grab->refreshView()->loadDataRefresh();
+    settle();
+    auto reused = card(0);
+    ASSERT_EQ(reused, first) << "the table handed the same card out again";
+    EXPECT_FALSE(reused->ribbon()->isHidden());
+    EXPECT_EQ(reused->ribbon()->text(), "住家");
+    EXPECT_FALSE(reused->row(23)->isHidden());
+    EXPECT_EQ(reused->row(23)->labelContent->text(), "5000");
+    EXPECT_DOUBLE_EQ(reused->row(24)->frame().y(), 80.5);
+    EXPECT_DOUBLE_EQ(reused->row(24)->labelContent->frame().width(), 375 - 40 - 2 * 70.3125 + 40);
+}
+
+TEST_F(GrabScreen, EachRefreshNoticeDoesItsOwnThing) {
+    openGrab(true, Value::array({order("1", "1")}));
+    auto post = [](const char* type) {
+        platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
+                                                           Value{{notice::typeKey, type}});
+    };
+    answerList(Value::array({order("2", "2")}));
+    post(notice::refresh);
+    settle();
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), 2u);
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), "0");
+    EXPECT_EQ(orderIds(), std::vector<std::string>{"2"});
+
+    post(notice::timedOut);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"请求超时"});
+    ASSERT_EQ(sim->findAll<TRVNShowView>().at(0)->superview(), grab->view());
+    settle();
+
+    transport->enqueue("getworkopen", Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}));
+    post(notice::refreshState);
+    settle();
+    EXPECT_EQ(sentTo(api::getWorkOpen).size(), 2u);
+    EXPECT_EQ(switchTitle(), "开工");
+
+    // The success screen's notice redisplays the list as it stands, without asking the server.
+    grab->orders().at(0)->setOrderTypename("改过的名字");
+    const auto sent = transport->requests().size();
+    post(notice::grabbed);
+    settle();
+    EXPECT_EQ(transport->requests().size(), sent);
+    auto shown =
+        std::dynamic_pointer_cast<TRVNGrabOrderCell>(grab->orderTableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title()->text(), "改过的名字");
+}
+
+} // namespace
