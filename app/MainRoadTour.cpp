@@ -5,11 +5,13 @@
 #include "common/NSStringVerification.h"
 #include "orders/TRVNGrabOrderCell.h"
 #include "orders/TRVNGrabSignSuccessViewController.h"
+#include "orders/CustomServiceViewController.h"
 #include "orders/TRVNGrabSingleViewController.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
@@ -73,12 +75,9 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     application.launch();
     bool allOk = true;
     auto road = steps();
-    for (auto& step : grabSteps())
-        road.push_back(std::move(step));
-    for (auto& step : settingsSteps())
-        road.push_back(std::move(step));
-    for (auto& step : infoSteps())
-        road.push_back(std::move(step));
+    for (auto more : {&MainRoadTour::settingsSteps, &MainRoadTour::infoSteps, &MainRoadTour::grabSteps})
+        for (auto& step : (this->*more)())
+            road.push_back(std::move(step));
     for (std::size_t i = 0; i < road.size(); ++i)
         allOk = record(static_cast<int>(i + 1), road[i], road[i].act()) && allOk;
     application.terminate();
@@ -116,6 +115,13 @@ std::vector<MainRoadTour::Step> MainRoadTour::steps() {
          }},
         {"orders-tab", [this] { return showTab(ViewController::orderTag); }},
         {"mine-tab", [this] { return showTab(ViewController::myTag); }},
+        {"garments", [this] { return countGarments(); }},
+        {"garments-closed",
+         [this] {
+             auto picker = garments_.lock();
+             return picker && tap(picker->view()->viewWithTag(CustomServiceViewController::backTag)) &&
+                    waitFor([this] { return tabShown(ViewController::myTag); }, stepTimeout);
+         }},
     };
 }
 
@@ -192,7 +198,7 @@ std::vector<MainRoadTour::Step> MainRoadTour::grabSteps() {
     return {
         {"grab-on-duty",
          [this, dutySwitch, onDuty] {
-             if (!showTab(ViewController::grabTag) ||
+             if (!popToRoot() || !showTab(ViewController::grabTag) ||
                  !waitFor([&] { return dutySwitch() != nullptr; }, stepTimeout))
                  return false;
              return onDuty() || (tap(dutySwitch()) && waitFor(onDuty, stepTimeout));
@@ -216,6 +222,41 @@ std::vector<MainRoadTour::Step> MainRoadTour::grabSteps() {
                     waitFor([this] { return tabShown(ViewController::grabTag); }, stepTimeout);
          }},
     };
+}
+
+// Nothing on screen leads to the garment picker yet, so it is pushed as the order detail
+// pushes it; then the first category opens and its first garment is counted twice.
+bool MainRoadTour::countGarments() {
+    auto window = platform::Window::keyWindow();
+    auto navigation =
+        window ? std::dynamic_pointer_cast<platform::NavigationController>(window->rootViewController())
+               : nullptr;
+    if (!navigation)
+        return false;
+    auto picker = std::make_shared<CustomServiceViewController>();
+    garments_ = picker;
+    navigation->pushViewController(picker, true);
+    auto table = picker->tableViewClothers();
+    // Once the push has ended and the price list is in and laid out.
+    settle();
+    if (!waitFor([&] { return table->headerViewForSection(1) != nullptr; }, stepTimeout))
+        return false;
+    if (!tap(table->headerViewForSection(1)->viewWithTag(CustomServiceViewController::headerButtonTag)))
+        return false;
+    const auto garment = [&] { return table->cellForRowAtIndexPath({1, 0}); };
+    for (int i = 0; i < 2; ++i)
+        if (!waitFor([&] { return garment() != nullptr; }, stepTimeout) ||
+            !tap(garment()->viewWithTag(CustomServiceViewController::plusTag)))
+            return false;
+    return waitFor(
+        [&] {
+            auto cell = garment();
+            auto count = cell ? std::dynamic_pointer_cast<platform::Label>(
+                                    cell->viewWithTag(CustomServiceViewController::countTag))
+                              : nullptr;
+            return count && count->text() == "2";
+        },
+        stepTimeout);
 }
 
 bool MainRoadTour::record(int number, const Step& step, bool ok) {
@@ -294,6 +335,16 @@ bool MainRoadTour::push(const std::shared_ptr<platform::ViewController>& screen)
     navigation->pushViewController(screen, true);
     return waitFor([&] { return navigation->topViewController() == screen && screen->isViewLoaded(); },
                    stepTimeout);
+}
+
+bool MainRoadTour::popToRoot() {
+    auto window = platform::Window::keyWindow();
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
+        window ? window->rootViewController() : nullptr);
+    if (!navigation)
+        return false;
+    navigation->popToRootViewController(false);
+    return waitFor([&] { return navigation->viewControllers().size() == 1; }, stepTimeout);
 }
 
 bool MainRoadTour::showTab(int tag) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class AppDelegate;
+class CustomServiceViewController;
 
 namespace platform {
 class View;
@@ -17,9 +18,10 @@ class Window;
 } // namespace platform
 
 // Plays the main road headless, on the real clock, against the server the defaults name
-// (-HOST_SET): the login screen, logging in, the grab tab, the orders tab, the mine tab and its
-// password and reminder screens, then feedback with a text typed, the about page and the in-app
-// web page on the server's home page.
+// (-HOST_SET): the login screen, logging in, the three tabs, the garment picker, the mine tab's
+// password and reminder screens, feedback with a text typed, the about page and the in-app web
+// page on the server's home page; then back on the grab tab: on duty, the open orders, a grab and
+// its success screen; then the orders tab's pages, an order's detail and a quote.
 // Each step writes NN-name.png into the folder and a line into transcript.txt.
 // The worker's account and password come from PELORIN_TOUR_ACCOUNT and PELORIN_TOUR_PASSWORD.
 class MainRoadTour {
@@ -52,7 +54,10 @@ private:
     // Pushes the screen on the app's navigation stack, over whatever is on it.
     bool push(const std::shared_ptr<platform::ViewController>& screen);
     bool showTab(int tag);
+    // Back to the root container, whatever is pushed over it.
+    bool popToRoot();
     bool tabShown(int tag) const;
+    bool countGarments();
 
     // What is on screen.
     std::vector<std::shared_ptr<platform::View>> visibleViews() const;
@@ -66,4 +71,5 @@ private:
     std::string account_;
     std::string password_;
     std::vector<std::string> transcript_;
+    std::weak_ptr<CustomServiceViewController> garments_;
 };

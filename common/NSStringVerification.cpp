@@ -9,6 +9,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Value.h"
 
+#include <cctype>
 #include <cstdio>
 
 std::string setHOST(std::string_view path) {
@@ -17,6 +18,14 @@ std::string setHOST(std::string_view path) {
 
 std::string md5(std::string_view text) {
     return platform::md5Hex(text);
+}
+
+std::string md5Lower(std::string_view text) {
+    std::string digest = md5(text);
+    for (auto& c : digest) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return digest;
 }
 
 bool isPassWord(std::string_view text) {

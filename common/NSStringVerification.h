@@ -9,6 +9,8 @@
 std::string setHOST(std::string_view path);
 // MD5 of the UTF-8 bytes as 32 upper-case hex digits; callers lower-case it where the server asks.
 std::string md5(std::string_view text);
+// The same digest in lower case, as most of the server's forms want it.
+std::string md5Lower(std::string_view text);
 
 // Whole-text pattern tests (ICU syntax, so \d is any Unicode decimal digit).
 bool isPassWord(std::string_view text);

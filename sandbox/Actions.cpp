@@ -374,9 +374,13 @@ json Actions::setGarmentPrice(const Form& form) {
         total += std::stoi(num) * amountOf(*garment, "price");
         byCategory[category].push_back({{"typename", garment->value("typename", "")}, {"num", num}});
     }
+    // In the price list's order, as the platform lists them; a JSON object would sort them by name.
     order->record["ganxitype"] = json::array();
-    for (auto& [name, types] : byCategory.items()) {
-        order->record["ganxitype"].push_back({{"typename", name}, {"types", types}});
+    for (const json& entry : *categories) {
+        const std::string name = entry.value("typename", "");
+        if (byCategory.contains(name)) {
+            order->record["ganxitype"].push_back({{"typename", name}, {"types", byCategory[name]}});
+        }
     }
     order->record["price"] = money(total);
     order->record["status"] = "2";

@@ -238,9 +238,11 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
     const std::vector<std::string> steps{
-        "01-login",    "02-login-filled",    "03-grab-tab",          "04-orders-tab",
-        "05-mine-tab", "06-password-change", "07-message-reminders", "08-reminder-picker",
-        "09-feedback", "10-about",           "11-web-page"};
+        "01-login",         "02-login-filled",      "03-grab-tab",         "04-orders-tab",
+        "05-mine-tab",      "06-garments",          "07-garments-closed",  "08-password-change",
+        "09-message-reminders", "10-reminder-picker", "11-feedback",        "12-about",
+        "13-web-page",      "14-grab-on-duty",      "15-grab-open-orders", "16-grab-success",
+        "17-grab-back"};
     ASSERT_GE(lines.size(), steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(lines[i].rfind(steps[i] + " ok ", 0), 0u) << lines[i];

@@ -97,6 +97,22 @@ TEST_F(SandboxTest, GarmentsPriceADryCleaningOrderAndTravelWithIt) {
     EXPECT_EQ(order["ganxitype"][0]["types"][0]["num"], "2");
 }
 
+TEST_F(SandboxTest, AnOrdersGarmentsFollowThePriceListsCategoryOrder) {
+    // Coats (third in the list) are sent before trousers (second); their names sort the other way.
+    const Fields send = {{"workerid", kDemoId},
+                         {"typelist", R"([{"typeid":"121","num":"1"},{"typeid":"111","num":"3"},)"
+                                      R"({"typeid":"122","num":"2"}])"},
+                         {"orderid", "5015"},
+                         {"yifubeizhu", ""}};
+    ASSERT_EQ(call(kLive + "setorderprice2", send)["status"], 0);
+    const Value order = ownOrder("5015");
+    ASSERT_EQ(order["ganxitype"].size(), 2u);
+    EXPECT_EQ(order["ganxitype"][0]["typename"], "裤装类");
+    EXPECT_EQ(order["ganxitype"][1]["typename"], "外套类");
+    EXPECT_EQ(order["ganxitype"][1]["types"],
+              (Value{{{"typename", "西装"}, {"num", "1"}}, {{"typename", "大衣"}, {"num", "2"}}}));
+}
+
 TEST_F(SandboxTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
     const Fields change = {{"workerid", kOtherId},
                            {"oldpassword", upper(sandbox::md5Hex(kOtherPassword))},

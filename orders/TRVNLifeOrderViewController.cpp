@@ -1,0 +1,428 @@
+#include "orders/TRVNLifeOrderViewController.h"
+
+#include "common/KXHttpRequest.h"
+#include "common/NSStringVerification.h"
+#include "common/RefreshView.h"
+#include "common/TRVNMoreDataView.h"
+#include "common/TRVNNames.h"
+#include "common/TRVNShowView.h"
+#include "common/TRVNTool.h"
+#include "common/TRVNUserData.h"
+#include "common/UIButtonUserInfo.h"
+#include "common/WeakTarget.h"
+#include "orders/TRVNGrabView.h"
+#include "orders/TRVNOrder.h"
+#include "orders/TRVNOrderDetailViewController.h"
+#include "orders/TRVNServiceCell.h"
+#include "platform/core/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using platform::Color;
+using platform::Rect;
+using platform::Value;
+
+namespace {
+
+const Color themeRed = Color::rgb(252, 64, 77);
+const Color hairlineColor = Color::rgb(234, 234, 234);
+constexpr const char* cellIdentifier = "TRVNLifeOrderViewController";
+constexpr int firstCardRowTag = 23;
+constexpr double cardRowStep = 30;
+
+// A card row above the address: its tag, name and content, and whether it is 40 points wider.
+struct CardRow {
+    int tag;
+    const char* name;
+    OrderDetail detail;
+    bool wide;
+};
+
+const CardRow timeRow{24, "预约时间:", OrderDetail::appointmentTime, true};
+const CardRow expectedPriceRow{23, "心里价位:", OrderDetail::expectedPrice, false};
+const CardRow liveInRow{25, "是否住家:", OrderDetail::liveIn, true};
+
+// The rows above the address, by service type; other types show the address alone.
+const std::vector<CardRow>& cardRows(long long type) {
+    static const std::vector<std::vector<CardRow>> byType = {
+        {},
+        {timeRow, {25, "预约时长:", OrderDetail::bookedHours, false}},
+        {timeRow},
+        {timeRow},
+        {timeRow},
+        {expectedPriceRow, {24, "房屋面积:", OrderDetail::houseArea, true}, liveInRow},
+        {expectedPriceRow, {24, "宝宝信息:", OrderDetail::babyInfo1, true}, liveInRow},
+        {expectedPriceRow, {24, "预产时间:", OrderDetail::dueDate, true}, liveInRow},
+    };
+    return byType[type >= 1 && type <= 7 ? static_cast<std::size_t>(type) : 0];
+}
+
+// The status filter of each tab, 1 to 4.
+const char* const statusByTab[] = {"", "2", "3", "4"};
+
+double screenWidth() {
+    return platform::Screen::main().bounds().width();
+}
+
+platform::Font scaledFont(double points) {
+    return platform::Font::systemFont(points * platform::Screen::layoutScale());
+}
+
+double addressHeight(const TRVNOrder& order) {
+    const double width = screenWidth() - 40 - 2 * 60 * platform::Screen::layoutScale();
+    const double h = TRVNTool::calculationTextSize(TRVNOrder::text(order.orderAddress()), scaledFont(13),
+                                                   {width, 32767}, platform::LineBreakMode::CharacterWrap)
+                         .height;
+    return std::max(20.0, h);
+}
+
+bool isHiring(const TRVNOrder& order) {
+    const long long type = TRVNOrder::integerValue(order.orderTypes());
+    return type >= 5 && type <= 7;
+}
+
+std::shared_ptr<platform::View> hairline(Rect frame) {
+    auto view = platform::View::make(frame);
+    view->setBackgroundColor(hairlineColor);
+    return view;
+}
+
+} // namespace
+
+void TRVNLifeOrderViewController::setIntType(long tab) {
+    if (tab >= 1 && tab <= 4) {
+        strStatus = statusByTab[tab - 1];
+        if (refreshView_) {
+            refreshView_->loadDataRefresh();
+        }
+    }
+    intCurrent_ = tab;
+}
+
+void TRVNLifeOrderViewController::refreshDataUI() {
+    if (refreshView_) {
+        refreshView_->loadDataRefresh();
+    }
+}
+
+void TRVNLifeOrderViewController::clearOrders() {
+    ++generation_;
+    intPage_ = 0;
+    mutableArrayOrder_.clear();
+    mutableArrayDict_.clear();
+    if (tableViewOrder_) {
+        tableViewOrder_->reloadData();
+    }
+}
+
+void TRVNLifeOrderViewController::viewDidLoad() {
+    TRVNBaseViewController::viewDidLoad();
+    mutableArrayOrder_.clear();
+    mutableArrayDict_.clear();
+    buildTable();
+    TRVNTool::writeData(Value(), TRVNOrderDetailViewController::garmentArchive);
+
+    std::weak_ptr<TRVNLifeOrderViewController> weak = sharedAs<TRVNLifeOrderViewController>();
+    refreshView_ = RefreshView::make();
+    refreshView_->addWithScrollView(tableViewOrder_, [weak] {
+        if (auto self = weak.lock()) {
+            self->intPage_ = 0;
+            self->loadData();
+        }
+    });
+    refreshView_->loadDataRefresh();
+
+    moreDataView_ = TRVNMoreDataView::make();
+    moreDataView_->addMoreDataView(tableViewOrder_, [weak] {
+        if (auto self = weak.lock()) {
+            ++self->intPage_;
+            self->loadData();
+        }
+    });
+}
+
+void TRVNLifeOrderViewController::buildTable() {
+    const Rect screen = platform::Screen::main().bounds();
+    tableViewOrder_ = platform::TableView::make({0, 0, screen.width(), screen.height() - 64 - 50 - 40},
+                                                platform::TableViewStyle::Grouped);
+    tableViewOrder_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    tableViewOrder_->setTag(RefreshView::scrollViewTag);
+    tableViewOrder_->setDataSource(sharedAs<platform::TableViewDataSource>());
+    tableViewOrder_->setDelegate(sharedAs<platform::TableViewDelegate>());
+    view()->addSubview(tableViewOrder_);
+}
+
+void TRVNLifeOrderViewController::loadData() {
+    const auto& user = TRVNUserData::sharedUserData();
+    const Value location = TRVNTool::someObjectForKey(defaultsKey::location);
+    auto request = KXHttpRequest::initWithURLString(setHOST(api::workerOrderList));
+    request->setPostValue(user.strWorkId, "workerid");
+    request->setPostValue(md5Lower(user.strWorkPassword), "password");
+    request->setPostValue(std::string("1"), "type");
+    request->setPostValue(std::to_string(intPage_), "page");
+    request->setPostValue(platform::textForKey(location, "long"), "lng");
+    request->setPostValue(platform::textForKey(location, "lat"), "lat");
+    if (!strStatus.empty()) {
+        request->setPostValue(strStatus, "status");
+    }
+    // Neither the password nor where the worker is goes into the log.
+    platform::log("员工id是" + user.strWorkId + " 页码是" + std::to_string(intPage_) + " 类型状态是" +
+                  strStatus);
+
+    // A first page supersedes every request before it.
+    if (intPage_ == 0) {
+        ++generation_;
+    }
+    const long page = intPage_;
+    const unsigned generation = generation_;
+    auto self = sharedAs<TRVNLifeOrderViewController>();
+    request->startAsynchronous(
+        [self, page, generation](const Value& reply) {
+            if (generation == self->generation_) {
+                self->received(reply, page);
+            }
+            self->ended();
+        },
+        [self, page, generation] {
+            TRVNShowView::showView(self->view(), std::string("获取数据失败"));
+            // The same page is asked for again by the next load-more.
+            if (generation == self->generation_ && page > 0 && self->intPage_ == page) {
+                self->intPage_ = page - 1;
+            }
+            self->ended();
+        });
+}
+
+void TRVNLifeOrderViewController::received(const Value& reply, long page) {
+    if (page == 0) {
+        mutableArrayOrder_.clear();
+        mutableArrayDict_.clear();
+    }
+    const Value& list = platform::objectForKey(reply, "volist");
+    if (platform::integerValue(platform::objectForKey(reply, "status")) == 0 && list.is_array()) {
+        for (const auto& element : list) {
+            if (!element.is_object()) {
+                continue;
+            }
+            mutableArrayOrder_.push_back(TRVNOrder::orderWithDict(element));
+            mutableArrayDict_.push_back(element);
+        }
+    }
+    tableViewOrder_->reloadData();
+}
+
+void TRVNLifeOrderViewController::ended() {
+    refreshView_->endRefresh();
+    moreDataView_->requestEnd();
+}
+
+int TRVNLifeOrderViewController::numberOfSections(platform::TableView&) {
+    return static_cast<int>(mutableArrayOrder_.size());
+}
+
+int TRVNLifeOrderViewController::numberOfRowsInSection(platform::TableView&, int) {
+    return 1;
+}
+
+double TRVNLifeOrderViewController::cardHeight(const TRVNOrder& order) {
+    const auto rows = cardRows(TRVNOrder::integerValue(order.orderTypes())).size();
+    return static_cast<double>(rows) * cardRowStep + addressHeight(order) + 20;
+}
+
+double TRVNLifeOrderViewController::footerHeight(const TRVNOrder& order) {
+    return isHiring(order) ? 50 : 90;
+}
+
+double TRVNLifeOrderViewController::heightForRowAtIndexPath(platform::TableView&,
+                                                            platform::IndexPath indexPath) {
+    return cardHeight(*mutableArrayOrder_.at(static_cast<std::size_t>(indexPath.section)));
+}
+
+double TRVNLifeOrderViewController::heightForHeaderInSection(platform::TableView&, int) {
+    return headerHeight;
+}
+
+double TRVNLifeOrderViewController::heightForFooterInSection(platform::TableView&, int section) {
+    return footerHeight(*mutableArrayOrder_.at(static_cast<std::size_t>(section)));
+}
+
+std::shared_ptr<platform::TableViewCell>
+TRVNLifeOrderViewController::cellForRowAtIndexPath(platform::TableView& tableView,
+                                                   platform::IndexPath indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier(cellIdentifier);
+    if (!cell) {
+        cell = platform::TableViewCell::make(platform::TableViewCellStyle::Default, cellIdentifier);
+        cell->setBackgroundColor(Color::clear());
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        const double width = screenWidth();
+        auto card = platform::View::make({10, 0, width - 20, 110});
+        card->setTag(cardTag);
+        card->setBackgroundColor(Color::white());
+        for (int tag = firstCardRowTag; tag <= addressRowTag; ++tag) {
+            auto row = TRVNGrabView::make({10, 0, card->frame().width() - 20, 20});
+            row->setTag(tag);
+            card->addSubview(row);
+        }
+        cell->addSubview(card);
+    }
+    fillCard(*cell->viewWithTag(cardTag),
+             *mutableArrayOrder_.at(static_cast<std::size_t>(indexPath.section)));
+    return cell;
+}
+
+void TRVNLifeOrderViewController::fillCard(platform::View& card, const TRVNOrder& order) {
+    const double defaultWidth = card.frame().width() - 20 - 2 * TRVNGrabView::nameWidth();
+    for (int tag = firstCardRowTag; tag <= addressRowTag; ++tag) {
+        auto row = std::dynamic_pointer_cast<TRVNGrabView>(card.viewWithTag(tag));
+        row->labelName->setTextColor(Color::black());
+        row->setHidden(true);
+    }
+    double top = 10;
+    auto place = [&](int tag, const char* name, const std::string& text, double height, bool wide) {
+        auto row = std::dynamic_pointer_cast<TRVNGrabView>(card.viewWithTag(tag));
+        row->setHidden(false);
+        row->labelName->setText(name);
+        row->labelContent->setText(text);
+        row->setFrame({row->frame().x(), top, row->frame().width(), height});
+        Rect content = row->labelContent->frame();
+        content.size = {defaultWidth + (wide ? 40 : 0), height};
+        row->labelContent->setFrame(content);
+        top = row->frame().maxY() + 10;
+        return row;
+    };
+    for (const auto& spec : cardRows(TRVNOrder::integerValue(order.orderTypes()))) {
+        place(spec.tag, spec.name, TRVNServiceCell::text(spec.detail, order), 20, spec.wide);
+    }
+    auto address = place(addressRowTag, "地       址:", TRVNOrder::text(order.orderAddress()),
+                         addressHeight(order), false);
+    address->labelRemarks->setHidden(false);
+    Rect frame = card.frame();
+    frame.size.height = address->frame().maxY() + 10;
+    card.setFrame(frame);
+}
+
+std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForHeaderInSection(platform::TableView&,
+                                                                                    int section) {
+    const auto& order = *mutableArrayOrder_.at(static_cast<std::size_t>(section));
+    const double width = screenWidth();
+    auto header = platform::View::make({0, 0, width, headerHeight});
+    auto panel = platform::View::make({10, 10, width - 20, 44});
+    panel->setBackgroundColor(Color::white());
+    header->addSubview(panel);
+    const double panelWidth = panel->frame().width();
+
+    auto service = platform::Label::make({10, 0, panelWidth - 105, 44});
+    service->setFont(scaledFont(15));
+    service->setText(TRVNOrder::text(order.orderTypename()));
+    panel->addSubview(service);
+
+    auto status = platform::Label::make({panelWidth - 85, 0, 75, 43.5});
+    status->setFont(scaledFont(15));
+    status->setTextAlignment(platform::TextAlignment::Right);
+    status->setTextColor(themeRed);
+    status->setText(TRVNTool::status(TRVNOrder::integerValue(order.orderStatus())).value_or(""));
+    panel->addSubview(status);
+    panel->addSubview(hairline({10, 43.5, panelWidth - 20, 0.5}));
+    return header;
+}
+
+std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForFooterInSection(platform::TableView&,
+                                                                                    int section) {
+    const auto& order = *mutableArrayOrder_.at(static_cast<std::size_t>(section));
+    const bool hiring = isHiring(order);
+    const double width = screenWidth();
+    const double height = footerHeight(order);
+    auto footer = platform::View::make({0, 0, width, height});
+    auto panel = platform::View::make({10, 0, width - 20, height});
+    panel->setBackgroundColor(Color::white());
+    footer->addSubview(panel);
+    const double panelWidth = panel->frame().width();
+
+    auto top = hairline({20, 0, panelWidth - 20, 0.5});
+    top->setHidden(hiring);
+    panel->addSubview(top);
+
+    auto amount = TRVNGrabView::make({10, 10.5, panelWidth - 20, 20});
+    amount->setTag(amountRowTag);
+    amount->labelName->setText("订单金额:");
+    amount->labelName->setTextColor(Color::black());
+    char price[64];
+    std::snprintf(price, sizeof price, "￥%.2f", TRVNOrder::floatValue(order.orderPrice()));
+    amount->labelContent->setText(TRVNOrder::integerValue(order.orderStatus()) == 1 ? "未结算" : price);
+    amount->setHidden(hiring);
+    panel->addSubview(amount);
+
+    auto middle = hairline({20, hiring ? 0 : amount->frame().maxY() + 10, panelWidth - 20, 0.5});
+    panel->addSubview(middle);
+
+    auto customer = TRVNGrabView::make({10, middle->frame().maxY(), panelWidth - 130, 40});
+    customer->setTag(customerRowTag);
+    const std::string name = TRVNOrder::text(order.orderName());
+    auto& nameLabel = *customer->labelName;
+    nameLabel.setText(name);
+    nameLabel.setTextColor(Color::black());
+    nameLabel.setFont(scaledFont(14));
+    const double nameWidth =
+        TRVNTool::calculationTextSize(name, scaledFont(14), {80, 20}, platform::LineBreakMode::CharacterWrap)
+            .width;
+    nameLabel.setFrame({0, 0, nameWidth + 5, 40});
+    auto& phone = *customer->labelContent;
+    phone.setFont(scaledFont(14));
+    phone.setFrame({nameLabel.frame().maxX(), 0, 100, 40});
+    phone.setText(TRVNOrder::text(order.orderPhone()));
+    panel->addSubview(customer);
+
+    auto call = platform::Button::make(platform::ButtonType::Custom,
+                                       {panelWidth - 100, customer->frame().y() + 10, 90, 30});
+    call->setBackgroundColor(themeRed);
+    call->setCornerRadius(5);
+    call->setClipsToBounds(true);
+    call->setTitle("拨打电话");
+    call->setTag(callTag);
+    setIndexPathUserInfo(*call, {section, 0});
+    addWeakTarget(*call, sharedAs<TRVNLifeOrderViewController>(), &TRVNLifeOrderViewController::btnClick);
+    panel->addSubview(call);
+    return footer;
+}
+
+void TRVNLifeOrderViewController::didSelectRowAtIndexPath(platform::TableView& tableView,
+                                                          platform::IndexPath indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto index = static_cast<std::size_t>(indexPath.section);
+    if (index >= mutableArrayOrder_.size()) {
+        return;
+    }
+    auto detail = std::make_shared<TRVNOrderDetailViewController>();
+    detail->setOrderModel(mutableArrayOrder_[index]);
+    detail->setDictArray(mutableArrayDict_[index]);
+    detail->setStrType(std::to_string(intCurrent_));
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(detail, true);
+    }
+}
+
+void TRVNLifeOrderViewController::btnClick(platform::Button& sender) {
+    if (sender.tag() != callTag) {
+        return;
+    }
+    const auto section = platform::IndexPath::fromValue(indexPathUserInfo(sender)).section;
+    if (section >= 0 && section < static_cast<int>(mutableArrayOrder_.size())) {
+        TRVNTool::callPhone(
+            TRVNOrder::text(mutableArrayOrder_[static_cast<std::size_t>(section)]->orderPhone()), view());
+    }
+}
+
+void TRVNLifeOrderViewController::scrollViewDidScroll(platform::ScrollView&) {
+    if (refreshView_) {
+        refreshView_->scrollViewDidScroll();
+    }
+}
+
+void TRVNLifeOrderViewController::scrollViewDidEndDragging(platform::ScrollView&, bool) {
+    if (refreshView_) {
+        refreshView_->scrollViewDidEndDragging();
+    }
+}

@@ -1,0 +1,298 @@
+#include "OrderListFixture.h"
+#include "common/LoadingView.h"
+#include "common/NSStringVerification.h"
+#include "orders/TRVNGrabView.h"
+#include "orders/TRVNOrderDetailViewController.h"
+#include "orders/TRVNServiceCell.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+namespace {
+
+// The detail pushed over a list screen, as the order list pushes it.
+class OrderDetailScreen : public OrderListFixture {
+protected:
+    void SetUp() override {
+        OrderListFixture::SetUp();
+        list = std::make_shared<platform::ViewController>();
+        showInNavigation(list);
+    }
+    std::shared_ptr<TRVNOrderDetailViewController> open(const Value& fields, const std::string& tab = "1") {
+        detail = std::make_shared<TRVNOrderDetailViewController>();
+        shared = orderRecord(fields);
+        detail->setOrderModel(shared);
+        detail->setDictArray(order(fields));
+        detail->setStrType(tab);
+        navigation->pushViewController(detail, false);
+        sim->runUntilIdle();
+        return detail;
+    }
+    double rowHeight(int row) const { return detail->tableView()->rectForRowAtIndexPath({0, row}).height(); }
+    double footerHeight() const { return detail->tableView()->rectForFooterInSection(0).height(); }
+    // The footer's button when a worker can see it.
+    std::shared_ptr<platform::Button> footerButton() const {
+        auto footer = detail->tableView()->footerViewForSection(0);
+        if (!footer || footerHeight() < TRVNOrderDetailViewController::footerHeight) {
+            return nullptr;
+        }
+        for (const auto& view : footer->subviews()) {
+            auto button = std::dynamic_pointer_cast<platform::Button>(view);
+            if (button && !button->isHidden()) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+    std::shared_ptr<TRVNServiceCell> serviceCell() const {
+        return std::dynamic_pointer_cast<TRVNServiceCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+    }
+    // A text's share of the first row: its measured height plus 10, at least 30.
+    static double share(const std::string& text) {
+        const double f = platform::Screen::layoutScale();
+        const double h =
+            TRVNTool::calculationTextSize(text, platform::Font::systemFont(13 * f),
+                                          {375 - 40 - 120 * f, 32767}, platform::LineBreakMode::CharacterWrap)
+                .height;
+        return h > 20 ? h + 10 : 30;
+    }
+    void quote(const std::string& price) {
+        auto cell = serviceCell();
+        ASSERT_NE(cell, nullptr);
+        cell->priceField()->setText(price);
+        ASSERT_TRUE(sim->tap(cell->confirmButton()));
+        ASSERT_TRUE(sim->tapAlertButton(1));
+    }
+
+    std::shared_ptr<platform::ViewController> list;
+    std::shared_ptr<TRVNOrderDetailViewController> detail;
+    std::shared_ptr<TRVNOrder> shared;
+};
+
+TEST_F(OrderDetailScreen, threeRowsWhoseFirstIsTheServicesCellAndItsHeight) {
+    struct Case {
+        const char* type;
+        const char* status;
+        const char* identifier;
+        double extra; // beyond the address's and the remark's shares; -1: a fixed 110
+    };
+    const Case cases[] = {
+        {"1", "1", "TRVNOrderDetailViewControllerParttime", 225},
+        {"2", "1", "TRVNOrderDetailViewControllerDryclear", 245},
+        {"3", "2", "TRVNOrderDetailViewControllerWash", 215},
+        {"4", "1", "TRVNOrderDetailViewControllerRepair", 305},
+        {"5", "1", "TRVNOrderDetailViewControllerNany", 275},
+        {"6", "3", "TRVNOrderDetailViewControllerMaternityParental", 245},
+        {"7", "1", "TRVNOrderDetailViewControllerMaternityMatron", 245},
+        {"9", "1", "TRVNOrderDetailViewController1", -1},
+        {"abc", "1", "TRVNOrderDetailViewController1", -1},
+    };
+    const std::string address = "朝阳区建国路88号";
+    for (const auto& c : cases) {
+        open({{"types", c.type}, {"status", c.status}, {"address", address}, {"beizhu", ""}});
+        ASSERT_EQ(detail->tableView()->numberOfRowsInSection(0), 3);
+        EXPECT_EQ(detail->tableView()->cellForRowAtIndexPath({0, 0})->reuseIdentifier(), c.identifier)
+            << c.type;
+        const double expected = c.extra < 0 ? 110 : share(address) + 10 + c.extra;
+        EXPECT_DOUBLE_EQ(rowHeight(0), expected) << c.type;
+        EXPECT_DOUBLE_EQ(rowHeight(1), 80);
+        EXPECT_DOUBLE_EQ(rowHeight(2), 110);
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+    }
+}
+
+TEST_F(OrderDetailScreen, aRemarkAndAWrappedAddressAddTheirMeasuredHeights) {
+    const std::string longText(70, 'x');
+    open({{"types", "1"}, {"address", longText}, {"beizhu", "请带鞋套"}});
+    ASSERT_GT(share(longText), 50) << "the address must wrap";
+    EXPECT_DOUBLE_EQ(rowHeight(0), share(longText) + share("请带鞋套") + 225);
+}
+
+TEST_F(OrderDetailScreen, theContactAndInformationRowsShowTheCustomerAndTheOrder) {
+    open({{"name", "王芳"}, {"phone", "13800001111"}, {"pid", "P1"}, {"createtime", "1437613500"}});
+    auto contact = detail->tableView()->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(contact, nullptr);
+    EXPECT_FALSE(sim->findByText("13800001111").empty());
+    EXPECT_FALSE(sim->findByText("2015-07-23 09:05:00").empty()) << "Shanghai time, four-digit year";
+    EXPECT_FALSE(sim->findByText("P1").empty());
+    ASSERT_TRUE(sim->tap(contact->viewWithTag(TRVNOrderDetailViewController::callTag)));
+    EXPECT_EQ(dialled, std::vector<std::string>{"tel:13800001111"});
+}
+
+TEST_F(OrderDetailScreen, theFooterOffersTheActionThatTheOrderAllows) {
+    struct Case {
+        const char* type;
+        const char* typeName;
+        const char* status;
+        const char* payType;
+        double height;
+        const char* button; // null: none visible
+    };
+    const Case cases[] = {
+        {"5", "保姆", "1", "1", 64, "我已被录用"},    {"6", "育儿嫂", "2", "3", 0.01, nullptr},
+        {"7", "月嫂", "3", "1", 0.01, nullptr},       {"3", "家电清洗", "2", "3", 64, "确认现金收款"},
+        {"1", "钟点工", "2", "1", 64, nullptr},       {"2", "干洗", "1", "3", 64, nullptr},
+        {"2", "干洗", "2", "03", 64, "确认现金收款"}, {"4", "家电维修", "1", "3", 0.01, nullptr},
+        {"9", "其他", "2", "3", 64, "确认现金收款"},
+    };
+    for (const auto& c : cases) {
+        open({{"types", c.type}, {"typename", c.typeName}, {"status", c.status}, {"paytype", c.payType}});
+        EXPECT_DOUBLE_EQ(footerHeight(), c.height) << c.type << "/" << c.status << "/" << c.payType;
+        auto button = footerButton();
+        EXPECT_EQ(button ? button->currentTitle() : "none", c.button ? c.button : "none")
+            << c.type << "/" << c.status << "/" << c.payType;
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+    }
+}
+
+TEST_F(OrderDetailScreen, aQuoteAddsTheTipMovesTheOrderOnAndTellsTheListsTab) {
+    open({{"id", "5015"},
+          {"types", "2"},
+          {"typename", "干洗"},
+          {"status", "1"},
+          {"tip", "5"},
+          {"paytype", "3"}},
+         "2");
+    const double before = rowHeight(0);
+    transport->enqueue(api::setOrderPrice, Reply::json({{"status", 0}, {"msg", "ok"}}, 0.5));
+    quote("120");
+    const auto requests = sent(api::setOrderPrice);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (Fields{{"workerid", "17"}, {"orderid", "5015"}, {"price", "120"}}));
+    EXPECT_FALSE(sim->findAll<LoadingView>().empty());
+
+    settle();
+    EXPECT_TRUE(sim->findAll<LoadingView>().empty());
+    EXPECT_EQ(shared->orderPrice(), "125.00") << "the list's own order object changes";
+    EXPECT_EQ(shared->orderStatus(), "2");
+    EXPECT_DOUBLE_EQ(rowHeight(0), before - 60);
+    EXPECT_TRUE(serviceCell()->priceField()->isHidden());
+    EXPECT_EQ(serviceCell()->priceRow()->labelContent->text(), "￥125.00");
+    ASSERT_NE(footerButton(), nullptr);
+    EXPECT_EQ(footerButton()->currentTitle(), "确认现金收款");
+    EXPECT_EQ(posted, (decltype(posted){{notice::lifeOrder, {{notice::strTypeKey, "2"}}}}));
+}
+
+TEST_F(OrderDetailScreen, aQuoteIsSummedInDoublePrecisionAndAMissingTipCountsAsNone) {
+    struct Case {
+        const char* price;
+        Value tip;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"16777217", "0", "16777217.00"}, // beyond single precision's whole numbers
+        {"80", nullptr, "80.00"},
+        {"12.5", "0.25", "12.75"},
+    };
+    for (const auto& c : cases) {
+        open({{"status", "1"}, {"tip", c.tip}});
+        transport->enqueue(api::setOrderPrice, Reply::json({{"status", 0}}));
+        quote(c.price);
+        settle();
+        EXPECT_EQ(shared->orderPrice(), c.total) << c.price;
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+    }
+}
+
+TEST_F(OrderDetailScreen, aRefusedQuoteShowsTheMessageAndChangesNothing) {
+    open({{"status", "1"}, {"price", "0.00"}});
+    transport->enqueue(api::setOrderPrice, Reply::json({{"status", 1}, {"msg", "该订单当前不能报价"}}));
+    quote("80");
+    settle(0.5);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"该订单当前不能报价"});
+    EXPECT_EQ(shared->orderStatus(), "1");
+    EXPECT_EQ(shared->orderPrice(), "0.00");
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(sim->findAll<LoadingView>().empty());
+}
+
+TEST_F(OrderDetailScreen, bothConfirmationsSendTheSameRequestAndCancelSendsNothing) {
+    struct Case {
+        Value fields;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"types", "5"}, {"typename", "保姆"}, {"status", "1"}}, "", "确认已被顾客录用?"},
+        {{{"types", "3"}, {"status", "2"}, {"paytype", "3"}}, "温馨提示", "确认用户已付款?"},
+    };
+    std::vector<Fields> requests;
+    for (const auto& c : cases) {
+        posted.clear();
+        open(c.fields, "3");
+        ASSERT_TRUE(sim->tap(footerButton()));
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0]->title(), c.title);
+        EXPECT_EQ(alerts()[0]->message(), c.message);
+        ASSERT_TRUE(sim->tapAlertButton(0));
+        EXPECT_TRUE(sent(api::setOrderIsPay).size() == requests.size()) << "取消 sends nothing";
+
+        transport->enqueue(api::setOrderIsPay, Reply::json({{"status", 0}}));
+        ASSERT_TRUE(sim->tap(footerButton()));
+        ASSERT_TRUE(sim->tapAlertButton(1));
+        settle();
+        requests = sent(api::setOrderIsPay);
+        EXPECT_EQ(shared->orderStatus(), "3");
+        EXPECT_DOUBLE_EQ(footerHeight(), 0.01) << "the action is done";
+        EXPECT_EQ(posted, (decltype(posted){{notice::lifeOrder, {{notice::strTypeKey, "3"}}}}));
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+    }
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0],
+              (Fields{{"workerid", "17"}, {"password", md5Lower("secret1")}, {"orderid", "501"}}));
+    EXPECT_EQ(requests[0], requests[1]);
+}
+
+TEST_F(OrderDetailScreen, aRefusedConfirmationShowsAnAlertWithTheMessage) {
+    open({{"types", "3"}, {"status", "2"}, {"paytype", "3"}});
+    transport->enqueue(api::setOrderIsPay, Reply::json({{"status", 1}, {"msg", "订单状态不对"}}));
+    ASSERT_TRUE(sim->tap(footerButton()));
+    ASSERT_TRUE(sim->tapAlertButton(1));
+    settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0]->title(), "温馨提示");
+    EXPECT_EQ(alerts()[0]->message(), "订单状态不对");
+    EXPECT_EQ(shared->orderStatus(), "2");
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(OrderDetailScreen, theBackButtonClearsTheGarmentsButTheEdgeSwipeDoesNot) {
+    const Value selection = {{"array1", Value::array()}, {"array2", Value::array()}};
+    TRVNTool::writeData(selection, TRVNOrderDetailViewController::garmentArchive);
+    open({{"types", "2"}, {"typename", "干洗"}});
+    ASSERT_TRUE(sim->swipeFromLeftEdge());
+    settle();
+    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_EQ(TRVNTool::readData(TRVNOrderDetailViewController::garmentArchive), selection);
+
+    open({{"types", "2"}, {"typename", "干洗"}});
+    ASSERT_TRUE(sim->tap(TRVNOrderDetailViewController::backTag));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_TRUE(TRVNTool::readData(TRVNOrderDetailViewController::garmentArchive).is_null());
+}
+
+TEST_F(OrderDetailScreen, aReplyAfterTheScreenClosedChangesTheOrderButMovesNoScreen) {
+    open({{"types", "4"}, {"status", "1"}, {"tip", "10"}});
+    transport->enqueue(api::setOrderPrice, Reply::json({{"status", 0}}, 2));
+    quote("120");
+    ASSERT_TRUE(sim->tap(TRVNOrderDetailViewController::backTag));
+    settle();
+    auto next = std::make_shared<platform::ViewController>();
+    navigation->pushViewController(next, false);
+    sim->runUntilIdle();
+
+    settle(2);
+    EXPECT_EQ(shared->orderPrice(), "130.00");
+    EXPECT_EQ(shared->orderStatus(), "2");
+    EXPECT_EQ(navigation->viewControllers(),
+              (std::vector<std::shared_ptr<platform::ViewController>>{list, next}));
+    EXPECT_EQ(posted.size(), 1u) << "the list still reloads";
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "OrderListFixture.h"
+#include "common/NSStringVerification.h"
+#include "common/TRVNMoreDataView.h"
+#include "orders/TRVNGrabView.h"
+#include "orders/TRVNLifeOrderViewController.h"
+#include "orders/TRVNOrderDetailViewController.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+namespace {
+
+// One status page alone in a navigation controller.
+class OrderList : public OrderListFixture {
+protected:
+    std::shared_ptr<TRVNLifeOrderViewController> open(long tab = 1) {
+        page = std::make_shared<TRVNLifeOrderViewController>();
+        page->setIntType(tab);
+        showInNavigation(page);
+        settle();
+        return page;
+    }
+    void answer(const std::vector<Value>& orders, double delay = 0) {
+        transport->enqueue(api::workerOrderList, Reply::json(listReply(orders), delay));
+    }
+    std::vector<std::string> shownIds() const {
+        std::vector<std::string> ids;
+        for (const auto& one : page->orders()) {
+            ids.push_back(TRVNOrder::text(one->orderId()));
+        }
+        return ids;
+    }
+    std::shared_ptr<platform::View> footer(int section) const {
+        return page->tableView()->footerViewForSection(section);
+    }
+    std::shared_ptr<TRVNGrabView> footerRow(int section, int tag) const {
+        return std::dynamic_pointer_cast<TRVNGrabView>(footer(section)->viewWithTag(tag));
+    }
+
+    std::shared_ptr<TRVNLifeOrderViewController> page;
+};
+
+TEST_F(OrderList, eachTabAsksForItsOwnStatusWithoutLoggingSecrets) {
+    TRVNTool::setSomeObject(Value{{"lat", "39.904211"}, {"long", "116.407394"}}, defaultsKey::location);
+    std::vector<std::string> logged;
+    platform::ScopedLogSink sink([&](const std::string& line) { logged.push_back(line); });
+    const std::pair<long, const char*> tabs[] = {{1, nullptr}, {2, "2"}, {3, "3"}, {4, "4"}};
+    for (const auto& [tab, status] : tabs) {
+        const auto before = listRequests().size();
+        answer({});
+        open(tab);
+        const auto requests = listRequests();
+        ASSERT_EQ(requests.size(), before + 1) << tab;
+        Fields expected = {{"workerid", "17"},    {"password", md5Lower("secret1")},
+                           {"type", "1"},         {"page", "0"},
+                           {"lng", "116.407394"}, {"lat", "39.904211"}};
+        if (status) {
+            expected["status"] = status;
+        }
+        EXPECT_EQ(requests.back(), expected) << "tab " << tab;
+    }
+    ASSERT_FALSE(logged.empty());
+    for (const auto& line : logged) {
+        for (const std::string& secret :
+             {std::string("secret1"), md5Lower("secret1"), std::string("116.40"), std::string("39.90")}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(OrderList, withoutALocationOrAPasswordTheRequestStillGoesOut) {
+    TRVNUserData::sharedUserData().strWorkPassword.clear();
+    answer({});
+    open(2);
+    ASSERT_EQ(listRequests().size(), 1u);
+    const auto fields = listRequests()[0];
+    EXPECT_EQ(fields.at("lng"), "");
+    EXPECT_EQ(fields.at("lat"), "");
+    EXPECT_EQ(fields.at("password"), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST_F(OrderList, theFirstPageReplacesLaterPagesAppendAndAFailedPageIsAskedForAgain) {
+    answer({order({{"id", "1"}}), order({{"id", "2"}})});
+    open();
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"1", "2"}));
+
+    answer({order({{"id", "3"}})});
+    page->moreDataView()->refreshFoot();
+    settle();
+    transport->enqueue(api::workerOrderList, Reply::error(7));
+    page->moreDataView()->refreshFoot();
+    settle(0.5);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"获取数据失败"});
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"1", "2", "3"})) << "a failure leaves the list";
+    settle();
+    answer({order({{"id", "4"}})});
+    page->moreDataView()->refreshFoot();
+    settle();
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+    answer({order({{"id", "5"}})});
+    page->refreshDataUI();
+    settle();
+    EXPECT_EQ(shownIds(), std::vector<std::string>{"5"});
+
+    std::vector<std::string> pages;
+    for (const auto& fields : listRequests()) {
+        pages.push_back(fields.at("page"));
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"0", "1", "2", "2", "0"}));
+}
+
+TEST_F(OrderList, aReplyReplacesOrAppendsByThePageItAskedFor) {
+    answer({order({{"id", "1"}})});
+    open();
+    // A reload that answers late, and a next page asked for meanwhile.
+    answer({order({{"id", "2"}})}, 1);
+    page->refreshDataUI();
+    settle(0.7);
+    ASSERT_EQ(listRequests().size(), 2u);
+    answer({order({{"id", "3"}})}, 1);
+    page->moreDataView()->refreshFoot();
+    settle(2);
+    EXPECT_EQ(listRequests().back().at("page"), "1");
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"2", "3"}));
+}
+
+TEST_F(OrderList, aSectionShowsTheServiceItsStatusAndTheRowsOfItsType) {
+    struct Case {
+        const char* type;
+        std::vector<std::pair<int, std::string>> rows; // tag and name, top to bottom
+    };
+    const Case cases[] = {
+        {"1", {{24, "预约时间:"}, {25, "预约时长:"}, {26, "地       址:"}}},
+        {"3", {{24, "预约时间:"}, {26, "地       址:"}}},
+        {"5", {{23, "心里价位:"}, {24, "房屋面积:"}, {25, "是否住家:"}, {26, "地       址:"}}},
+        {"7", {{23, "心里价位:"}, {24, "预产时间:"}, {25, "是否住家:"}, {26, "地       址:"}}},
+        {"9", {{26, "地       址:"}}},
+    };
+    std::vector<Value> orders;
+    for (const auto& c : cases) {
+        orders.push_back(order({{"types", c.type}, {"field002", "1433124000"}, {"field003", "否"}}));
+    }
+    answer(orders);
+    open();
+    const double f = platform::Screen::layoutScale();
+    const double addressHeight =
+        std::max(20.0, TRVNTool::calculationTextSize("朝阳区建国路88号", platform::Font::systemFont(13 * f),
+                                                     {375 - 40 - 120 * f, 32767},
+                                                     platform::LineBreakMode::CharacterWrap)
+                           .height);
+    for (int section = 0; section < static_cast<int>(std::size(cases)); ++section) {
+        const auto& c = cases[section];
+        page->tableView()->scrollToRowAtIndexPath({section, 0}, platform::TableViewScrollPosition::Top,
+                                                  false);
+        auto cell = page->tableView()->cellForRowAtIndexPath({section, 0});
+        ASSERT_NE(cell, nullptr) << c.type;
+        std::vector<std::pair<int, std::string>> shown;
+        double top = 0;
+        for (int tag = 23; tag <= 26; ++tag) {
+            auto row = std::dynamic_pointer_cast<TRVNGrabView>(cell->viewWithTag(tag));
+            if (!row->isHidden()) {
+                shown.emplace_back(tag, row->labelName->text());
+                EXPECT_DOUBLE_EQ(row->frame().y(), top + 10) << c.type << " row " << tag;
+                top = row->frame().maxY();
+            }
+        }
+        EXPECT_EQ(shown, c.rows) << c.type;
+        const double expected = static_cast<double>(c.rows.size() - 1) * 30 + addressHeight + 20;
+        EXPECT_DOUBLE_EQ(page->tableView()->rectForRowAtIndexPath({section, 0}).height(), expected) << c.type;
+        EXPECT_DOUBLE_EQ(cell->viewWithTag(TRVNLifeOrderViewController::cardTag)->frame().height(), expected);
+    }
+    auto section7 = page->tableView()->cellForRowAtIndexPath({3, 0});
+    EXPECT_EQ(std::dynamic_pointer_cast<TRVNGrabView>(section7->viewWithTag(24))->labelContent->text(),
+              "2015-06-01");
+}
+
+TEST_F(OrderList, aWrappedAddressMakesTheCardAsTallAsItsLines) {
+    const std::string address(90, 'x');
+    answer({order({{"types", "2"}, {"address", address}})});
+    open();
+    const double f = platform::Screen::layoutScale();
+    const double measured =
+        TRVNTool::calculationTextSize(address, platform::Font::systemFont(13 * f),
+                                      {375 - 40 - 120 * f, 32767}, platform::LineBreakMode::CharacterWrap)
+            .height;
+    ASSERT_GT(measured, 40);
+    auto cell = page->tableView()->cellForRowAtIndexPath({0, 0});
+    auto row = std::dynamic_pointer_cast<TRVNGrabView>(
+        cell->viewWithTag(TRVNLifeOrderViewController::addressRowTag));
+    EXPECT_DOUBLE_EQ(row->frame().height(), measured);
+    EXPECT_DOUBLE_EQ(row->labelContent->frame().height(), measured);
+    EXPECT_DOUBLE_EQ(page->tableView()->rectForRowAtIndexPath({0, 0}).height(), 30 + measured + 20);
+}
+
+TEST_F(OrderList, headerAndFooterShowStatusAmountAndCustomer) {
+    answer({order({{"status", "1"}, {"price", "99"}, {"typename", "家电清洗"}}),
+            order({{"status", "2"}, {"price", "125"}, {"types", "4"}}),
+            order({{"status", "3"}, {"types", "6"}, {"name", "李四"}, {"phone", "13900002222"}})});
+    open();
+    auto header = page->tableView()->headerViewForSection(0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_DOUBLE_EQ(page->tableView()->rectForHeaderInSection(0).height(), 54);
+    auto labels = header->findAll<platform::Label>();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]->text(), "家电清洗");
+    EXPECT_DOUBLE_EQ(labels[0]->font().pointSize, 17.578125);
+    EXPECT_EQ(labels[1]->text(), "已接单");
+    EXPECT_EQ(labels[1]->textColor(), platform::Color::rgb(252, 64, 77));
+    EXPECT_EQ(labels[1]->textAlignment(), platform::TextAlignment::Right);
+
+    EXPECT_EQ(footerRow(0, TRVNLifeOrderViewController::amountRowTag)->labelContent->text(), "未结算");
+    EXPECT_EQ(footerRow(1, TRVNLifeOrderViewController::amountRowTag)->labelContent->text(), "￥125.00");
+    EXPECT_DOUBLE_EQ(page->tableView()->rectForFooterInSection(1).height(), 90);
+
+    page->tableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
+    EXPECT_DOUBLE_EQ(page->tableView()->rectForFooterInSection(2).height(), 50);
+    EXPECT_TRUE(footerRow(2, TRVNLifeOrderViewController::amountRowTag)->isHidden());
+    auto customer = footerRow(2, TRVNLifeOrderViewController::customerRowTag);
+    EXPECT_DOUBLE_EQ(customer->frame().y(), 0.5) << "at the top, under the hairline";
+    EXPECT_EQ(customer->labelName->text(), "李四");
+    EXPECT_EQ(customer->labelContent->text(), "13900002222");
+    EXPECT_DOUBLE_EQ(customer->labelContent->frame().x(), customer->labelName->frame().maxX());
+}
+
+TEST_F(OrderList, eachCallButtonCallsItsOwnCustomer) {
+    answer({order({{"phone", "13800000001"}}), order({{"phone", "13800000002"}}),
+            order({{"phone", "13800000003"}})});
+    open();
+    for (int section : {2, 0}) {
+        page->tableView()->scrollToRowAtIndexPath({section, 0}, platform::TableViewScrollPosition::Top,
+                                                  false);
+        auto call = footer(section)->viewWithTag(TRVNLifeOrderViewController::callTag);
+        ASSERT_TRUE(sim->tap(call)) << section;
+    }
+    EXPECT_EQ(dialled, (std::vector<std::string>{"tel:13800000003", "tel:13800000001"}));
+}
+
+TEST_F(OrderList, aTapOpensTheDetailOnTheSameOrderWithTheTab) {
+    const Value second = order({{"id", "2"}, {"ganxitype", Value::array()}});
+    answer({order({{"id", "1"}}), second});
+    open(3);
+    page->tableView()->scrollToRowAtIndexPath({1, 0}, platform::TableViewScrollPosition::Top, false);
+    ASSERT_TRUE(sim->tap(page->tableView()->cellForRowAtIndexPath({1, 0})));
+    settle();
+    auto detail = std::dynamic_pointer_cast<TRVNOrderDetailViewController>(navigation->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->order(), page->orders()[1]) << "the very same object";
+    EXPECT_EQ(detail->dictArray, second);
+    EXPECT_EQ(detail->strType, "3");
+}
+
+} // namespace
