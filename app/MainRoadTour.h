@@ -33,6 +33,8 @@ private:
         std::function<bool()> act;
     };
     std::vector<Step> steps();
+    // The orders tab: its four pages, an order's detail and a quote.
+    std::vector<Step> ordersSteps();
     bool record(int number, const Step& step, bool ok);
 
     // The road's moves.
@@ -42,6 +44,9 @@ private:
     bool typeInto(const std::shared_ptr<platform::View>& field, const std::string& text);
     bool showTab(int tag);
     bool tabShown(int tag) const;
+    bool showOrdersPage(int index);
+    bool openQuotableOrder();
+    bool quoteShownOrder(const std::string& price);
 
     // What is on screen.
     std::vector<std::shared_ptr<platform::View>> visibleViews() const;

@@ -56,6 +56,13 @@ void FakeHttpTransport::deliver(TransferId id, const Reply& reply) {
         completion(HttpResponse{reply.status, reply.contentType, reply.body, {}});
 }
 
+void FakeHttpTransport::dropInFlight() {
+    // Moved out first: a callback's owner may start or cancel a request as it goes.
+    auto dropped = std::move(pending_);
+    pending_.clear();
+    dropped.clear();
+}
+
 void FakeHttpTransport::cancel(TransferId id) {
     cancelled_ += pending_.erase(id);
 }

@@ -40,6 +40,9 @@ public:
     void enqueue(std::string urlPattern, Reply reply);
     const std::vector<HttpRequest>& requests() const { return requests_; }
     size_t inFlight() const { return pending_.size(); }
+    // Forgets the requests still in flight without answering them: a test's end, where a real
+    // client would have timed out. Their callbacks (and what those hold) are let go.
+    void dropInFlight();
     size_t cancelled() const { return cancelled_; }
 
     TransferId start(const HttpRequest& request, Completion completion) override;

@@ -53,6 +53,9 @@ protected:
 
     void TearDown() override {
         platform::RunLoop::main().runUntilIdle();
+        // A screen that loads as it comes up (the order tabs) leaves unanswered requests, whose
+        // callbacks hold the request and so the transport: let them go.
+        transport->dropInFlight();
         platform::HttpClient::setDefaultTransport(nullptr);
         platform::LocationService::setSource(nullptr);
         platform::NotificationCenter::defaultCenter().reset();

@@ -5,6 +5,7 @@
 #include "platform/testing/SandboxServer.h"
 #include "platform/testing/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -78,6 +79,25 @@ protected:
         return found.ok ? std::stoul(found.output) : 0;
     }
 
+    void click(unsigned long window, int x, int y) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", std::to_string(window),
+                                             std::to_string(x), std::to_string(y), "click", "1"})
+                        .ok);
+        desktoptest::spin(0.3);
+    }
+    void type(const std::string& text) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
+        desktoptest::spin(0.2);
+    }
+    // Fills the login form as the demo worker and taps the button.
+    void logIn(unsigned long window) {
+        click(window, fieldX, accountY);
+        type(demoAccount);
+        click(window, fieldX, passwordY);
+        type(demoPassword);
+        click(window, fieldX, loginButtonY);
+    }
+
     platform::testing::SandboxServer server;
     platform::testing::TemporaryFolder data;
     std::unique_ptr<WorkerProcess> app;
@@ -95,22 +115,7 @@ TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
     ASSERT_EQ(first.width(), 375);
     ASSERT_EQ(first.height(), 667);
 
-    const std::string id = std::to_string(window);
-    auto click = [&](int x, int y) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", id, std::to_string(x),
-                                             std::to_string(y), "click", "1"})
-                        .ok);
-        desktoptest::spin(0.3);
-    };
-    auto type = [&](const std::string& text) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
-        desktoptest::spin(0.2);
-    };
-    click(fieldX, accountY);
-    type(demoAccount);
-    click(fieldX, passwordY);
-    type(demoPassword);
-    click(fieldX, loginButtonY);
+    logIn(window);
 
     // The login screen goes and the root container shows the grab tab: the first item of the
     // bottom bar in the theme's red, the others grey.
@@ -124,6 +129,42 @@ TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
         30))
         << "the grab tab never came up after logging in";
     EXPECT_EQ(app->stop(), 0) << "SIGTERM takes the app's own way out\n" << app->errorOutput();
+    expectACleanRun(*app);
+}
+
+TEST_F(WorkerWindow, TheOrdersTabsPagesSwitchByClicksAndAnOrderOpens) {
+    const unsigned long window = open({});
+    ASSERT_NE(window, 0u) << "the app's window never showed";
+    auto shot = [&] { return WindowPixels::capture(window); };
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30));
+    logIn(window);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shot().at(20, bandY).near(themeRed); }, 30));
+
+    // The strip of titles under the 64-point bar: four titles 93.75 points wide, the red
+    // underline of the selected one on the strip's last line.
+    constexpr int titleY = 84;
+    constexpr int underlineY = 103;
+    constexpr double titleWidth = 375.0 / 4;
+    click(window, 187, 642);
+    for (int page : {2, 1, 3, 0}) {
+        const int left = static_cast<int>(page * titleWidth);
+        click(window, left + 46, titleY);
+        EXPECT_TRUE(desktoptest::spinUntil(
+            [&] {
+                const auto now = shot();
+                return count(now, left, underlineY, left + 90, underlineY + 1, themeRed) > 80 &&
+                       count(now, 0, underlineY, 375, underlineY + 1, themeRed) < 100;
+            },
+            15))
+            << "the underline never came under title " << page;
+    }
+    // The first order's card, under its 54-point header; the detail covers the strip.
+    desktoptest::spin(2);
+    click(window, 187, 104 + 54 + 30);
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] { return count(shot(), 0, underlineY, 375, underlineY + 1, themeRed) == 0; }, 15))
+        << "the order's detail never opened";
+    EXPECT_EQ(app->stop(), 0) << app->errorOutput();
     expectACleanRun(*app);
 }
 
@@ -196,4 +237,11 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
         EXPECT_GT(png.colours, 8) << steps[i] << " is blank";
     }
     EXPECT_NE(lines[1].find(demoAccount), std::string::npos) << "the typed account shows: " << lines[1];
+    for (const char* step : {"orders-all", "orders-awaiting-payment", "orders-completed", "orders-cancelled",
+                             "order-detail", "order-quote"}) {
+        const bool ok = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(std::string("-") + step + " ok ") != std::string::npos;
+        });
+        EXPECT_TRUE(ok) << step;
+    }
 }

@@ -1,9 +1,8 @@
-#include "../common/CommonFixture.h"
+#include "SandboxFixture.h"
 #include "common/LoadingView.h"
 #include "common/TRVNLoginViewController.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
-#include "platform/testing/SandboxServer.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -11,25 +10,11 @@ namespace {
 using platform::Value;
 
 // The login screen against the stand-in server, on the real clock and a real HTTP client.
-class LoginAgainstSandbox : public CommonFixture {
+class LoginAgainstSandbox : public SandboxFixture {
 protected:
     void SetUp() override {
-        CommonFixture::SetUp();
-        server.start();
-        startPhone();
-        platform::RunLoop::main().setClock(std::make_shared<platform::SystemClock>());
-        platform::HttpClient::setDefaultTransport(nullptr);
-        TRVNUserData::sharedUserData().upDateHOST(server.host());
+        SandboxFixture::SetUp();
         record({"TRVNMyViewController", "TRVNGrabSingleViewController", "TRVNOrderViewController"});
-    }
-    void TearDown() override {
-        // Drops curl's kept-alive connection before the server stops.
-        platform::HttpClient::setDefaultTransport(transport);
-        // Back on a manual clock before the rest is torn down.
-        sim = std::make_unique<platform::testing::Simulator>();
-        clock = &sim->clock();
-        server.stop();
-        CommonFixture::TearDown();
     }
     // Waits for the reply's outcome, not merely for the overlay to go.
     void logIn(const std::string& account, const std::string& password,
@@ -45,7 +30,6 @@ protected:
             [&] { return answered() && sim->findAll<LoadingView>().empty(); }, 10));
     }
 
-    platform::testing::SandboxServer server;
     std::shared_ptr<TRVNLoginViewController> login = std::make_shared<TRVNLoginViewController>();
 };
 
