@@ -2,13 +2,19 @@
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "common/ChangeView.h"
 #include "common/NSStringVerification.h"
+#include "orders/CustomServiceViewController.h"
 #include "orders/TRVNGrabOrderCell.h"
 #include "orders/TRVNGrabSignSuccessViewController.h"
-#include "orders/CustomServiceViewController.h"
 #include "orders/TRVNGrabSingleViewController.h"
+#include "orders/TRVNLifeOrderViewController.h"
+#include "orders/TRVNOrder.h"
+#include "orders/TRVNOrderDetailViewController.h"
+#include "orders/TRVNServiceCell.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Snapshot.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -26,6 +32,7 @@
 #include "settings/TRVNPasswordUpdataViewController.h"
 #include "settings/advertView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,7 +82,8 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     application.launch();
     bool allOk = true;
     auto road = steps();
-    for (auto more : {&MainRoadTour::settingsSteps, &MainRoadTour::infoSteps, &MainRoadTour::grabSteps})
+    for (auto more : {&MainRoadTour::settingsSteps, &MainRoadTour::infoSteps, &MainRoadTour::grabSteps,
+                      &MainRoadTour::ordersSteps})
         for (auto& step : (this->*more)())
             road.push_back(std::move(step));
     for (std::size_t i = 0; i < road.size(); ++i)
@@ -93,7 +101,7 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
 }
 
 std::vector<MainRoadTour::Step> MainRoadTour::steps() {
-    return {
+    std::vector<Step> road = {
         {"login",
          [this] {
              return waitFor([this] { return visible<platform::TextField>().size() >= 2; }, stepTimeout);
@@ -123,6 +131,70 @@ std::vector<MainRoadTour::Step> MainRoadTour::steps() {
                     waitFor([this] { return tabShown(ViewController::myTag); }, stepTimeout);
          }},
     };
+}
+
+std::vector<MainRoadTour::Step> MainRoadTour::ordersSteps() {
+    std::vector<Step> road;
+    const char* pages[] = {"orders-all", "orders-awaiting-payment", "orders-completed", "orders-cancelled"};
+    for (int i = 0; i < 4; ++i)
+        road.push_back({pages[i], [this, i] { return showOrdersPage(i); }});
+    road.push_back({"order-detail", [this] { return openQuotableOrder(); }});
+    road.push_back({"order-quote", [this] { return quoteShownOrder("88"); }});
+    return road;
+}
+
+// Selects a page of the orders tab by its title and waits until it has its orders.
+bool MainRoadTour::showOrdersPage(int index) {
+    if (!tabShown(ViewController::orderTag) && !showTab(ViewController::orderTag))
+        return false;
+    auto strips = visible<ChangeView>();
+    if (strips.empty() || index >= static_cast<int>(strips[0]->arrVC.size()))
+        return false;
+    auto page = std::dynamic_pointer_cast<TRVNLifeOrderViewController>(
+        strips[0]->arrVC[static_cast<std::size_t>(index)]);
+    if (!page || !tap(strips[0]->arrBtnTitle[static_cast<std::size_t>(index)]))
+        return false;
+    settle();
+    return waitFor(
+        [&] { return !page->orders().empty() && platform::ViewVisibility::isOnScreen(*page->view()); },
+        stepTimeout);
+}
+
+// Opens, from the all page, an order that waits for the worker's quote.
+bool MainRoadTour::openQuotableOrder() {
+    if (!showOrdersPage(0))
+        return false;
+    auto page = std::dynamic_pointer_cast<TRVNLifeOrderViewController>(visible<ChangeView>()[0]->arrVC[0]);
+    const auto& orders = page->orders();
+    auto quotable = std::find_if(orders.begin(), orders.end(), [](const auto& order) {
+        const auto* layout = TRVNServiceCell::layoutFor(TRVNOrder::integerValue(order->orderTypes()));
+        return layout && layout->quotable && TRVNOrder::integerValue(order->orderStatus()) == 1;
+    });
+    if (quotable == orders.end())
+        return false;
+    const int section = static_cast<int>(quotable - orders.begin());
+    page->tableView()->scrollToRowAtIndexPath({section, 0}, platform::TableViewScrollPosition::Top, false);
+    return tap(page->tableView()->cellForRowAtIndexPath({section, 0})) &&
+           waitFor([this] { return !visible<TRVNServiceCell>().empty(); }, stepTimeout);
+}
+
+// Types a price into the shown order's cell, confirms it and waits for the order to move on.
+bool MainRoadTour::quoteShownOrder(const std::string& price) {
+    auto cells = visible<TRVNServiceCell>();
+    if (cells.empty() || !cells[0]->priceField())
+        return false;
+    std::shared_ptr<TRVNOrderDetailViewController> detail;
+    for (const auto& view : visibleViews())
+        if (auto controller =
+                std::dynamic_pointer_cast<TRVNOrderDetailViewController>(view->viewController()))
+            detail = controller;
+    if (!detail || !typeInto(cells[0]->priceField(), price) || !tap(cells[0]->confirmButton()))
+        return false;
+    auto alerts = visible<platform::AlertView>();
+    if (alerts.empty() || !tap(alerts.back()->buttonAtIndex(1)))
+        return false;
+    auto order = detail->order();
+    return waitFor([&] { return TRVNOrder::integerValue(order->orderStatus()) == 2; }, stepTimeout);
 }
 
 std::vector<MainRoadTour::Step> MainRoadTour::settingsSteps() {
@@ -179,7 +251,7 @@ std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
                                                  page->chromeBar()->isHidden();
                                       },
                                       stepTimeout);
-          }},
+         }},
     };
 }
 

@@ -43,6 +43,8 @@ private:
     std::vector<Step> infoSteps();
     // On duty, the open orders, grabbing the first one and its success screen, then back.
     std::vector<Step> grabSteps();
+    // The orders tab: its four pages, an order's detail and a quote.
+    std::vector<Step> ordersSteps();
     bool record(int number, const Step& step, bool ok);
 
     // The road's moves.
@@ -58,6 +60,9 @@ private:
     bool popToRoot();
     bool tabShown(int tag) const;
     bool countGarments();
+    bool showOrdersPage(int index);
+    bool openQuotableOrder();
+    bool quoteShownOrder(const std::string& price);
 
     // What is on screen.
     std::vector<std::shared_ptr<platform::View>> visibleViews() const;

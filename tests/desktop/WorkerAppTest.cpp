@@ -5,6 +5,7 @@
 #include "platform/testing/SandboxServer.h"
 #include "platform/testing/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -78,15 +79,23 @@ protected:
         return found.ok ? std::stoul(found.output) : 0;
     }
 
-    static void clickAt(const std::string& window, int x, int y) {
-        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                                             std::to_string(y), "click", "1"})
+    void click(unsigned long window, int x, int y) {
+        ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", std::to_string(window),
+                                             std::to_string(x), std::to_string(y), "click", "1"})
                         .ok);
         desktoptest::spin(0.3);
     }
-    static void type(const std::string& text) {
+    void type(const std::string& text) {
         ASSERT_TRUE(desktoptest::runCommand({"xdotool", "type", "--delay", "30", text}).ok);
         desktoptest::spin(0.2);
+    }
+    // Fills the login form as the demo worker and taps the button.
+    void logIn(unsigned long window) {
+        click(window, fieldX, accountY);
+        type(demoAccount);
+        click(window, fieldX, passwordY);
+        type(demoPassword);
+        click(window, fieldX, loginButtonY);
     }
 
     platform::testing::SandboxServer server;
@@ -106,13 +115,7 @@ TEST_F(WorkerWindow, LogsInThroughTheWindowAndShowsTheGrabTab) {
     ASSERT_EQ(first.width(), 375);
     ASSERT_EQ(first.height(), 667);
 
-    const std::string id = std::to_string(window);
-    auto click = [&](int x, int y) { clickAt(id, x, y); };
-    click(fieldX, accountY);
-    type(demoAccount);
-    click(fieldX, passwordY);
-    type(demoPassword);
-    click(fieldX, loginButtonY);
+    logIn(window);
 
     // The login screen goes and the root container shows the grab tab: the first item of the
     // bottom bar in the theme's red, the others grey.
@@ -147,14 +150,12 @@ TEST_F(WorkerWindow, GoesOnDutySeesTheOpenOrdersAndGrabsOneByMouse) {
     ASSERT_NE(window, 0u) << "the app's window never showed";
     auto shot = [&] { return WindowPixels::capture(window); };
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30));
-    const std::string id = std::to_string(window);
-    auto click = [&](int x, int y) { clickAt(id, x, y); };
     // Worker 1002 of the stand-in server starts off duty.
-    click(fieldX, accountY);
+    click(window, fieldX, accountY);
     type("13933334444");
-    click(fieldX, passwordY);
+    click(window, fieldX, passwordY);
     type("lijianguo88");
-    click(fieldX, loginButtonY);
+    click(window, fieldX, loginButtonY);
     ASSERT_TRUE(desktoptest::spinUntil([&] { return !shot().at(20, bandY).near(themeRed); }, 30));
 
     // Off duty the placeholder covers the list: no red grab button anywhere under the bar.
@@ -164,18 +165,54 @@ TEST_F(WorkerWindow, GoesOnDutySeesTheOpenOrdersAndGrabsOneByMouse) {
     EXPECT_EQ(firstGrabButton(shot(), listTop), -1) << "no card while off duty";
 
     // The duty switch sits at the left of the navigation bar.
-    click(40, 42);
+    click(window, 40, 42);
     int button = -1;
     ASSERT_TRUE(desktoptest::spinUntil([&] { return (button = firstGrabButton(shot(), listTop)) >= 0; }, 30))
         << "no open order's grab button showed after going on duty";
 
-    click(buttonX, button + 15);
+    click(window, buttonX, button + 15);
     // Five seconds after the claim's reply the result comes, and the success screen is pushed
     // over the tabs, their bottom bar with its red item included (a lost-order card would leave
     // the bar in sight).
     EXPECT_TRUE(
         desktoptest::spinUntil([&] { return count(shot(), 0, bottomBarTop, 375, 667, themeRed) == 0; }, 30))
         << "the success screen never came up after the grab";
+    EXPECT_EQ(app->stop(), 0) << app->errorOutput();
+    expectACleanRun(*app);
+}
+
+TEST_F(WorkerWindow, TheOrdersTabsPagesSwitchByClicksAndAnOrderOpens) {
+    const unsigned long window = open({});
+    ASSERT_NE(window, 0u) << "the app's window never showed";
+    auto shot = [&] { return WindowPixels::capture(window); };
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30));
+    logIn(window);
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shot().at(20, bandY).near(themeRed); }, 30));
+
+    // The strip of titles under the 64-point bar: four titles 93.75 points wide, the red
+    // underline of the selected one on the strip's last line.
+    constexpr int titleY = 84;
+    constexpr int underlineY = 103;
+    constexpr double titleWidth = 375.0 / 4;
+    click(window, 187, 642);
+    for (int page : {2, 1, 3, 0}) {
+        const int left = static_cast<int>(page * titleWidth);
+        click(window, left + 46, titleY);
+        EXPECT_TRUE(desktoptest::spinUntil(
+            [&] {
+                const auto now = shot();
+                return count(now, left, underlineY, left + 90, underlineY + 1, themeRed) > 80 &&
+                       count(now, 0, underlineY, 375, underlineY + 1, themeRed) < 100;
+            },
+            15))
+            << "the underline never came under title " << page;
+    }
+    // The first order's card, under its 54-point header; the detail covers the strip.
+    desktoptest::spin(2);
+    click(window, 187, 104 + 54 + 30);
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] { return count(shot(), 0, underlineY, 375, underlineY + 1, themeRed) == 0; }, 15))
+        << "the order's detail never opened";
     EXPECT_EQ(app->stop(), 0) << app->errorOutput();
     expectACleanRun(*app);
 }
@@ -237,12 +274,29 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
-    const std::vector<std::string> steps{
-        "01-login",         "02-login-filled",      "03-grab-tab",         "04-orders-tab",
-        "05-mine-tab",      "06-garments",          "07-garments-closed",  "08-password-change",
-        "09-message-reminders", "10-reminder-picker", "11-feedback",        "12-about",
-        "13-web-page",      "14-grab-on-duty",      "15-grab-open-orders", "16-grab-success",
-        "17-grab-back"};
+    const std::vector<std::string> steps{"01-login",
+                                         "02-login-filled",
+                                         "03-grab-tab",
+                                         "04-orders-tab",
+                                         "05-mine-tab",
+                                         "06-garments",
+                                         "07-garments-closed",
+                                         "08-password-change",
+                                         "09-message-reminders",
+                                         "10-reminder-picker",
+                                         "11-feedback",
+                                         "12-about",
+                                         "13-web-page",
+                                         "14-grab-on-duty",
+                                         "15-grab-open-orders",
+                                         "16-grab-success",
+                                         "17-grab-back",
+                                         "18-orders-all",
+                                         "19-orders-awaiting-payment",
+                                         "20-orders-completed",
+                                         "21-orders-cancelled",
+                                         "22-order-detail",
+                                         "23-order-quote"};
     ASSERT_GE(lines.size(), steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(lines[i].rfind(steps[i] + " ok ", 0), 0u) << lines[i];

@@ -271,7 +271,7 @@ TEST_F(OrderDetailScreen, theBackButtonClearsTheGarmentsButTheEdgeSwipeDoesNot) 
     EXPECT_EQ(TRVNTool::readData(TRVNOrderDetailViewController::garmentArchive), selection);
 
     open({{"types", "2"}, {"typename", "干洗"}});
-    ASSERT_TRUE(sim->tap(TRVNOrderDetailViewController::backTag));
+    ASSERT_TRUE(tapBack());
     settle();
     EXPECT_EQ(navigation->topViewController(), list);
     EXPECT_TRUE(TRVNTool::readData(TRVNOrderDetailViewController::garmentArchive).is_null());
@@ -281,7 +281,7 @@ TEST_F(OrderDetailScreen, aReplyAfterTheScreenClosedChangesTheOrderButMovesNoScr
     open({{"types", "4"}, {"status", "1"}, {"tip", "10"}});
     transport->enqueue(api::setOrderPrice, Reply::json({{"status", 0}}, 2));
     quote("120");
-    ASSERT_TRUE(sim->tap(TRVNOrderDetailViewController::backTag));
+    ASSERT_TRUE(tapBack());
     settle();
     auto next = std::make_shared<platform::ViewController>();
     navigation->pushViewController(next, false);

@@ -2,6 +2,7 @@
 
 #include "../common/CommonFixture.h"
 #include "common/TRVNNames.h"
+#include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
@@ -106,6 +107,15 @@ protected:
     }
     std::vector<Fields> listRequests() const { return sent(api::workerOrderList); }
 
+    // The back button of the screen on top (the detail's status panel shares its tag).
+    bool tapBack() {
+        for (const auto& bar : sim->findAll<TRVNNavBarView>()) {
+            if (sim->isVisible(*bar->btnLeft)) {
+                return sim->tap(bar->btnLeft);
+            }
+        }
+        return false;
+    }
     std::vector<std::string> toastTexts() const {
         std::vector<std::string> texts;
         for (const auto& toast : sim->findAll<TRVNShowView>()) {
