@@ -101,7 +101,7 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
 }
 
 std::vector<MainRoadTour::Step> MainRoadTour::steps() {
-    std::vector<Step> road = {
+    return {
         {"login",
          [this] {
              return waitFor([this] { return visible<platform::TextField>().size() >= 2; }, stepTimeout);
