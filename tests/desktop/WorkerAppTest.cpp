@@ -64,6 +64,7 @@ protected:
             GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
         if (!desktoptest::haveProgram("xdotool"))
             GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+        display = std::make_unique<desktoptest::DisplayLock>();
         server.start();
     }
     // Starts the app and waits for its window; 0 when it never showed.
@@ -78,6 +79,7 @@ protected:
         return found.ok ? std::stoul(found.output) : 0;
     }
 
+    std::unique_ptr<desktoptest::DisplayLock> display;
     platform::testing::SandboxServer server;
     platform::testing::TemporaryFolder data;
     std::unique_ptr<WorkerProcess> app;
