@@ -6,6 +6,7 @@
 #include "platform/testing/TemporaryFolder.h"
 
 #include <cairo.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -180,6 +181,11 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
                       {{"PELORIN_TOUR_ACCOUNT", demoAccount}, {"PELORIN_TOUR_PASSWORD", demoPassword}});
     ASSERT_TRUE(app.started());
     EXPECT_EQ(app.wait(180), 0) << "every step as expected\n" << app.errorOutput();
+    // The pictures and the transcript show the worker's data (the phone number among it).
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(tour).permissions(), perms::owner_all);
+    for (const auto& entry : std::filesystem::directory_iterator(tour))
+        EXPECT_EQ(entry.status().permissions(), perms::owner_read | perms::owner_write) << entry.path();
     expectACleanRun(app);
 
     std::ifstream file(tour + "/transcript.txt");
