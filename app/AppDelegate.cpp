@@ -7,6 +7,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Calendar.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -216,7 +217,7 @@ void AppDelegate::didReceiveRemoteNotification(Application&, const Value& userIn
         platform::PushClient::shared().handleRemoteNotification(userInfo);
     }
     const Value& aps = platform::objectForKey(userInfo, "aps");
-    Value dic = Value::parse(platform::describe(platform::objectForKey(userInfo, "pjson")), nullptr, false);
+    Value dic = platform::JsonReader::read(platform::describe(platform::objectForKey(userInfo, "pjson")));
     platform::log("dic is " + (dic.is_discarded() ? std::string("(null)") : dic.dump()));
     long long voice = platform::integerValue(platform::objectForKey(dic, "voice"));
 

@@ -1,8 +1,17 @@
 #include "app/LocalDataStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::unique_ptr<LocalDataStore> LocalDataStore::open(const std::filesystem::path& path, std::string* error) {
+    // Born private (SQLite would follow the umask), and an older file made looser is closed;
+    // SQLite gives its journal the file's mode.
+    if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     sqlite3* database = nullptr;
     int result =
         sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

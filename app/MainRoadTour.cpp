@@ -12,6 +12,8 @@
 #include "orders/TRVNOrder.h"
 #include "orders/TRVNOrderDetailViewController.h"
 #include "orders/TRVNServiceCell.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/AlertView.h"
@@ -65,10 +67,9 @@ MainRoadTour::MainRoadTour(platform::Size screen, std::filesystem::path folder)
       password_(environment("PELORIN_TOUR_PASSWORD")) {}
 
 int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error) {
-        std::fprintf(stderr, "tour: cannot make %s: %s\n", folder_.c_str(), error.message().c_str());
+    // The pictures and the transcript show the worker's data: a private folder, private files.
+    if (!platform::AppPaths::ensureDirectory(folder_)) {
+        std::fprintf(stderr, "tour: cannot use %s as a private folder\n", folder_.c_str());
         return 2;
     }
     if (account_.empty() || password_.empty()) {
@@ -89,12 +90,13 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     for (std::size_t i = 0; i < road.size(); ++i)
         allOk = record(static_cast<int>(i + 1), road[i], road[i].act()) && allOk;
     application.terminate();
-    std::ofstream(folder_ / "transcript.txt") << [&] {
-        std::string all;
-        for (const auto& line : transcript_)
-            all += line + "\n";
-        return all;
-    }();
+    std::string all;
+    for (const auto& line : transcript_)
+        all += line + "\n";
+    if (!platform::AtomicFile::write(folder_ / "transcript.txt", all, 0600)) {
+        std::fprintf(stderr, "tour: cannot write %s/transcript.txt\n", folder_.c_str());
+        allOk = false;
+    }
     std::printf("tour: %zu steps, %s; pictures and transcript.txt in %s\n", road.size(),
                 allOk ? "all as expected" : "SOME NOT AS EXPECTED", folder_.c_str());
     return allOk ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "sandbox/Actions.h"
 
+#include "platform/core/JsonReader.h"
 #include "sandbox/Md5.h"
 #include "sandbox/Reply.h"
 
@@ -354,7 +355,7 @@ json Actions::setGarmentPrice(const Form& form) {
     if (order->type() != 2 || order->status() != "1") {
         return reply(kRefused, "该订单当前不能提交衣物");
     }
-    const json chosen = json::parse(form.text("typelist"), nullptr, false);
+    const json chosen = platform::JsonReader::read(form.text("typelist"));
     if (!chosen.is_array() || chosen.empty()) {
         return reply(kBadRequest, "请选择衣物");
     }

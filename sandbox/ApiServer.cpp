@@ -1,5 +1,6 @@
 #include "sandbox/ApiServer.h"
 
+#include "platform/core/JsonReader.h"
 #include "sandbox/Reply.h"
 
 #include <chrono>
@@ -166,7 +167,7 @@ void ApiServer::admin(const httplib::Request& request, httplib::Response& respon
         response.set_content(reply(403, "admin only from loopback").dump(), "application/json");
         return;
     }
-    const json body = json::parse(request.body, nullptr, false);
+    const json body = platform::JsonReader::read(request.body);
     const std::string which = request.path.substr(std::char_traits<char>::length(kAdminPrefix));
     if (which == "faults") {
         const std::string problem = faults_.configure(body);

@@ -1,5 +1,6 @@
 // pelorin-sandbox: a stand-in for the platform server, on loopback, for development,
 // tests and the demo. See docs/sandbox.md.
+#include "platform/core/JsonReader.h"
 #include "sandbox/ApiServer.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/Store.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -53,7 +55,13 @@ nlohmann::json readSeed(const std::string& path) {
     if (!file) {
         throw std::runtime_error("cannot read the seed " + path);
     }
-    return nlohmann::json::parse(file);
+    std::stringstream text;
+    text << file.rdbuf();
+    nlohmann::json seed = platform::JsonReader::read(text.str());
+    if (seed.is_discarded()) {
+        throw std::runtime_error("the seed " + path + " is not JSON, or nests too deep");
+    }
+    return seed;
 }
 
 // A harness keeps our stdin open while it lives; when it dies without stopping us, the

@@ -46,6 +46,19 @@ std::optional<std::filesystem::path> explicitRoot() {
     return s.root;
 }
 
+// Creates what is missing of the path, each new folder 0700; existing ones are left as found.
+bool createFolders(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    if (folder.has_parent_path() && folder.parent_path() != folder && !createFolders(folder.parent_path()))
+        return false;
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
+    log("app paths: cannot create " + folder.string() + ": " + std::strerror(errno));
+    return false;
+}
+
 std::filesystem::path made(std::filesystem::path folder) {
     AppPaths::ensureDirectory(folder);
     return folder;
@@ -79,22 +92,35 @@ std::filesystem::path AppPaths::caches() {
 }
 
 std::filesystem::path AppPaths::runtime() {
+    // Not tightened: the push inbox refuses a runtime folder that is not private, and says so.
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    if (!explicitRoot() && runtimeDir && *runtimeDir == '/')
-        return made(std::filesystem::path(runtimeDir) / kAppFolder);
-    return made(root() / "run");
+    auto folder = !explicitRoot() && runtimeDir && *runtimeDir == '/'
+                      ? std::filesystem::path(runtimeDir) / kAppFolder
+                      : root() / "run";
+    createFolders(folder);
+    return folder;
 }
 
 bool AppPaths::ensureDirectory(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return true;
-    if (folder.has_parent_path() && folder.parent_path() != folder && !ensureDirectory(folder.parent_path()))
+    if (!createFolders(folder))
         return false;
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
-        return true;
-    log("app paths: cannot create " + folder.string() + ": " + std::strerror(errno));
-    return false;
+    // A folder found open to others (made under a loose umask, or by hand) is closed; one that
+    // belongs to someone else is not used.
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        log("app paths: cannot read " + folder.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    if (info.st_uid != ::geteuid()) {
+        log("app paths: " + folder.string() + " belongs to user " + std::to_string(info.st_uid) +
+            ", not to this user; not using it");
+        return false;
+    }
+    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) {
+        log("app paths: cannot make " + folder.string() + " private: " + std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

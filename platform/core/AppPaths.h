@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Where the app keeps its files. Every folder is made on first use with mode 0700.
+// Where the app keeps its files. Every data folder is made on first use with mode 0700, and one
+// found looser is tightened to 0700; the runtime folder is made 0700 but left as found.
 //   root()      $XDG_DATA_HOME/pelorin-worker, else ~/.local/share/pelorin-worker
 //   documents() root()/Documents         the user's files (archives, the local store)
 //   library()   root()/Library           preferences and other app state
@@ -22,7 +23,8 @@ public:
     static std::filesystem::path caches();
     static std::filesystem::path runtime();
 
-    // Creates the folder and any missing parents with mode 0700. Returns false on failure.
+    // Creates the folder and any missing parents with mode 0700, and tightens the folder itself
+    // to 0700 when it exists looser. False on failure, or when the folder is someone else's.
     static bool ensureDirectory(const std::filesystem::path& folder);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/Archive.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ std::optional<Value> parse(std::string_view bytes) {
     // A later version may change the body, so only our own is read.
     if (bytes.substr(kMagic.size(), lineEnd - kMagic.size()) != std::to_string(kVersion))
         return std::nullopt;
-    Value value = Value::parse(bytes.substr(lineEnd + 1), nullptr, false);
+    Value value = JsonReader::read(bytes.substr(lineEnd + 1));
     if (value.is_discarded())
         return std::nullopt;
     return value;

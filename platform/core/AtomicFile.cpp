@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,23 @@ bool fail(const std::filesystem::path& path, const char* step, int fd, const std
         ::unlink(temp.c_str());
     log("atomic file: " + std::string(step) + " " + path.string() + " failed: " + std::strerror(error));
     return false;
+}
+
+std::string fileTimestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+std::filesystem::path freeName(const std::filesystem::path& base) {
+    std::error_code error;
+    auto candidate = base;
+    for (int n = 2; std::filesystem::exists(candidate, error); ++n)
+        candidate = base.string() + "-" + std::to_string(n);
+    return candidate;
 }
 
 } // namespace
@@ -105,6 +123,18 @@ void AtomicFile::removeLeftovers(const std::filesystem::path& path) {
 
 void AtomicFile::setChunkHookForTesting(ChunkHook hook) {
     chunkHook() = std::move(hook);
+}
+
+std::optional<std::filesystem::path> AtomicFile::setAside(const std::filesystem::path& path,
+                                                          std::string* errorText) {
+    auto aside = freeName(path.string() + ".corrupt-" + fileTimestamp());
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (!error)
+        return aside;
+    if (errorText)
+        *errorText = error.message();
+    return std::nullopt;
 }
 
 } // namespace platform

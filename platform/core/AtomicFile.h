@@ -20,6 +20,11 @@ public:
     // The whole file, or nothing when it is missing or unreadable (errorText says why).
     static std::optional<std::string> read(const std::filesystem::path& path,
                                            std::string* errorText = nullptr);
+    // Moves a file that cannot be used out of the way, to "<file>.corrupt-<UTC time>" (with a
+    // number added when that is taken), so that writing anew loses nothing. The new name, or
+    // nothing when the move failed (errorText says why).
+    static std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
+                                                         std::string* errorText = nullptr);
     // Temporary files are named "<file>.tmp-XXXXXX"; this removes those a killed writer left.
     static void removeLeftovers(const std::filesystem::path& path);
 

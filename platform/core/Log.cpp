@@ -32,11 +32,21 @@ std::string timestamp() {
     return buffer;
 }
 
+// The line up to the limit, cut before a UTF-8 continuation byte so no character is split.
+std::string cut(std::string_view line) {
+    if (line.size() <= maxLogLineBytes)
+        return std::string(line);
+    std::size_t end = maxLogLineBytes;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(line.substr(0, end)) + "… (" + std::to_string(line.size() - end) + " more bytes)";
+}
+
 } // namespace
 
 void log(std::string_view line) {
     auto& s = state();
-    std::string text(line);
+    std::string text = cut(line);
     LogSink sink;
     bool toStderr;
     {

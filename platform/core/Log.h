@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,9 @@
 namespace platform {
 
 // The one diagnostic channel: plain time-stamped lines on stderr. Never pass it a
-// password, a digest or a token.
+// password, a digest or a token. Lines often carry outside data (replies, pushes), so a
+// line longer than maxLogLineBytes is cut there and says how much was left out.
+constexpr std::size_t maxLogLineBytes = 2048;
 void log(std::string_view line);
 
 // Where lines go besides stderr; tests install one to read what was logged.

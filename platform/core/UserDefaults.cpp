@@ -2,41 +2,21 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-
-#include <ctime>
 
 namespace platform {
 namespace {
 
-std::string fileTimestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-std::filesystem::path freeName(const std::filesystem::path& base) {
-    std::error_code error;
-    auto candidate = base;
-    for (int n = 2; std::filesystem::exists(candidate, error); ++n)
-        candidate = base.string() + "-" + std::to_string(n);
-    return candidate;
-}
-
 void setAside(const std::filesystem::path& file, const std::string& reason) {
-    auto aside = freeName(file.string() + ".corrupt-" + fileTimestamp());
-    std::error_code error;
-    std::filesystem::rename(file, aside, error);
-    if (error)
-        log("user defaults: " + file.string() + " is unusable (" + reason +
-            ") and could not be moved: " + error.message() + "; starting empty");
-    else
+    std::string error;
+    if (auto aside = AtomicFile::setAside(file, &error))
         log("user defaults: " + file.string() + " is unusable (" + reason + "); kept as " +
-            aside.filename().string() + ", starting empty");
+            aside->filename().string() + ", starting empty");
+    else
+        log("user defaults: " + file.string() + " is unusable (" + reason +
+            ") and could not be moved: " + error + "; starting empty");
 }
 
 } // namespace
@@ -125,7 +105,7 @@ void UserDefaults::ensureLoaded() const {
     std::string reason;
     auto text = AtomicFile::read(file, &reason);
     if (text) {
-        Value parsed = Value::parse(*text, nullptr, false);
+        Value parsed = JsonReader::read(*text);
         if (parsed.is_object()) {
             stored_ = std::move(parsed);
             return;
@@ -143,7 +123,7 @@ void UserDefaults::setArgumentDomain(const std::vector<std::string>& args) {
         if (flag.size() < 2 || flag[0] != '-' || flag[1] == '-')
             continue;
         const std::string& text = args[i + 1];
-        Value parsed = Value::parse(text, nullptr, false);
+        Value parsed = JsonReader::read(text);
         Value value = parsed.is_discarded() ? Value(text) : withoutNulls(parsed);
         if (!value.is_null())
             arguments_[flag.substr(1)] = std::move(value);

@@ -18,8 +18,13 @@ struct Shake {
 
 void streamChanged(GtkMediaStream* stream, GParamSpec*, gpointer);
 
+constexpr const char* playingKey = "pelorin-playing";
+
 void releaseStream(GtkMediaStream* stream) {
     g_signal_handlers_disconnect_by_func(stream, reinterpret_cast<gpointer>(streamChanged), nullptr);
+    if (auto* playing = static_cast<std::shared_ptr<int>*>(g_object_get_data(G_OBJECT(stream), playingKey)))
+        --**playing;
+    g_object_set_data(G_OBJECT(stream), playingKey, nullptr);
     g_object_unref(stream);
 }
 
@@ -63,6 +68,9 @@ GtkSoundOutput::~GtkSoundOutput() {
 void GtkSoundOutput::playFile(const std::string& path) {
     // The stream keeps itself until it ends or fails; nothing waits for it.
     GtkMediaStream* stream = gtk_media_file_new_for_filename(path.c_str());
+    ++*playing_;
+    g_object_set_data_full(G_OBJECT(stream), playingKey, new std::shared_ptr<int>(playing_),
+                           [](gpointer data) { delete static_cast<std::shared_ptr<int>*>(data); });
     g_signal_connect(stream, "notify::ended", G_CALLBACK(streamChanged), nullptr);
     g_signal_connect(stream, "notify::error", G_CALLBACK(streamChanged), nullptr);
     // Without a media module GTK fails the stream as it makes it, and no change follows.

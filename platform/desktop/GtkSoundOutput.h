@@ -3,6 +3,7 @@
 #include "platform/device/SoundOutput.h"
 
 #include <gtk/gtk.h>
+#include <memory>
 
 namespace platform {
 
@@ -18,8 +19,13 @@ public:
     void playAlertTone() override;
     void vibrate() override;
 
+    // Sounds started here that have neither ended nor failed yet.
+    int playing() const { return *playing_; }
+
 private:
     GWeakRef window_;
+    // Shared with the streams, which may outlive this output.
+    std::shared_ptr<int> playing_ = std::make_shared<int>(0);
 };
 
 } // namespace platform

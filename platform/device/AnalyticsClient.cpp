@@ -1,5 +1,6 @@
 #include "platform/device/AnalyticsClient.h"
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 
 #include <fstream>
@@ -49,7 +50,7 @@ Value AnalyticsClient::updateAnswer() const {
         return none;
     std::stringstream text;
     text << in.rdbuf();
-    Value answer = Value::parse(text.str(), nullptr, false);
+    Value answer = JsonReader::read(text.str());
     if (!answer.is_object()) {
         log("analytics: " + updateFile_ + " is not a JSON object; no update");
         return none;

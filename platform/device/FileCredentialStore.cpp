@@ -2,23 +2,39 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
+
+#include <filesystem>
 
 namespace platform {
 
 FileCredentialStore::FileCredentialStore(std::string folder)
     : folder_(std::move(folder)), path_(folder_ + "/" + fileName) {}
 
-Value FileCredentialStore::load() const {
-    auto text = AtomicFile::read(path_);
-    if (!text)
+std::optional<Value> FileCredentialStore::load() const {
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error))
         return Value::object();
-    Value contents = Value::parse(*text, nullptr, false);
-    if (!contents.is_object()) {
-        log("credentials: the credentials file is unreadable; starting empty");
-        return Value::object();
+    std::string reason;
+    if (auto text = AtomicFile::read(path_, &reason)) {
+        Value contents = JsonReader::read(*text);
+        if (contents.is_object())
+            return contents;
+        reason = "not a JSON object";
     }
-    return contents;
+    // It may still hold other accounts' passwords: kept for a person to look at, never
+    // overwritten by the next save.
+    std::string moveError;
+    if (auto aside = AtomicFile::setAside(path_, &moveError)) {
+        log("credentials: the credentials file is unreadable (" + reason + "); kept as " +
+            aside->filename().string() + ", starting empty");
+    } else {
+        log("credentials: the credentials file is unreadable (" + reason + ") and could not be moved (" +
+            moveError + "); left as it is");
+        return std::nullopt;
+    }
+    return Value::object();
 }
 
 bool FileCredentialStore::save(const Value& contents) const {
@@ -32,14 +48,16 @@ bool FileCredentialStore::save(const Value& contents) const {
 
 bool FileCredentialStore::setSecret(const std::string& service, const std::string& account,
                                     const std::string& secret) {
-    Value contents = load();
-    contents[service][account] = secret;
-    return save(contents);
+    auto contents = load();
+    if (!contents)
+        return false;
+    (*contents)[service][account] = secret;
+    return save(*contents);
 }
 
 std::optional<std::string> FileCredentialStore::secret(const std::string& service,
                                                        const std::string& account) {
-    Value contents = load();
+    const Value contents = load().value_or(Value::object());
     const Value& entry = objectForKey(objectForKey(contents, service), account);
     if (!entry.is_string())
         return std::nullopt;
@@ -47,14 +65,16 @@ std::optional<std::string> FileCredentialStore::secret(const std::string& servic
 }
 
 bool FileCredentialStore::removeSecret(const std::string& service, const std::string& account) {
-    Value contents = load();
-    auto forService = contents.find(service);
-    if (forService == contents.end() || !forService->is_object() || !forService->contains(account))
+    auto contents = load();
+    if (!contents)
+        return false;
+    auto forService = contents->find(service);
+    if (forService == contents->end() || !forService->is_object() || !forService->contains(account))
         return true;
     forService->erase(account);
     if (forService->empty())
-        contents.erase(service);
-    return save(contents);
+        contents->erase(service);
+    return save(*contents);
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/core/Value.h"
 #include "platform/device/CredentialStore.h"
 
+#include <optional>
+
 namespace platform {
 
 // The fallback where no keyring runs: one JSON file readable by its owner only (0600),
@@ -21,7 +23,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    Value load() const;
+    // The stored secrets; nothing when the file is unusable and could not be moved aside, so
+    // that nothing is written over it.
+    std::optional<Value> load() const;
     bool save(const Value& contents) const;
 
     std::string folder_;

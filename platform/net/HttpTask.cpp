@@ -1,5 +1,6 @@
 #include "platform/net/HttpTask.h"
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/RunLoop.h"
 
 #include <curl/curl.h>
@@ -73,9 +74,9 @@ void HttpTask::complete(HttpTransport::Outcome outcome) {
                     "unaccepted content type \"" + response.contentType + "\"");
     if (request_.decodeJson) {
         // Invalid UTF-8 is a parse error here, never a throw.
-        response.json = Value::parse(response.body, nullptr, false);
+        response.json = JsonReader::read(response.body);
         if (response.json.is_discarded())
-            return fail(HttpErrorCode::InvalidJSON, "the reply is not valid JSON");
+            return fail(HttpErrorCode::InvalidJSON, "the reply is not valid JSON, or nests too deep");
     }
     succeed(std::move(response));
 }

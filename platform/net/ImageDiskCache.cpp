@@ -1,5 +1,7 @@
 #include "platform/net/ImageDiskCache.h"
 
+#include "platform/core/AppPaths.h"
+
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -39,8 +41,9 @@ std::optional<std::string> ImageDiskCache::read(const std::string& url) const {
 bool ImageDiskCache::write(const std::string& url, std::string_view bytes) const {
     if (!isEnabled())
         return false;
+    if (!AppPaths::ensureDirectory(folder_))
+        return false;
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
     auto target = pathFor(url);
     auto temporary = target;
     temporary += ".part" + std::to_string(getpid());

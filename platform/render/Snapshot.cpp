@@ -1,5 +1,6 @@
 #include "platform/render/Snapshot.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/render/Painter.h"
 #include "platform/ui/Screen.h"
@@ -7,6 +8,7 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <string>
 
 namespace platform::render {
 namespace {
@@ -23,11 +25,25 @@ bool snapshot(View& view, const std::string& path, double scale, bool statusBar)
     painter.setShowsStatusBar(statusBar);
     painter.paint(cr, view);
     cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    // Through memory, so the file is born private: a picture of a screen shows the worker's data.
+    std::string png;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS)
+    if (status != CAIRO_STATUS_SUCCESS) {
         log("render: cannot write " + path + ": " + cairo_status_to_string(status));
-    return status == CAIRO_STATUS_SUCCESS;
+        return false;
+    }
+    if (!AtomicFile::write(path, png, 0600)) {
+        log("render: cannot write " + path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/testing/SandboxServer.h"
 
+#include "platform/core/JsonReader.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
@@ -225,9 +227,7 @@ Value SandboxServer::admin(const std::string& endpoint, const Value& body) const
                                 "Content-Length: " +
                                 std::to_string(content.size()) + "\r\n\r\n" + content);
     const auto bodyStart = response.find("\r\n\r\n");
-    Value reply = bodyStart == std::string::npos
-                      ? Value()
-                      : Value::parse(response.substr(bodyStart + 4), nullptr, false);
+    Value reply = bodyStart == std::string::npos ? Value() : JsonReader::read(response.substr(bodyStart + 4));
     if (!reply.is_object()) {
         throw std::runtime_error("pelorin-sandbox refused the admin request to " + endpoint);
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -169,12 +170,17 @@ TEST_F(StartUp, theUpdatePromptShowsOnlyForYes) {
     EXPECT_EQ(platform::Application::shared().lastOpenedURL(), delegate->strNewVersionUrl());
 }
 
-TEST_F(StartUp, terminationLeavesTheLocalStoreFile) {
+// The store holds the worker's data: private whatever the umask.
+TEST_F(StartUp, terminationLeavesTheLocalStoreFileReadableByTheUserOnly) {
+    const mode_t umaskBefore = ::umask(0022);
     launch();
     auto store = platform::AppPaths::documents() / "VandrelServiceApp.sqlite";
     EXPECT_FALSE(std::filesystem::exists(store));
     platform::Application::shared().terminate();
+    ::umask(umaskBefore);
     ASSERT_TRUE(std::filesystem::exists(store));
+    EXPECT_EQ(std::filesystem::status(store).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::ifstream file(store, std::ios::binary);
     std::string header(16, '\0');
     file.read(header.data(), 16);

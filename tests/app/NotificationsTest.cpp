@@ -67,6 +67,8 @@ TEST_F(Notifications, pushesRingWhileInUseAndScheduleTheSeriesOtherwise) {
         std::string soundName; // of what the push scheduled
     };
     const std::string newOrder = sound("NewServiceOrders");
+    const std::string deepVoice =
+        R"({"voice": 10, "extra": )" + std::string(10000, '[') + std::string(10000, ']') + "}";
     const Case cases[] = {
         {"new order, all on", true, 1, 1, R"({"voice": 10})", {"tone", newOrder, "vibrate"}, 0, ""},
         {"sound off", true, -1, 1, R"({"voice": "10"})", {"vibrate"}, 0, ""},
@@ -95,6 +97,9 @@ TEST_F(Notifications, pushesRingWhileInUseAndScheduleTheSeriesOtherwise) {
         {"background other", false, 1, 1, R"({"voice": 3})", {}, 2, ""},
         {"background tag 2", false, 1, 1, R"({"voice": 10, "tag": 2})", {}, 0, ""},
         {"pjson not JSON", false, 1, 1, "oops", {}, 2, ""},
+        // Read as it stands, this voice would ring the new-order series; nested this deep it is
+        // refused like text that is not JSON, at once and without a gigabyte of logging.
+        {"pjson nested too deep", false, 1, 1, deepVoice, {}, 2, ""},
     };
     for (const auto& c : cases) {
         setSwitches(c.video, c.vibration);

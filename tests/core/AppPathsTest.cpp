@@ -28,6 +28,33 @@ TEST(AppPathsTest, FoldersLiveUnderTheRootWithMode0700) {
     }
 }
 
+// Folders made under a loose umask, or opened up by hand, are closed again when the app reuses
+// them for its data. The runtime folder is left as found: the push inbox refuses it instead.
+TEST(AppPathsTest, DataFoldersFoundOpenAreTightenedTheRuntimeFolderIsNot) {
+    TempRoot root;
+    for (const char* name : {"Documents", "Library", "Library/Caches", "run", "Mine"}) {
+        std::filesystem::create_directories(root.path() / name);
+        ASSERT_EQ(::chmod((root.path() / name).c_str(), 0777), 0);
+    }
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    struct Case {
+        std::filesystem::path folder;
+        unsigned mode;
+    } cases[] = {
+        {platform::AppPaths::documents(), 0700},
+        {platform::AppPaths::caches(), 0700},
+        {platform::AppPaths::library(), 0700},
+        {platform::AppPaths::root(), 0700},
+        {platform::AppPaths::ensureDirectory(root.path() / "Mine") ? root.path() / "Mine" : "", 0700},
+        {platform::AppPaths::runtime(), 0777},
+    };
+    for (const auto& c : cases) {
+        struct stat info {};
+        ASSERT_EQ(::stat(c.folder.c_str(), &info), 0) << c.folder;
+        EXPECT_EQ(info.st_mode & 0777, c.mode) << c.folder;
+    }
+}
+
 // Sets environment variables for its lifetime (null unsets), then restores them.
 class ScopedEnv {
 public:

@@ -40,6 +40,7 @@ TEST(ArchiveTest, UnreadableFilesReadAsNothing) {
         {"later version", "pelorin-archive 2\n{\"a\": 1}\n"},
         {"truncated body", "pelorin-archive 1\n{\"a\": \n"},
         {"no body", "pelorin-archive 1"},
+        {"nested too deep", "pelorin-archive 1\n" + std::string(10000, '[') + std::string(10000, ']') + "\n"},
     };
     for (const auto& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;

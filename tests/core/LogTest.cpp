@@ -35,3 +35,28 @@ TEST(LogTest, SinksGetThePlainTextAndRestoreWhatWasBefore) {
     EXPECT_EQ(written.find("to the sink only"), std::string::npos) << written;
     EXPECT_NE(written.find(" to stderr again\n"), std::string::npos) << written;
 }
+
+// A reply or a push may be megabytes long; its line is cut, never in the middle of a character.
+TEST(LogTest, LongLinesAreCutWithoutSplittingACharacter) {
+    std::vector<std::string> lines;
+    ScopedLogSink sink([&](const std::string& line) { lines.push_back(line); });
+    const std::string fits(platform::maxLogLineBytes, 'a');
+    // "王" is three bytes, so the limit falls inside one of them.
+    std::string chinese;
+    while (chinese.size() <= platform::maxLogLineBytes + 10)
+        chinese += "王";
+    platform::log(fits);
+    platform::log("dic is " + std::string(100000, '['));
+    platform::log(chinese);
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], fits);
+    EXPECT_LT(lines[1].size(), platform::maxLogLineBytes + 40);
+    EXPECT_EQ(lines[1].rfind("dic is [[[", 0), 0u);
+    EXPECT_NE(lines[1].find("(" + std::to_string(100007 - platform::maxLogLineBytes) + " more bytes)"),
+              std::string::npos)
+        << lines[1].substr(platform::maxLogLineBytes - 10);
+    const std::string kept = lines[2].substr(0, lines[2].find("…"));
+    EXPECT_EQ(kept.size() % 3, 0u) << "whole characters only";
+    EXPECT_LE(kept.size(), platform::maxLogLineBytes);
+}

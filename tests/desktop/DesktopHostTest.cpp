@@ -89,6 +89,7 @@ protected:
             GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
         if (!desktoptest::haveProgram("xdotool"))
             GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+        display = std::make_unique<desktoptest::DisplayLock>();
         AppPaths::setRoot(folder.path());
         Application::shared().reset();
         delegate = std::make_shared<DemoDelegate>();
@@ -128,6 +129,7 @@ protected:
         return desktoptest::spinUntil([&] { return pixel(px, py).near(expected); }, 5);
     }
 
+    std::unique_ptr<desktoptest::DisplayLock> display;
     platform::testing::TemporaryFolder folder;
     std::shared_ptr<DemoDelegate> delegate;
     std::unique_ptr<DesktopHost> host;
@@ -304,7 +306,12 @@ TEST_F(DesktopHostTest, KeysGoThroughTheInputMethodIntoTheFocusedField) {
     EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker7"; }, 5)) << field->text();
     xdo({"key", "BackSpace", "Return"});
     EXPECT_EQ(field->text(), "worker");
-    xdo({"type", "--delay", "40", "王师傅"});
+    // Characters that no key of the keyboard has, on keys bound for them before typing (see ExtraKeys).
+    desktoptest::ExtraKeys chinese({U'王', U'师', U'傅'});
+    ASSERT_TRUE(chinese.waitUntilKnown(5)) << "no spare keycodes on this display";
+    std::vector<std::string> keys{"key", "--delay", "40"};
+    keys.insert(keys.end(), chinese.names().begin(), chinese.names().end());
+    xdo(keys);
     EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker王师傅"; }, 5))
         << "text beyond the keyboard's keys arrives whole: " << field->text();
     EXPECT_EQ(counter->returns, 1);

@@ -2,10 +2,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gdk/x11/gdkx.h>
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace desktoptest {
 
@@ -146,6 +151,86 @@ Rgb WindowPixels::at(int x, int y) const {
     const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
             static_cast<int>(p & 0xff)};
+}
+
+DisplayLock::DisplayLock() {
+    std::string name = g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "";
+    for (char& c : name)
+        if (!g_ascii_isalnum(c))
+            c = '_';
+    const std::string path = std::string(g_get_tmp_dir()) + "/pelorin-display-" + name + ".lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0)
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+}
+
+DisplayLock::~DisplayLock() {
+    if (fd_ >= 0)
+        close(fd_); // lets the lock go
+}
+
+ExtraKeys::ExtraKeys(const std::vector<char32_t>& characters) : wanted_(characters.size()) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    display_ = display;
+    int first = 0, last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &symbolsPerCode_);
+    if (!map)
+        return;
+    auto unused = [&](int code) {
+        for (int i = 0; i < symbolsPerCode_; ++i)
+            if (map[(code - first) * symbolsPerCode_ + i] != NoSymbol)
+                return false;
+        return true;
+    };
+    // From the top, where keyboards leave codes unused.
+    std::size_t next = 0;
+    for (int code = last; code >= first && next < characters.size(); --code) {
+        if (!unused(code))
+            continue;
+        const KeySym sym = 0x1000000 + characters[next++];
+        std::vector<KeySym> row(static_cast<std::size_t>(symbolsPerCode_), sym);
+        XChangeKeyboardMapping(display, code, symbolsPerCode_, row.data(), 1);
+        keycodes_.push_back(code);
+        keysyms_.push_back(static_cast<unsigned>(sym));
+        char name[16];
+        std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(characters[next - 1]));
+        names_.push_back(name);
+    }
+    XFree(map);
+    XSync(display, False);
+}
+
+ExtraKeys::~ExtraKeys() {
+    auto* display = static_cast<Display*>(display_);
+    if (!display)
+        return;
+    std::vector<KeySym> none(static_cast<std::size_t>(symbolsPerCode_), NoSymbol);
+    for (int code : keycodes_)
+        XChangeKeyboardMapping(display, code, symbolsPerCode_, none.data(), 1);
+    XCloseDisplay(display); // flushes
+}
+
+bool ExtraKeys::waitUntilKnown(double seconds) const {
+    if (keysyms_.size() != wanted_)
+        return false; // not enough spare keycodes
+    return spinUntil(
+        [&] {
+            for (unsigned sym : keysyms_) {
+                GdkKeymapKey* keys = nullptr;
+                int count = 0;
+                const bool known = gdk_display_map_keyval(gdk_display_get_default(), sym, &keys, &count);
+                g_free(keys);
+                if (!known || count == 0)
+                    return false;
+            }
+            return true;
+        },
+        seconds);
 }
 
 } // namespace desktoptest

@@ -51,4 +51,41 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
+// Holds the X display for as long as it lives: tests that move the pointer, type or change the
+// keymap take it, so two test processes on one display never interleave. Blocks until free.
+class DisplayLock {
+public:
+    DisplayLock();
+    ~DisplayLock();
+    DisplayLock(const DisplayLock&) = delete;
+    DisplayLock& operator=(const DisplayLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Characters that no key of the keyboard types, each bound to a spare keycode of its own for as
+// long as this lives. xdotool would otherwise remap one scratch keycode per character and put it
+// back at once, and a client that reads the keymap after the put-back sees no symbol at all.
+class ExtraKeys {
+public:
+    explicit ExtraKeys(const std::vector<char32_t>& characters);
+    ~ExtraKeys();
+    ExtraKeys(const ExtraKeys&) = delete;
+    ExtraKeys& operator=(const ExtraKeys&) = delete;
+
+    // Waits until GDK's keymap of this process holds every bound key.
+    bool waitUntilKnown(double seconds) const;
+    // The keys' names for `xdotool key` ("U738B").
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    void* display_ = nullptr; // an Xlib Display of its own
+    std::size_t wanted_ = 0;
+    int symbolsPerCode_ = 0;
+    std::vector<unsigned> keysyms_;
+    std::vector<int> keycodes_;
+    std::vector<std::string> names_;
+};
+
 } // namespace desktoptest

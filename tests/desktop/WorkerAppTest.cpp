@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -65,6 +66,7 @@ protected:
             GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
         if (!desktoptest::haveProgram("xdotool"))
             GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+        display = std::make_unique<desktoptest::DisplayLock>();
         server.start();
     }
     // Starts the app and waits for its window; 0 when it never showed.
@@ -98,6 +100,7 @@ protected:
         click(window, fieldX, loginButtonY);
     }
 
+    std::unique_ptr<desktoptest::DisplayLock> display;
     platform::testing::SandboxServer server;
     platform::testing::TemporaryFolder data;
     std::unique_ptr<WorkerProcess> app;
@@ -268,6 +271,11 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
                       {{"PELORIN_TOUR_ACCOUNT", demoAccount}, {"PELORIN_TOUR_PASSWORD", demoPassword}});
     ASSERT_TRUE(app.started());
     EXPECT_EQ(app.wait(180), 0) << "every step as expected\n" << app.errorOutput();
+    // The pictures and the transcript show the worker's data (the phone number among it).
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(tour).permissions(), perms::owner_all);
+    for (const auto& entry : std::filesystem::directory_iterator(tour))
+        EXPECT_EQ(entry.status().permissions(), perms::owner_read | perms::owner_write) << entry.path();
     expectACleanRun(app);
 
     std::ifstream file(tour + "/transcript.txt");

@@ -24,8 +24,9 @@ public:
     pid_t pid() const { return pid_; }
     // Waits for the exit (while GLib's loop turns); the exit status, or -1 after the time-out.
     int wait(double timeout);
-    // SIGTERM, then the exit status.
-    int stop(double timeout = 10);
+    // SIGTERM, then the exit status. The sanitizers' leak check at exit alone takes seconds on
+    // a busy machine; the bound only keeps a hung app from hanging the suite.
+    int stop(double timeout = 60);
     // What the app wrote to its standard error so far.
     std::string errorOutput() const;
 

@@ -19,6 +19,14 @@ void spin(
     }
 }
 
+// Turns GLib's loop until `done` holds or `seconds` have passed.
+bool spinUntil(const std::function<bool()>& done, double seconds) {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+    while (!done() && g_get_monotonic_time() < end)
+        spin(0.05);
+    return done();
+}
+
 } // namespace
 
 TEST(GtkSoundOutput, VibrationShakesTheContentAndPutsItBack) {
@@ -55,8 +63,23 @@ TEST(GtkSoundOutput, ASoundThatCannotPlayIsLogged) {
     ScopedLogSink sink([&](const std::string& line) { logged += line + "\n"; });
     GtkSoundOutput output(nullptr);
     output.playFile("/nonexistent/NewServiceOrders.wav");
-    const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (logged.empty() && g_get_monotonic_time() < end)
-        spin(0.05);
+    spinUntil([&] { return !logged.empty(); }, 5);
     EXPECT_NE(logged.find("sound: cannot play: "), std::string::npos) << logged;
+    EXPECT_EQ(output.playing(), 0) << "a failed sound is let go";
+}
+
+// The alert sounds are WAV files; GTK's media backend with GStreamer's WAV reader plays them
+// to their end (under Xvfb, with no sound card, into GStreamer's fallback sink).
+TEST(GtkSoundOutput, TheAppsAlertSoundsPlayToTheirEnd) {
+    if (!gtk_init_check())
+        GTEST_SKIP() << "no display";
+    std::string logged;
+    ScopedLogSink sink([&](const std::string& line) { logged += line + "\n"; });
+    GtkSoundOutput output(nullptr);
+    for (const char* name :
+         {"NewServiceOrders", "ServiceOrdersHaveBeenUpdated", "ServiceOrdersHaveBeenCanceled"})
+        output.playFile(std::string(PELORIN_SOURCE_DIR) + "/resources/" + name + ".wav");
+    EXPECT_EQ(output.playing(), 3);
+    EXPECT_TRUE(spinUntil([&] { return output.playing() == 0; }, 30)) << "a sound never ended";
+    EXPECT_EQ(logged.find("cannot play"), std::string::npos) << logged;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -82,18 +83,41 @@ TEST(FileCredentialStore, ReplacesAFileThatOthersCouldReadWithAnOwnerOnlyOne) {
     EXPECT_EQ(store.secret("worker", "w1"), "pa55word");
 }
 
-TEST(FileCredentialStore, DamagedFileReadsAsEmptyAndSecretsNeverReachTheLog) {
-    pt::TemporaryFolder folder;
-    FileCredentialStore store(folder.path());
-    std::ofstream(store.path()) << "{not json";
-    std::string logged;
-    ScopedLogSink sink([&](const std::string& line) { logged += line + "\n"; });
+// A file the store cannot read may still hold other accounts' passwords that a person can
+// recover: it is kept aside, never written over, and the secrets in it never reach the log.
+TEST(FileCredentialStore, AnUnreadableFileIsKeptAsideAndSecretsNeverReachTheLog) {
+    struct Case {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        {"truncated", R"({"worker": {"13900000000": "other-pa55", "w1": )"},
+        {"not an object", R"(["worker", "13900000000", "other-pa55"])"},
+        {"nested too deep", R"({"worker": {"13900000000": "other-pa55"}, "x": )" + std::string(5000, '[') +
+                                std::string(5000, ']') + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pt::TemporaryFolder folder;
+        FileCredentialStore store(folder.path());
+        std::ofstream(store.path()) << c.contents;
+        std::string logged;
+        ScopedLogSink sink([&](const std::string& line) { logged += line + "\n"; });
 
-    EXPECT_FALSE(store.secret("worker", "w1"));
-    ASSERT_TRUE(store.setSecret("worker", "w1", "pa55word"));
-    EXPECT_EQ(store.secret("worker", "w1"), "pa55word");
-    EXPECT_NE(logged.find("unreadable"), std::string::npos);
-    EXPECT_EQ(logged.find("pa55word"), std::string::npos);
+        EXPECT_FALSE(store.secret("worker", "w1"));
+        ASSERT_TRUE(store.setSecret("worker", "w1", "pa55word"));
+        EXPECT_EQ(store.secret("worker", "w1"), "pa55word");
+
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with("credentials.json.corrupt-"))
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream kept(aside[0]);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.contents);
+        EXPECT_NE(logged.find("unreadable"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(aside[0].filename().string()), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("pa55"), std::string::npos) << logged;
+    }
 }
 
 TEST(CredentialStoreDefault, FallsBackToTheFileAtOnceWithoutASessionBus) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -30,10 +31,13 @@ struct PushInboxTest : ::testing::Test {
     PushInbox inbox{PushInbox::socketPath(runtime.path()), [this](const Value& p) { received.push_back(p); },
                     loop};
 
+    // Runs the client on a thread of its own while the loop turns, then lets the loop handle
+    // what the inbox handed it.
     template <typename F> auto serve(F client) {
         auto result = std::async(std::launch::async, client);
         loop.runUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
                       10);
+        loop.runUntilIdle();
         return result.get();
     }
 
@@ -41,7 +45,7 @@ struct PushInboxTest : ::testing::Test {
     std::pair<bool, std::string> send(const std::string& message) {
         return serve([&] {
             std::string reply;
-            bool taken = PushInbox::send(inbox.path(), message, reply);
+            bool taken = PushInbox::send(inbox.path(), message, reply) == PushInbox::Outcome::taken;
             return std::pair{taken, reply};
         });
     }
@@ -95,10 +99,13 @@ TEST_F(PushInboxTest, DeliversEachJsonObjectThroughAnOwnerOnlySocket) {
 
 TEST_F(PushInboxTest, MalformedMessagesAreLoggedAndDroppedAndTheInboxCarriesOn) {
     ASSERT_TRUE(inbox.open());
-    for (const char* bad : {"{\"aps\": ", "[1, 2]", "\"text\"", ""}) {
+    const std::string deep =
+        R"({"aps":{},"pjson":)" + std::string(10000, '[') + std::string(10000, ']') + "}";
+    for (const std::string& bad :
+         {std::string("{\"aps\": "), std::string("[1, 2]"), std::string("\"text\""), std::string(), deep}) {
         auto [taken, reply] = send(bad);
-        EXPECT_FALSE(taken) << bad;
-        EXPECT_EQ(reply, "error: not a JSON object") << bad;
+        EXPECT_FALSE(taken) << bad.substr(0, 20);
+        EXPECT_EQ(reply, "error: not a JSON object") << bad.substr(0, 20);
     }
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(loggedContaining("not a JSON object"));
@@ -142,13 +149,80 @@ TEST_F(PushInboxTest, ReplacesAStaleSocketButNotALiveInbox) {
 
     ASSERT_TRUE(second.open());
     std::string reply;
-    EXPECT_TRUE(serve([&] { return PushInbox::send(second.path(), "{}", reply); }));
+    EXPECT_EQ(serve([&] { return PushInbox::send(second.path(), "{}", reply); }), PushInbox::Outcome::taken);
 }
 
 TEST_F(PushInboxTest, SendingWithNoAppRunningFailsWithAReason) {
     std::string reply;
-    EXPECT_FALSE(PushInbox::send(inbox.path(), "{}", reply));
+    EXPECT_EQ(PushInbox::send(inbox.path(), "{}", reply), PushInbox::Outcome::refused);
     EXPECT_NE(reply.find("no running app"), std::string::npos);
+}
+
+// The app's loop may be busy for seconds (a long handler, a large screen): the sender still
+// hears at once that its push arrived, and the app handles it when the loop turns.
+TEST_F(PushInboxTest, AnswersOnReceiptWhileTheLoopIsBusy) {
+    ASSERT_TRUE(inbox.open());
+    std::string reply;
+    // The loop does not turn while this thread sends.
+    EXPECT_EQ(PushInbox::send(inbox.path(), R"({"pjson":"{\"voice\":10}"})", reply, 5),
+              PushInbox::Outcome::taken);
+    EXPECT_EQ(reply, "ok");
+    EXPECT_TRUE(received.empty()) << "handled on the loop, not on the inbox's thread";
+
+    loop.runUntil([&] { return !received.empty(); }, 5);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(textForKey(received[0], "pjson"), R"({"voice":10})");
+}
+
+// A message that went out whole but drew no reply may well be handled: the client says so
+// rather than "not delivered", because sending it again may deliver it twice.
+TEST_F(PushInboxTest, AMessageSentWithoutAReplyIsReportedAsSentButUnacknowledged) {
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", inbox.path().c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0); // accepts into its backlog, never answers
+
+    std::string reply;
+    EXPECT_EQ(PushInbox::send(inbox.path(), "{}", reply, 0.2), PushInbox::Outcome::unacknowledged);
+    EXPECT_EQ(reply, "sent; no acknowledgement from the app");
+    std::ofstream(runtime.file("push.json")) << "{}";
+    EXPECT_EQ(PushInbox::sendFile(inbox.path(), runtime.file("push.json"), 0.2), 3);
+    close(listener);
+}
+
+// Whoever may write into the runtime folder could put a socket of their own in the inbox's
+// place; such a folder is refused with a line that says why.
+TEST_F(PushInboxTest, RefusesARuntimeFolderThatIsNotPrivateToTheUser) {
+    pt::TemporaryFolder parent;
+    const std::string folder = parent.file("run");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange;
+        std::string logged;
+        bool opens;
+    } cases[] = {
+        {"private", [&] { return chmod(folder.c_str(), 0700) == 0; }, "listening on", true},
+        {"open to the group", [&] { return chmod(folder.c_str(), 0770) == 0; }, "its mode is 0770, not 0700",
+         false},
+        {"open to all", [&] { return chmod(folder.c_str(), 01777) == 0; }, "its mode is 1777, not 0700",
+         false},
+        // Only root can give a folder away; elsewhere the case has nothing to arrange.
+        {"another user's",
+         [&] { return chmod(folder.c_str(), 0700) == 0 && chown(folder.c_str(), 65534, 65534) == 0; },
+         "belongs to user 65534, not to this user", false},
+    };
+    for (const auto& c : cases) {
+        if (!c.arrange())
+            continue;
+        logged.clear();
+        PushInbox guarded(PushInbox::socketPath(folder), nullptr, loop);
+        EXPECT_EQ(guarded.open(), c.opens) << c.name;
+        EXPECT_TRUE(loggedContaining(c.logged)) << c.name;
+        EXPECT_EQ(std::filesystem::exists(guarded.path()), c.opens) << c.name;
+    }
 }
 
 // The way a person pushes on the desktop: `pelorin-worker --push FILE` against the push
@@ -183,6 +257,7 @@ TEST(PushClientOverTheSocket, FilesSentWithThePushCommandReachTheAppOrAreRefused
         });
         loop.runUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
                       10);
+        loop.runUntilIdle();
         EXPECT_EQ(sent.get(), c.exitCode) << c.file;
     }
 

@@ -100,6 +100,9 @@ TEST_F(HttpClientTest, EachFailureCarriesItsCodeOverRealSockets) {
     server.serve("/fine", {200, "application/json", "{}"});
     server.serve("/cut", cut);
     server.serve("/not-json", {200, "text/html", "<html><body>busy</body></html>"});
+    server.serve("/deep",
+                 {200, "application/json",
+                  R"({"status":0,"msg":)" + std::string(10000, '[') + std::string(10000, ']') + "}"});
     server.serve("/png", {200, "image/png", "{}"});
     server.serve("/streamed", streamed);
     server.serve("/declared", {200, "application/json", std::string(HttpRequest::kMaxBodyBytes + 1, ' ')});
@@ -115,6 +118,7 @@ TEST_F(HttpClientTest, EachFailureCarriesItsCodeOverRealSockets) {
     const Case cases[] = {
         {server.url("/cut"), HttpErrorCode::NetworkConnectionLost},
         {server.url("/not-json"), HttpErrorCode::InvalidJSON},
+        {server.url("/deep"), HttpErrorCode::InvalidJSON},
         {server.url("/png"), HttpErrorCode::CannotDecodeContentData},
         {server.url("/streamed"), HttpErrorCode::DataLengthExceedsMaximum},
         {server.url("/declared"), HttpErrorCode::DataLengthExceedsMaximum},

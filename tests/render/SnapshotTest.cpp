@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,9 +77,11 @@ TEST_F(SnapshotTest, AWindowSnapshotIsTheScreenTimesItsScaleWithAStatusBarOnTop)
     }
 }
 
-TEST_F(SnapshotTest, AViewSnapshotIsItsBoundsTimesTheScaleAsked) {
+// A picture of a screen shows the worker's data, so the file is the user's alone whatever the umask.
+TEST_F(SnapshotTest, AViewSnapshotIsItsBoundsTimesTheScaleAskedInAPrivateFile) {
     auto view = platform::View::make({30, 40, 120.5, 60});
     view->setBackgroundColor(platform::Color::rgb(252, 64, 77));
+    const mode_t umaskBefore = ::umask(0022);
     for (double scale : {1.0, 2.0, 3.0}) {
         const std::string file = path("view.png");
         ASSERT_TRUE(platform::render::snapshotView(*view, file, scale));
@@ -86,7 +89,10 @@ TEST_F(SnapshotTest, AViewSnapshotIsItsBoundsTimesTheScaleAsked) {
         read(file, png);
         EXPECT_EQ(png.width, std::lround(120.5 * scale));
         EXPECT_EQ(png.height, 60 * scale);
+        EXPECT_EQ(std::filesystem::status(file).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
+    ::umask(umaskBefore);
     EXPECT_FALSE(platform::render::snapshotView(*view, "/nonexistent-folder/x.png", 2));
 }
 
