@@ -83,8 +83,8 @@ int MainRoadTour::run(const std::shared_ptr<AppDelegate>& delegate) {
     application.launch();
     bool allOk = true;
     auto road = steps();
-    for (auto more : {&MainRoadTour::settingsSteps, &MainRoadTour::infoSteps, &MainRoadTour::grabSteps,
-                      &MainRoadTour::ordersSteps})
+    for (auto more : {&MainRoadTour::grabSteps, &MainRoadTour::ordersSteps, &MainRoadTour::settingsSteps,
+                      &MainRoadTour::infoSteps})
         for (auto& step : (this->*more)())
             road.push_back(std::move(step));
     for (std::size_t i = 0; i < road.size(); ++i)
@@ -206,7 +206,10 @@ std::vector<MainRoadTour::Step> MainRoadTour::settingsSteps() {
     };
     return {
         {"password-change",
-         [this, screenUp] { return tap(visibleWithText("修改密码")) && screenUp("确认修改"); }},
+         [this, screenUp] {
+             return popToRoot() && showTab(ViewController::myTag) && tap(visibleWithText("修改密码")) &&
+                    screenUp("确认修改");
+         }},
         {"message-reminders",
          [this, screenUp] {
              if (!tap(visibleWithTag(TRVNPasswordUpdataViewController::backTag)) ||
@@ -272,7 +275,7 @@ std::vector<MainRoadTour::Step> MainRoadTour::grabSteps() {
     return {
         {"grab-on-duty",
          [this, dutySwitch, onDuty] {
-             if (!popToRoot() || !showTab(ViewController::grabTag) ||
+             if (!showTab(ViewController::grabTag) ||
                  !waitFor([&] { return dutySwitch() != nullptr; }, stepTimeout))
                  return false;
              return onDuty() || (tap(dutySwitch()) && waitFor(onDuty, stepTimeout));
@@ -417,20 +420,30 @@ bool MainRoadTour::popToRoot() {
         window ? window->rootViewController() : nullptr);
     if (!navigation)
         return false;
-    navigation->popToRootViewController(false);
-    return waitFor([&] { return navigation->viewControllers().size() == 1; }, stepTimeout);
+    navigation->popToRootViewController(true);
+    const bool popped = waitFor([&] { return navigation->viewControllers().size() == 1; }, stepTimeout);
+    settle();
+    return popped;
 }
 
 bool MainRoadTour::showTab(int tag) {
-    return tap(visibleWithTag(tag)) && waitFor([&] { return tabShown(tag); }, stepTimeout);
+    // The item is looked up in the bar: a screen may use the same tag.
+    auto root = rootContainer();
+    auto item = root && root->viewBottom ? root->viewBottom->viewWithTag(tag) : nullptr;
+    return tap(item) && waitFor([&] { return tabShown(tag); }, stepTimeout);
 }
 
-// Whether the root container shows the tab of its bottom-bar item `tag`.
-bool MainRoadTour::tabShown(int tag) const {
+std::shared_ptr<::ViewController> MainRoadTour::rootContainer() const {
     std::shared_ptr<ViewController> root;
     for (const auto& view : visibleViews())
         if (auto controller = std::dynamic_pointer_cast<ViewController>(view->viewController()))
             root = controller;
+    return root;
+}
+
+// Whether the root container shows the tab of its bottom-bar item `tag`.
+bool MainRoadTour::tabShown(int tag) const {
+    auto root = rootContainer();
     if (!root)
         return false;
     const std::map<int, std::shared_ptr<View>> tabs{{ViewController::grabTag, root->viewGrab()},

@@ -10,6 +10,7 @@
 
 class AppDelegate;
 class CustomServiceViewController;
+class ViewController;
 
 namespace platform {
 class View;
@@ -59,6 +60,7 @@ private:
     // Back to the root container, whatever is pushed over it.
     bool popToRoot();
     bool tabShown(int tag) const;
+    std::shared_ptr<::ViewController> rootContainer() const;
     bool countGarments();
     bool showOrdersPage(int index);
     bool openQuotableOrder();

@@ -13,7 +13,7 @@
 // and reaches into the next section's header, so cards follow each other 10 points apart.
 class TRVNGrabOrderCell : public platform::TableViewCell {
 public:
-    static constexpr const char* identifier = "TRVNGrabSingleViewController";
+    static constexpr const char* identifier = "TRVNGrabOrderCell";
     enum Tag {
         cardTag = 20,
         titleTag = 21,

@@ -29,7 +29,7 @@ namespace {
 
 const Color themeRed = Color::rgb(252, 64, 77);
 const Color hairlineColor = Color::rgb(234, 234, 234);
-constexpr const char* cellIdentifier = "TRVNLifeOrderViewController";
+constexpr const char* cellIdentifier = "TRVNLifeOrderCell";
 constexpr int firstCardRowTag = 23;
 constexpr double cardRowStep = 30;
 

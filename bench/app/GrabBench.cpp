@@ -1,5 +1,6 @@
 // The grab tab with open orders, headless on fake services: a 200-order page from reply to a
 // laid-out screen, painting the screen, and scrolling the list by one screen.
+#include "common/TRVNNames.h"
 #include "common/RefreshView.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNTool.h"
@@ -70,7 +71,7 @@ struct GrabTab {
         TRVNUserData::reset();
         TRVNUserData::setCredentialStore(std::make_shared<platform::testing::InMemoryCredentialStore>());
         TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}, {"account", "w01"}}}},
-                                "kLoginInformation");
+                                defaultsKey::loginInformation);
         TRVNUserData::saveLogin("w01", "secret1");
         TRVNUserData::sharedUserData().setData();
         transport->enqueue("getworkopen", Reply::json({{"status", 0}, {"worker", {{"isopen", "1"}}}}));

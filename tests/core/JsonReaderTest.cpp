@@ -41,8 +41,9 @@ TEST(JsonReaderTest, ReadsUpToTheDepthLimitAndRefusesPastIt) {
         EXPECT_EQ(JsonReader::depth(c.text), c.depth) << c.name;
         const Value value = JsonReader::read(c.text);
         EXPECT_EQ(!value.is_discarded(), c.read) << c.name;
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(value, Value::parse(c.text)) << c.name;
+        }
     }
 }
 

@@ -129,7 +129,7 @@ TEST_F(UserDefaultsTest, UnusableFileIsKeptAsideAndTheAppStartsEmpty) {
         {"truncated", R"({"host": "10.0.0)"},
         {"not an object", R"(["host"])"},
         {"binary", std::string("\0\xff\xfe", 3)},
-        {"nested too deep", R"({"HOST_SET": )" + std::string(10000, '[') + std::string(10000, ']') + "}"},
+        {"nested too deep", R"({"host": )" + std::string(10000, '[') + std::string(10000, ']') + "}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 // The settings screens of the real app in a window driven by xdotool, against the stand-in
 // server: the password change typed on the keyboard, and the reminder time set on the picker.
+#include "../sandbox/HttpClient.h"
 #include "DisplayTools.h"
 #include "WorkerProcess.h"
+#include "common/TRVNNames.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/testing/SandboxServer.h"
 #include "platform/testing/TemporaryFolder.h"
@@ -55,8 +57,9 @@ protected:
             GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
         if (!platform::DesktopHost::hasDisplay())
             GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
-        if (!desktoptest::haveProgram("xdotool") || !desktoptest::haveProgram("curl"))
-            GTEST_SKIP() << "xdotool or curl is missing";
+        if (!desktoptest::haveProgram("xdotool"))
+            GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
+        display = std::make_unique<desktoptest::DisplayLock>();
         server.start();
         app = std::make_unique<WorkerProcess>(data.path(),
                                               std::vector<std::string>{"-HOST_SET", server.host()});
@@ -104,10 +107,9 @@ protected:
     }
     // Whether the server lets the demo worker in with the password's lower-case digest.
     bool serverAccepts(const std::string& digest) {
-        auto reply =
-            desktoptest::runCommand({"curl", "-s", "-F", "account=" + account, "-F", "password=" + digest,
-                                     server.url("index.php/Home/Livemanager/workerlogin")});
-        return reply.ok && reply.output.find("\"status\":0") != std::string::npos;
+        auto reply = postForm(server.url(api::workerLogin), {{"account", account}, {"password", digest}});
+        const auto json = reply.json();
+        return reply.status == 200 && json.is_object() && json.value("status", -1) == 0;
     }
     std::string storedDefaults() const {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path()))
@@ -116,6 +118,7 @@ protected:
         return "";
     }
 
+    std::unique_ptr<desktoptest::DisplayLock> display;
     platform::testing::SandboxServer server;
     platform::testing::TemporaryFolder data;
     std::unique_ptr<WorkerProcess> app;

@@ -172,6 +172,15 @@ TEST_F(WorkerWindow, GoesOnDutySeesTheOpenOrdersAndGrabsOneByMouse) {
     int button = -1;
     ASSERT_TRUE(desktoptest::spinUntil([&] { return (button = firstGrabButton(shot(), listTop)) >= 0; }, 30))
         << "no open order's grab button showed after going on duty";
+    // The list may still be settling (the refresh header closing): click where the button rests.
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] {
+            const int before = button;
+            desktoptest::spin(0.5);
+            return (button = firstGrabButton(shot(), listTop)) >= 0 && button == before;
+        },
+        30))
+        << "the open orders never came to rest";
 
     click(window, buttonX, button + 15);
     // Five seconds after the claim's reply the result comes, and the success screen is pushed
@@ -282,29 +291,15 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
-    const std::vector<std::string> steps{"01-login",
-                                         "02-login-filled",
-                                         "03-grab-tab",
-                                         "04-orders-tab",
-                                         "05-mine-tab",
-                                         "06-garments",
-                                         "07-garments-closed",
-                                         "08-password-change",
-                                         "09-message-reminders",
-                                         "10-reminder-picker",
-                                         "11-feedback",
-                                         "12-about",
-                                         "13-web-page",
-                                         "14-grab-on-duty",
-                                         "15-grab-open-orders",
-                                         "16-grab-success",
-                                         "17-grab-back",
-                                         "18-orders-all",
-                                         "19-orders-awaiting-payment",
-                                         "20-orders-completed",
-                                         "21-orders-cancelled",
-                                         "22-order-detail",
-                                         "23-order-quote"};
+    // clang-format off
+    const std::vector<std::string> steps{
+        "01-login", "02-login-filled", "03-grab-tab", "04-orders-tab",
+        "05-mine-tab", "06-garments", "07-garments-closed", "08-grab-on-duty",
+        "09-grab-open-orders", "10-grab-success", "11-grab-back", "12-orders-all",
+        "13-orders-awaiting-payment", "14-orders-completed", "15-orders-cancelled", "16-order-detail",
+        "17-order-quote", "18-password-change", "19-message-reminders", "20-reminder-picker",
+        "21-feedback", "22-about", "23-web-page"};
+    // clang-format on
     ASSERT_GE(lines.size(), steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(lines[i].rfind(steps[i] + " ok ", 0), 0u) << lines[i];

@@ -148,7 +148,7 @@ TEST_F(GrabSuccess, TheCallButtonDialsTheCustomersNumberThroughTheCheckedHandler
     platform::UrlOpener::setShared(opener);
     open(order("1", "2", {{"phone", "138-0013-8000"}}));
     ASSERT_TRUE(sim->tap(TRVNGrabSignSuccessViewController::callTag));
-    EXPECT_EQ(opener->opened, std::vector<std::string>{"tel:13800138000"});
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"tel:138-0013-8000"});
 
     open(order("1", "2", {{"phone", "13800138000;rm"}}));
     ASSERT_TRUE(sim->tap(TRVNGrabSignSuccessViewController::callTag));

@@ -199,7 +199,7 @@ TEST_F(MineTab, theHostDialogStoresOnlyAHostAndThenReloadsTheTabs) {
         {"  api.example.com \t", 1, "api.example.com", false},
     };
     std::string host = before;
-    Value stored; // nothing under "HOST_SET" until a host is accepted
+    Value stored; // nothing under the host key until a host is accepted
     for (const auto& c : cases) {
         posted.clear();
         ASSERT_TRUE(sim->longPress(logoutButton(), TRVNMyViewController::hostPressSeconds));
