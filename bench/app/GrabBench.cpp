@@ -1,7 +1,7 @@
 // The grab tab with open orders, headless on fake services: a 200-order page from reply to a
 // laid-out screen, painting the screen, and scrolling the list by one screen.
-#include "common/TRVNNames.h"
 #include "common/RefreshView.h"
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
