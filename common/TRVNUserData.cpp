@@ -9,6 +9,7 @@
 #include "platform/device/CredentialStore.h"
 #include "platform/ui/AlertView.h"
 
+#include <set>
 #include <utility>
 
 using platform::Value;
@@ -169,8 +170,12 @@ void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {
 }
 
 void TRVNUserData::addPushTag() {
+    // Nobody logged in is tagged with nothing: a tag "" would gather every logged-out phone.
     const std::string& workId = sharedUserData().strWorkId;
-    platform::PushClient::shared().setTags({workId}, workId, tagsAliasSlot());
+    std::set<std::string> tags;
+    if (!workId.empty())
+        tags.insert(workId);
+    platform::PushClient::shared().setTags(std::move(tags), workId, tagsAliasSlot());
 }
 
 void TRVNUserData::setTagsAliasCallback(platform::PushClient::TagsCallback callback) {

@@ -13,6 +13,8 @@ public:
     virtual double uptime() const = 0;
     // Whether time moves by itself; the run loop may then wait for it.
     virtual bool isReal() const = 0;
+    // Moves time on where it moves only when told (the run loop's advance); real time ignores it.
+    virtual void advanceBy(double /*seconds*/) {}
 };
 
 class SystemClock : public Clock {
@@ -32,7 +34,7 @@ public:
 
     void setNow(double secondsSince1970) { now_ = secondsSince1970; }
     // Moves both clocks; the run loop's advance() is the way tests fire timers on the way.
-    void advanceBy(double seconds) {
+    void advanceBy(double seconds) override {
         now_ += seconds;
         uptime_ += seconds;
     }

@@ -224,20 +224,18 @@ void RunLoop::advance(double seconds) {
             runOnce(end - clock_->uptime());
         return;
     }
-    auto* manual = dynamic_cast<ManualClock*>(clock_.get());
-    if (!manual)
-        return;
-    double end = manual->uptime() + seconds;
+    Clock& clock = *clock_;
+    double end = clock.uptime() + seconds;
     runUntilIdle();
     while (true) {
         double next = nextTimeout();
-        if (next < 0 || manual->uptime() + next > end)
+        if (next < 0 || clock.uptime() + next > end)
             break;
-        manual->advanceBy(next);
+        clock.advanceBy(next);
         runUntilIdle();
     }
-    if (end > manual->uptime())
-        manual->advanceBy(end - manual->uptime());
+    if (end > clock.uptime())
+        clock.advanceBy(end - clock.uptime());
     runUntilIdle();
 }
 
@@ -252,7 +250,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
             if (!runOnce(0)) {
                 if (next < 0)
                     return done();
-                dynamic_cast<ManualClock&>(*clock_).advanceBy(next);
+                clock_->advanceBy(next);
             }
             continue;
         }

@@ -48,7 +48,7 @@ TEST_F(UserData, firstLaunchStartsLoggedOutWithDefaultSwitchesAndHost) {
     EXPECT_EQ(user().stringStartTime, "08:00");
     EXPECT_EQ(user().stringEndTime, "20:00");
     EXPECT_EQ(user().strHOST, TRVNUserData::defaultHOST());
-    EXPECT_EQ(platform::PushClient::shared().tags(), (std::set<std::string>{""}));
+    EXPECT_TRUE(platform::PushClient::shared().tags().empty()) << "nobody is tagged \"\"";
     EXPECT_EQ(platform::PushClient::shared().alias(), "");
 }
 

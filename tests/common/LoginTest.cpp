@@ -6,6 +6,7 @@
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
+#include "platform/device/PushClient.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/NavigationController.h"
 
@@ -160,6 +161,8 @@ TEST_F(Login, aRefusalForgetsTheLoginKeepsWhatWasTypedAndShowsTheMessage) {
         EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "worker"}}));
         EXPECT_EQ(storedPassword("worker"), "wrong123");
         EXPECT_FALSE(TRVNUserData::sharedUserData().boolIsLogin);
+        EXPECT_TRUE(platform::PushClient::shared().tags().empty()) << "no tag \"\"";
+        EXPECT_EQ(platform::PushClient::shared().alias(), "");
         EXPECT_EQ(toastTexts(), std::vector<std::string>{c.toast});
         EXPECT_FALSE(overlayShown());
         EXPECT_NE(screenController->presentedViewController(), nullptr) << "the screen stays open";

@@ -122,3 +122,24 @@ TEST(RunLoopTest, MainThreadOnlyWorkFromAnotherThreadStopsADebugBuild) {
     RunLoop::main().runUntilIdle();
 #endif
 }
+
+// Any clock whose time moves only when told drives the loop's timers, not only the test kit's.
+TEST(RunLoopClock, AClockOfItsOwnThatIsNotRealIsMovedByAdvanceAndRunUntil) {
+    struct StepClock : Clock {
+        double t = 0;
+        double now() const override { return 1'000 + t; }
+        double uptime() const override { return t; }
+        bool isReal() const override { return false; }
+        void advanceBy(double seconds) override { t += seconds; }
+    };
+    auto clock = std::make_shared<StepClock>();
+    RunLoop loop{clock};
+    int fired = 0;
+    loop.after(2, [&] { ++fired; });
+    loop.advance(3);
+    EXPECT_EQ(fired, 1);
+    EXPECT_DOUBLE_EQ(clock->uptime(), 3);
+    loop.after(5, [&] { ++fired; });
+    EXPECT_TRUE(loop.runUntil([&] { return fired == 2; }, 10));
+    EXPECT_DOUBLE_EQ(clock->uptime(), 8);
+}
