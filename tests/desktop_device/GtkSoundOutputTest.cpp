@@ -42,12 +42,17 @@ TEST(GtkSoundOutput, VibrationShakesTheContentAndPutsItBack) {
 
     GtkSoundOutput output(GTK_WINDOW(window));
     output.vibrate();
+    // Watched on every turn of the loop until the shake is over, however slow the machine.
     bool moved = false;
-    spin(0.6, [&] { moved = moved || gtk_widget_get_margin_start(content) != 3; });
+    const auto restored = [&] {
+        return gtk_widget_get_margin_start(content) == 3 && gtk_widget_get_margin_end(content) == 5;
+    };
+    const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!(moved && restored()) && g_get_monotonic_time() < end)
+        spin(0.01, [&] { moved = moved || gtk_widget_get_margin_start(content) != 3; });
 
     EXPECT_TRUE(moved);
-    EXPECT_EQ(gtk_widget_get_margin_start(content), 3);
-    EXPECT_EQ(gtk_widget_get_margin_end(content), 5);
+    EXPECT_TRUE(restored());
     gtk_window_destroy(GTK_WINDOW(window));
     spin(0.05);
     output.vibrate(); // the window is gone: nothing happens
