@@ -208,20 +208,24 @@ void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
 
 void TRVNGrabSingleViewController::loadStartStop() {
     const bool before = !iswork_; // the tap has flipped it
+    const bool wanted = iswork_;
     auto sent = request(api::setWorkOpen);
-    sent->setPostValue(iswork_ ? "1" : "0", "isopen");
+    sent->setPostValue(wanted ? "1" : "0", "isopen");
     auto self = sharedAs<TRVNGrabSingleViewController>();
-    sent->startAsynchronous([self, before](const Value& reply) { self->dutyReplied(reply, before); },
-                            [self, before] {
-                                self->iswork_ = before;
-                                self->navBar_->btnLeft->setSelected(before);
-                                self->dutyEnded();
-                            });
+    sent->startAsynchronous(
+        [self, before, wanted](const Value& reply) { self->dutyReplied(reply, before, wanted); },
+        [self, before] {
+            self->iswork_ = before;
+            self->navBar_->btnLeft->setSelected(before);
+            self->dutyEnded();
+        });
 }
 
-void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before) {
+void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
     if (succeeded(reply)) {
-        isWork(iswork_);
+        // The server now holds what was sent, whatever a duty-state reply said in between.
+        iswork_ = wanted;
+        isWork(wanted);
     } else {
         if (platform::integerValue(platform::objectForKey(reply, "status")) == 401)
             TRVNShowView::showView(view(), std::string("设置失败"));

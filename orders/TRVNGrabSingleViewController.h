@@ -75,7 +75,7 @@ private:
     void tagPush(const std::string& workerId);
     void listReplied(const platform::Value& reply, long page);
     void listEnded(long page);
-    void dutyReplied(const platform::Value& reply, bool before);
+    void dutyReplied(const platform::Value& reply, bool before, bool wanted);
     void dutyEnded();
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);

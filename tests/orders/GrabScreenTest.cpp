@@ -109,6 +109,30 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"failed", Reply::error(7, 0.05), "开工", {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The duty state read at start may come back after the worker's tap: what the server took last
+// is what the switch shows.
+TEST_F(GrabScreen, ASwitchTakenByTheServerWinsOverAnOlderDutyStateReply) {
+    startPhone();
+    logIn();
+    transport->enqueue("getworkopen", Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}, 0.5));
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}, 0.8));
+    answerList(Value::array({order("1", "2")}));
+    grab = std::make_shared<TRVNGrabSingleViewController>();
+    navigation = platform::NavigationController::make(grab);
+    navigation->setNavigationBarHidden(true);
+    sim->show(navigation);
+    sim->advance(0.1);
+    tapSwitch();
+    sim->advance(0.6);
+    EXPECT_EQ(switchTitle(), "开工") << "the older reply shows the state it read";
+    settle();
+    settle();
+    EXPECT_EQ(switchTitle(), "收工");
+    EXPECT_TRUE(grab->iswork());
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), 1u);
+    EXPECT_FALSE(placeholderShown());
+}
+
 struct FixCase {
     Value fix;
     const char* lng;

@@ -119,7 +119,8 @@ TEST_F(GarmentsAgainstSandbox, garmentsChosenFromTheDetailPriceTheOrderAndReachT
         tapInTable(table.cellForRowAtIndexPath({4, 0}),
                    CustomServiceViewController::plusTag); // quilt cover, 25.00
     }
-    ASSERT_TRUE(sim->tap(CustomServiceViewController::doneTag));
+    // The picker's own button: the detail's cells use the same tag and may still be in view.
+    ASSERT_TRUE(sim->tap(opened()->view()->viewWithTag(CustomServiceViewController::doneTag)));
     ASSERT_TRUE(
         platform::RunLoop::main().runUntil([&] { return navigation->topViewController() == detail; }, 5));
     EXPECT_EQ(order->orderPrice(), "80.00") << "3 × 25.00 and the tip of 5";
