@@ -1,5 +1,6 @@
 #include "platform/desktop/PointerInput.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -29,7 +30,8 @@ void PointerInput::began(GtkGestureDrag*, double x, double y, gpointer data) {
     gtk_widget_grab_focus(self->surface_);
     self->start_ = {x, y};
     self->down_ = true;
-    window->touchBegan(self->start_);
+    self->timeOrigin_.reset();
+    window->touchBegan(self->start_, self->eventTime());
     self->afterEvent_();
 }
 
@@ -54,12 +56,25 @@ void PointerInput::follow(TouchPhase phase, Point location) {
         return;
     down_ = phase == TouchPhase::Moved;
     if (phase == TouchPhase::Moved)
-        window->touchMoved(location);
+        window->touchMoved(location, eventTime());
     else if (phase == TouchPhase::Ended)
-        window->touchEnded(location);
+        window->touchEnded(location, eventTime());
     else
         window->touchCancelled();
     afterEvent_();
+}
+
+// The X server stamps each event when it happens; a loaded loop may handle a whole flick's
+// worth at once, and speeds measured at handling time would be noise. The touch's first
+// event sets where server time sits on the loop clock.
+std::optional<double> PointerInput::eventTime() {
+    const guint32 milliseconds = gtk_event_controller_get_current_event_time(GTK_EVENT_CONTROLLER(drag_));
+    if (milliseconds == GDK_CURRENT_TIME)
+        return std::nullopt;
+    const double serverSeconds = milliseconds / 1000.0;
+    if (!timeOrigin_)
+        timeOrigin_ = RunLoop::main().clock().uptime() - serverSeconds;
+    return *timeOrigin_ + serverSeconds;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtk/gtk.h>
+#include <optional>
 
 namespace platform {
 
@@ -25,11 +26,13 @@ private:
     static void ended(GtkGestureDrag*, double dx, double dy, gpointer self);
     static void cancelled(GtkGesture*, GdkEventSequence*, gpointer self);
     void follow(TouchPhase phase, Point location);
+    std::optional<double> eventTime();
 
     GtkWidget* surface_;
     GtkGesture* drag_;
     Point start_;
     bool down_ = false;
+    std::optional<double> timeOrigin_;
     std::function<void()> afterEvent_;
 };
 

@@ -140,6 +140,10 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         }
         to->beginAppearanceTransition(true, animated);
     }
+    // Without an animation the screen underneath takes touches at once, not a loop turn later.
+    if (!animated && from && from != topViewController() && from->isViewLoaded()) {
+        from->view()->removeFromSuperview();
+    }
     ++transitions_;
     RunLoop::main().after(animated ? transitionDuration : 0, [self, from, to, visible, removed] {
         --self->transitions_;

@@ -118,21 +118,21 @@ std::shared_ptr<Window> Window::keyWindow() {
 
 // Touches
 
-void Window::touchBegan(Point location) {
+void Window::touchBegan(Point location, std::optional<double> timestamp) {
     if (session_) {
         touchCancelled();
     }
     layoutIfNeeded();
-    beginSession(location);
+    beginSession(location, timestamp.value_or(RunLoop::main().clock().uptime()));
 }
 
-void Window::beginSession(Point location) {
+void Window::beginSession(Point location, double timestamp) {
     auto session = std::make_shared<Session>();
     session->touch = std::make_shared<Touch>();
     Touch& touch = *session->touch;
     touch.locationInWindow = location;
     touch.previousLocationInWindow = location;
-    touch.timestamp = RunLoop::main().clock().uptime();
+    touch.timestamp = timestamp;
     session->view = hitTest(location);
     touch.view = session->view;
     session_ = session;
@@ -209,20 +209,20 @@ void Window::didBegin(Session& session, GestureRecognizer& recognizer) {
     }
 }
 
-void Window::move(Session& session, Point location, TouchPhase phase) {
+void Window::move(Session& session, Point location, TouchPhase phase, double timestamp) {
     Touch& touch = *session.touch;
     touch.previousLocationInWindow = touch.locationInWindow;
     touch.locationInWindow = location;
     touch.phase = phase;
-    touch.timestamp = RunLoop::main().clock().uptime();
+    touch.timestamp = timestamp;
 }
 
-void Window::touchMoved(Point location) {
+void Window::touchMoved(Point location, std::optional<double> timestamp) {
     auto session = session_;
     if (!session) {
         return;
     }
-    move(*session, location, TouchPhase::Moved);
+    move(*session, location, TouchPhase::Moved, timestamp.value_or(RunLoop::main().clock().uptime()));
     for (const auto& recognizer : session->recognizers) {
         if (recognizer->isActive()) {
             recognizer->touchMoved();
@@ -233,12 +233,12 @@ void Window::touchMoved(Point location) {
     }
 }
 
-void Window::touchEnded(Point location) {
+void Window::touchEnded(Point location, std::optional<double> timestamp) {
     auto session = session_;
     if (!session) {
         return;
     }
-    move(*session, location, TouchPhase::Ended);
+    move(*session, location, TouchPhase::Ended, timestamp.value_or(RunLoop::main().clock().uptime()));
     for (const auto& recognizer : session->recognizers) {
         if (recognizer->isActive()) {
             recognizer->touchEnded();

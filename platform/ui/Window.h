@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -29,9 +30,12 @@ public:
     // Above everything else; lets touches through where it has nothing.
     const std::shared_ptr<View>& topLayer();
 
-    void touchBegan(Point location);
-    void touchMoved(Point location);
-    void touchEnded(Point location);
+    // `timestamp`: when the input happened, in the run loop clock's seconds; without one, now.
+    // A host that queues input passes the event's own time, so speeds do not depend on when
+    // the loop got round to it.
+    void touchBegan(Point location, std::optional<double> timestamp = std::nullopt);
+    void touchMoved(Point location, std::optional<double> timestamp = std::nullopt);
+    void touchEnded(Point location, std::optional<double> timestamp = std::nullopt);
     void touchCancelled();
     bool isTouching() const { return session_ != nullptr; }
 
@@ -47,8 +51,8 @@ private:
         std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
         bool viewCancelled = false;
     };
-    void beginSession(Point location);
-    void move(Session& session, Point location, TouchPhase phase);
+    void beginSession(Point location, double timestamp);
+    void move(Session& session, Point location, TouchPhase phase, double timestamp);
     bool mayBegin(Session& session, GestureRecognizer& recognizer);
     void didBegin(Session& session, GestureRecognizer& recognizer);
     static bool simultaneous(GestureRecognizer& a, GestureRecognizer& b);

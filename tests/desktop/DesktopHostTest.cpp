@@ -18,6 +18,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -32,6 +33,24 @@ const Rgb red{255, 0, 0}, green{0, 200, 0}, blue{0, 0, 255}, yellow{255, 220, 0}
 Color color(Rgb c) {
     return Color::rgb(c.r, c.g, c.b);
 }
+
+// What a scroll view went through, with the loop clock's time, for a failure to show.
+struct ScrollTrace : ScrollViewDelegate {
+    std::string text;
+    double releasedAt = -1;
+    void note(const char* what, const ScrollView& view) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.3f %s y=%.1f\n", RunLoop::main().clock().uptime(), what,
+                      view.contentOffset().y);
+        text += line;
+    }
+    void scrollViewWillBeginDragging(ScrollView& view) override { note("drag", view); }
+    void scrollViewDidScroll(ScrollView& view) override { note("scroll", view); }
+    void scrollViewDidEndDragging(ScrollView& view, bool decelerate) override {
+        releasedAt = view.contentOffset().y;
+        note(decelerate ? "release, coasting" : "release, still", view);
+    }
+};
 
 // A small screen: a tap target, a long-press target, an indicator for the edge-swipe back, a label.
 class DemoDelegate : public ApplicationDelegate {
@@ -166,6 +185,8 @@ TEST_F(DesktopHostTest, ShowsTheWindowAtThePhoneSizeAndReactsToClicksHoldsAndEdg
 TEST_F(DesktopHostTest, AQuickDragScrollsAndTheContentCoastsOnAfterTheRelease) {
     auto scroll = ScrollView::make({200, 250, 150, 200});
     scroll->setContentSize({150, 4000});
+    auto trace = std::make_shared<ScrollTrace>();
+    scroll->setDelegate(trace);
     delegate->window->rootViewController()->view()->addSubview(scroll);
     desktoptest::spin(0.2);
 
@@ -176,10 +197,12 @@ TEST_F(DesktopHostTest, AQuickDragScrollsAndTheContentCoastsOnAfterTheRelease) {
             flick.push_back(arg);
     flick.insert(flick.end(), {"mouseup", "1"});
     xdo(flick);
-    const double released = scroll->contentOffset().y;
-    EXPECT_GT(released, 50) << "the content follows the finger up";
-    EXPECT_TRUE(desktoptest::spinUntil([&] { return !scroll->isDecelerating(); }, 10));
-    EXPECT_GT(scroll->contentOffset().y, released + 50) << "a flick coasts on after the release";
+    EXPECT_TRUE(
+        desktoptest::spinUntil([&] { return !scroll->isDecelerating() && trace->releasedAt >= 0; }, 10));
+    // Where the finger let go, not where the content was when the loop came round to look.
+    EXPECT_GT(trace->releasedAt, 50) << "the content follows the finger up\n" << trace->text;
+    EXPECT_GT(scroll->contentOffset().y, trace->releasedAt + 50) << "a flick coasts on after the release\n"
+                                                                 << trace->text;
 }
 
 TEST_F(DesktopHostTest, RepaintsOnlyWhatChangedAndNothingWhileIdle) {

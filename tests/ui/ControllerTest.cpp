@@ -134,6 +134,27 @@ TEST_F(Controllers, NavigationPushPopAndParents) {
     EXPECT_EQ(navigation->popViewController(true), nullptr); // the root stays
 }
 
+TEST_F(Controllers, AScreenUncoveredWithoutAnimationTakesTheNextTapAtOnce) {
+    auto home = page("home"), detail = page("detail");
+    auto navigation = NavigationController::make(home);
+    sim.show(navigation);
+    auto button = Button::make(ButtonType::Custom, {0, 100, 200, 60});
+    int taps = 0;
+    button->addTarget([&](Button&) { ++taps; }, ControlEvent::TouchUpInside);
+    home->view()->addSubview(button);
+    navigation->pushViewController(detail, false);
+    sim.runUntilIdle();
+    EXPECT_FALSE(sim.tap(button)) << "the detail covers it";
+
+    take();
+    navigation->popToRootViewController(false);
+    ASSERT_TRUE(sim.tap(button));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(detail->view()->superview(), nullptr);
+    EXPECT_EQ(take(),
+              (Log{"detail willDisappear", "home willAppear", "detail didDisappear", "home didAppear"}));
+}
+
 TEST_F(Controllers, EdgeSwipePopsWithAppearanceCallsOnly) {
     auto home = page("home"), detail = page("detail");
     auto navigation = NavigationController::make(home);

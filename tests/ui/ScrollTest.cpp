@@ -1,3 +1,4 @@
+#include "platform/core/RunLoop.h"
 #include "platform/testing/Simulator.h"
 #include "platform/ui/ScrollView.h"
 
@@ -78,6 +79,22 @@ TEST_F(Scrolling, AFlingCarriesOnAndStopsAtTheEnd) {
     sim.advance(1);
     EXPECT_EQ(scroll->contentOffset().y, 2000 - 504); // clamped to the end of the content
     EXPECT_EQ(recorder->events.back(), "end decelerating");
+}
+
+TEST_F(Scrolling, AFlickHandledLateIsMeasuredByWhenItsEventsHappened) {
+    // A busy loop handles the whole flick in one turn: the clock stands still, the events'
+    // own times say the finger moved 25 points every 10 ms.
+    auto& window = *sim.window();
+    const double t0 = RunLoop::main().clock().uptime() - 1;
+    window.touchBegan({160, 400}, t0);
+    for (int step = 1; step <= 6; ++step)
+        window.touchMoved({160, 400.0 - 25 * step}, t0 + 0.01 * step);
+    window.touchEnded({160, 250}, t0 + 0.07);
+    EXPECT_EQ(recorder->without("scroll").back(), "end drag, decelerate");
+    const double released = scroll->contentOffset().y;
+    sim.advance(1);
+    // 2500 points a second, thrown for 0.35 s.
+    EXPECT_NEAR(scroll->contentOffset().y, released + 875, 1);
 }
 
 TEST_F(Scrolling, PagingSnapsToTheNearestPageOrTheThrownOne) {
