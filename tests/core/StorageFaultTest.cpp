@@ -139,12 +139,22 @@ TEST_F(StorageFault, readingGivesNothingForWhatIsNoRegularFileAndNeverHangs) {
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
 
-    // The defaults file turned into a pipe is kept aside like any unusable file.
+    // A defaults file turned into a pipe, or into a link that cannot be followed, is no missing
+    // file: it is kept aside and logged like any unusable one.
     std::filesystem::create_directories(file().parent_path());
-    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
-    defaults().reload();
-    EXPECT_FALSE(std::filesystem::exists(file()));
-    EXPECT_EQ(named(file().parent_path(), "defaults.json.corrupt-").size(), 1u);
+    const std::function<void()> makers[] = {
+        [] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); },
+        [] { std::filesystem::create_symlink(file().filename(), file()); },
+    };
+    for (const auto& make : makers) {
+        make();
+        lines_.clear();
+        defaults().reload();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file())));
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].find("is unusable"), std::string::npos) << lines_[0];
+    }
+    EXPECT_EQ(named(file().parent_path(), "defaults.json.corrupt-").size(), 2u);
 }
 
 TEST_F(StorageFault, anUnusableFileThatCannotBeMovedIsNeverSavedOver) {
