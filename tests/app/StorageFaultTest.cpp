@@ -70,9 +70,10 @@ protected:
             std::make_shared<platform::FileCredentialStore>(platform::AppPaths::library().string()));
     }
     bool moveToTheSmallDisk() {
-        if (!disk.available())
+        disk.emplace();
+        if (!disk->available())
             return false;
-        platform::AppPaths::setRoot(disk.path());
+        platform::AppPaths::setRoot(disk->path());
         platform::UserDefaults::standard().reload();
         useTheFileOnDisk();
         return true;
@@ -109,7 +110,8 @@ protected:
         EXPECT_TRUE(platform::Application::shared().isLaunched());
     }
 
-    SmallFilesystem disk;
+    // Mounted only for the cases that need it.
+    std::optional<SmallFilesystem> disk;
     std::vector<std::string> lines;
     platform::ScopedLogSink sink{[this](const std::string& line) { lines.push_back(line); }};
 };
@@ -126,7 +128,8 @@ const Login nothing{false, "", ""};
 const Login accountOnly{true, "w01", ""};
 const Login next{true, "w02", "secret2"};
 
-using Damage = std::function<bool(SmallFilesystem&)>;
+// The small disk is there only for the cases on it.
+using Damage = std::function<bool(std::optional<SmallFilesystem>&)>;
 
 struct Fault {
     const char* name;
@@ -154,16 +157,16 @@ std::filesystem::path credentialsFile() {
 
 using File = std::filesystem::path (*)();
 Damage cut(File file, std::string after) {
-    return [file, after](SmallFilesystem&) { return cutAfter(file(), after); };
+    return [file, after](std::optional<SmallFilesystem>&) { return cutAfter(file(), after); };
 }
 Damage folderFor(File file) {
-    return [file](SmallFilesystem&) {
+    return [file](std::optional<SmallFilesystem>&) {
         std::filesystem::remove(file());
         return std::filesystem::create_directories(file() / "inside");
     };
 }
 Damage permissions(std::function<std::filesystem::path()> path, mode_t mode) {
-    return [path, mode](SmallFilesystem&) { return ::chmod(path().c_str(), mode) == 0; };
+    return [path, mode](std::optional<SmallFilesystem>&) { return ::chmod(path().c_str(), mode) == 0; };
 }
 // Where an object entry's first key begins.
 std::string entryStart(const char* key) {
@@ -239,14 +242,14 @@ const Fault faults[] = {
      next},
     {"data folder read-only",
      true,
-     [](SmallFilesystem& disk) { return disk.setReadOnly(true); },
+     [](std::optional<SmallFilesystem>& disk) { return disk->setReadOnly(true); },
      before,
      savedHost,
      {"defaults.json failed: Read-only file system"},
      before},
     {"data folder full",
      true,
-     [](SmallFilesystem& disk) { return disk.fill(); },
+     [](std::optional<SmallFilesystem>& disk) { return disk->fill(); },
      before,
      savedHost,
      {"defaults.json failed: No space left on device"},
@@ -258,7 +261,7 @@ class StorageFaultAtStart : public StorageFaults, public ::testing::WithParamInt
 TEST_P(StorageFaultAtStart, theAppStartsKeepsWhatItCanAndSaysWhatWentWrong) {
     const Fault& fault = GetParam();
     if (fault.onSmallDisk && !moveToTheSmallDisk())
-        GTEST_SKIP() << disk.why();
+        GTEST_SKIP() << disk->why();
     logIn("17", "w01", "secret1");
     TRVNUserData::sharedUserData().upDateHOST(savedHost);
     ASSERT_TRUE(fault.make(disk)) << "the fault could not be made";
