@@ -113,7 +113,12 @@ void TRVNUserData::readLogin(const Value& stored) {
         return;
     }
     auto store = credentialStore();
-    login_ = Login{account, store ? store->secret(credentialService, account).value_or("") : ""};
+    auto password = store ? store->secret(credentialService, account) : std::nullopt;
+    // Every save of "kLogin" follows a stored password, so a missing one was lost on the way.
+    if (!password && !account.empty()) {
+        platform::log("login: the saved account has no saved password; the login form starts without it");
+    }
+    login_ = Login{account, password.value_or("")};
 }
 
 void TRVNUserData::loadPush() {

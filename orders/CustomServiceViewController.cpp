@@ -5,6 +5,7 @@
 #include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
+#include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/UIButtonUserInfo.h"
@@ -167,9 +168,14 @@ void CustomServiceViewController::finish() {
         TRVNUserData::sharedUserData().addAlertViewWithTitleMsg(nothingChosenMessage);
         return;
     }
-    TRVNTool::writeData(
-        Value{{orderIdKey, strOrderId}, {"array1", mutableArrayData_}, {"array2", mutableArrayDetail_}},
-        archiveFile);
+    // The list sent later is read back from the archive: a price handed on without it would go
+    // to the server with no garments.
+    if (!TRVNTool::writeData(
+            Value{{orderIdKey, strOrderId}, {"array1", mutableArrayData_}, {"array2", mutableArrayDetail_}},
+            archiveFile)) {
+        TRVNShowView::showView(view(), std::string(notSavedMessage));
+        return;
+    }
     calMoney();
     if (selectBlock) {
         selectBlock(Value{{"total", money(totalPrice_)}, {"array", mutableArrayDetail_}});

@@ -24,6 +24,8 @@ public:
     static constexpr const char* archiveFile = "CustomServiceViewController.text";
     static constexpr const char* cellIdentifier = "CustomServiceViewController";
     static constexpr const char* nothingChosenMessage = "你没有选择衣物";
+    // "完成" when the selection cannot be stored on the phone.
+    static constexpr const char* notSavedMessage = "衣物保存失败，请检查手机存储空间";
     static constexpr int backTag = 10;
     static constexpr int doneTag = 11;
     static constexpr int headerButtonTag = 10;

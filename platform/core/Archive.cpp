@@ -38,7 +38,18 @@ Value Archive::decode(std::string_view bytes) {
 }
 
 bool Archive::write(const Value& value, const std::filesystem::path& path) {
-    return AtomicFile::write(path, encode(value), 0600);
+    if (AtomicFile::write(path, encode(value), 0600))
+        return true;
+    // Archiving nothing is clearing: with no room for the new file, removing the old one still
+    // leaves a reader nothing rather than what was meant to go.
+    if (!value.is_null())
+        return false;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error)
+        return false;
+    log("archive: " + path.filename().string() + " removed, as no empty archive could be written");
+    return true;
 }
 
 Value Archive::read(const std::filesystem::path& path) {

@@ -10,7 +10,9 @@ namespace platform {
 // "pelorin-archive 1" and the value as JSON. "Nothing" is archived as JSON null.
 class Archive {
 public:
-    // Replaces the file atomically; a null value archives nothing. False when the write failed.
+    // Replaces the file atomically; a null value archives nothing. False when the write failed
+    // (logged) and the old file is left as it was; archiving nothing where no file can be
+    // written removes the old one instead, as either reads back as nothing.
     static bool write(const Value& value, const std::filesystem::path& path);
     // The archived value; null when the file is missing, unreadable, not an archive, or
     // holds nothing.

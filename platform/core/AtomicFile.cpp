@@ -6,8 +6,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +53,12 @@ bool fail(const std::filesystem::path& path, const char* step, int fd, const std
     return false;
 }
 
+std::optional<std::string> failedRead(std::string* errorText, std::string problem) {
+    if (errorText)
+        *errorText = std::move(problem);
+    return std::nullopt;
+}
+
 std::string fileTimestamp() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -75,6 +79,8 @@ std::filesystem::path freeName(const std::filesystem::path& base) {
 } // namespace
 
 bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    // What a killed writer left would otherwise stay for good, and may hold an old secret.
+    removeLeftovers(path);
     std::string temp = path.string() + ".tmp-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -94,20 +100,32 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
 }
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* errorText) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errorText)
-            *errorText = std::strerror(errno);
-        return std::nullopt;
+    // Not blocking: a pipe put where the file belongs must not hang the app at start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failedRead(errorText, std::strerror(errno));
+    struct stat info {};
+    std::string problem = ::fstat(fd, &info) != 0  ? std::strerror(errno)
+                          : S_ISDIR(info.st_mode)  ? std::strerror(EISDIR)
+                          : !S_ISREG(info.st_mode) ? "not a regular file"
+                                                   : "";
+    std::string bytes;
+    std::string buffer(kChunk, '\0');
+    while (problem.empty()) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A read that fails halfway gives nothing, never a part taken for the whole.
+        if (n < 0)
+            problem = std::strerror(errno);
+        if (n <= 0)
+            break;
+        bytes.append(buffer, 0, static_cast<std::size_t>(n));
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        if (errorText)
-            *errorText = "read error";
-        return std::nullopt;
-    }
-    return std::move(buffer).str();
+    ::close(fd);
+    if (!problem.empty())
+        return failedRead(errorText, problem);
+    return bytes;
 }
 
 void AtomicFile::removeLeftovers(const std::filesystem::path& path) {

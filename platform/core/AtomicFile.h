@@ -16,8 +16,10 @@ namespace platform {
 // or the new one, never a mix.
 class AtomicFile {
 public:
+    // Temporary files that a killed earlier writer left are removed first.
     static bool write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
-    // The whole file, or nothing when it is missing or unreadable (errorText says why).
+    // The whole file, or nothing when it is missing, not a regular file, or a read fails
+    // (errorText says why).
     static std::optional<std::string> read(const std::filesystem::path& path,
                                            std::string* errorText = nullptr);
     // Moves a file that cannot be used out of the way, to "<file>.corrupt-<UTC time>" (with a

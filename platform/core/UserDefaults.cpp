@@ -9,14 +9,40 @@
 namespace platform {
 namespace {
 
-void setAside(const std::filesystem::path& file, const std::string& reason) {
-    std::string error;
-    if (auto aside = AtomicFile::setAside(file, &error))
-        log("user defaults: " + file.string() + " is unusable (" + reason + "); kept as " +
-            aside->filename().string() + ", starting empty");
-    else
-        log("user defaults: " + file.string() + " is unusable (" + reason +
-            ") and could not be moved: " + error + "; starting empty");
+// The entries of a cut-off JSON object up to its last top-level comma: those were written
+// whole. The entry after that comma is dropped even when it looks complete, since a cut
+// number or word ("12" of "120") still parses.
+Value wholeEntries(std::string_view text) {
+    std::size_t lastComma = std::string_view::npos;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            bool wasEscaped = escaped;
+            escaped = !wasEscaped && c == '\\';
+            inString = wasEscaped || c != '"';
+            continue;
+        }
+        inString = c == '"';
+        depth += (c == '{' || c == '[') - (c == '}' || c == ']');
+        if (c == ',' && depth == 1)
+            lastComma = i;
+    }
+    if (lastComma == std::string_view::npos)
+        return Value::object();
+    Value kept = JsonReader::read(std::string(text.substr(0, lastComma)) + "}");
+    return kept.is_object() ? kept : Value::object();
+}
+
+std::string keptText(const Value& kept) {
+    if (kept.empty())
+        return "starting empty";
+    std::string keys;
+    for (const auto& [key, value] : kept.items())
+        keys += (keys.empty() ? "" : ", ") + key;
+    return "kept what was whole: " + keys;
 }
 
 } // namespace
@@ -60,14 +86,15 @@ void UserDefaults::removeObject(std::string_view key) {
     }
 }
 
-void UserDefaults::markChanged() {
+void UserDefaults::markChanged() const {
     dirty_ = true;
     if (saveScheduled_)
         return;
     saveScheduled_ = true;
-    RunLoop::main().post([this] {
-        saveScheduled_ = false;
-        synchronize();
+    // The one instance, reached as itself: a read may find entries that need saving.
+    RunLoop::main().post([] {
+        standard().saveScheduled_ = false;
+        standard().synchronize();
     });
 }
 
@@ -76,6 +103,8 @@ bool UserDefaults::synchronize() {
     if (!dirty_)
         return true;
     if (!AppPaths::ensureDirectory(path_.parent_path()))
+        return false;
+    if (unusableInPlace_ && !moveAsideBeforeSaving())
         return false;
     if (!AtomicFile::write(path_, stored_.dump(-1, ' ', false, Value::error_handler_t::replace), 0600))
         return false;
@@ -96,23 +125,50 @@ void UserDefaults::ensureLoaded() const {
         return;
     loaded_ = true;
     dirty_ = false;
+    unusableInPlace_ = false;
     path_ = file;
     stored_ = Value::object();
     AtomicFile::removeLeftovers(file);
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
+    // Only a file known to be missing means "nothing stored": one that cannot even be looked
+    // at is handled as unusable, so that no save replaces it unseen.
+    std::error_code statusError;
+    if (std::filesystem::status(file, statusError).type() == std::filesystem::file_type::not_found)
         return;
     std::string reason;
-    auto text = AtomicFile::read(file, &reason);
-    if (text) {
+    if (auto text = AtomicFile::read(file, &reason)) {
         Value parsed = JsonReader::read(*text);
         if (parsed.is_object()) {
             stored_ = std::move(parsed);
             return;
         }
         reason = parsed.is_discarded() ? "not JSON" : "not a JSON object";
+        stored_ = wholeEntries(*text);
     }
-    setAside(file, reason);
+    // Kept for a person to look at; while it cannot be moved it is never written over.
+    std::string error;
+    auto aside = AtomicFile::setAside(file, &error);
+    unusableInPlace_ = !aside;
+    std::string head = "user defaults: " + file.string() + " is unusable (" + reason + ")";
+    if (!aside) {
+        log(head + " and could not be moved (" + error + "), so nothing is saved over it; " +
+            keptText(stored_));
+        return;
+    }
+    log(head + "; kept as " + aside->filename().string() + ", " + keptText(stored_));
+    if (!stored_.empty())
+        markChanged();
+}
+
+bool UserDefaults::moveAsideBeforeSaving() {
+    std::string error;
+    auto aside = AtomicFile::setAside(path_, &error);
+    if (!aside) {
+        log("user defaults: not saving over the unusable " + path_.string() + " (" + error + ")");
+        return false;
+    }
+    unusableInPlace_ = false;
+    log("user defaults: the unusable " + path_.string() + " is now kept as " + aside->filename().string());
+    return true;
 }
 
 void UserDefaults::setArgumentDomain(const std::vector<std::string>& args) {

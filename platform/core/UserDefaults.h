@@ -26,7 +26,9 @@ public:
     // Writes pending changes to disk; true when the file holds them (or nothing was pending).
     bool synchronize();
     // Drops unsaved changes and reads the file again, as a restart would. A file that cannot
-    // be read or parsed is kept aside as defaults.json.corrupt-<time> and the app starts empty.
+    // be read or parsed is kept aside as defaults.json.corrupt-<time>; the app starts with
+    // the entries of it that were written whole (a cut-off file keeps those before the cut),
+    // and saves them anew. One that cannot be moved aside is never written over.
     void reload();
 
     // "-KEY VALUE" pairs from the command line override reads for this run and are never
@@ -40,15 +42,18 @@ public:
 private:
     UserDefaults();
     void ensureLoaded() const;
-    void markChanged();
+    void markChanged() const;
+    bool moveAsideBeforeSaving();
 
     // The file the stored values came from; they are saved back there.
     mutable std::filesystem::path path_;
     mutable bool loaded_ = false;
     mutable Value stored_ = Value::object();
     mutable bool dirty_ = false;
+    // The file on disk is unusable and could not be moved aside.
+    mutable bool unusableInPlace_ = false;
     Value arguments_ = Value::object();
-    bool saveScheduled_ = false;
+    mutable bool saveScheduled_ = false;
 };
 
 } // namespace platform

@@ -13,6 +13,8 @@ FileCredentialStore::FileCredentialStore(std::string folder)
     : folder_(std::move(folder)), path_(folder_ + "/" + fileName) {}
 
 std::optional<Value> FileCredentialStore::load() const {
+    // A writer killed before its rename left a copy that may hold a password since changed.
+    AtomicFile::removeLeftovers(path_);
     std::error_code error;
     if (!std::filesystem::exists(path_, error))
         return Value::object();

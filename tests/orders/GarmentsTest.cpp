@@ -1,10 +1,12 @@
 #include "../common/CommonFixture.h"
 #include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
+#include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "orders/CustomServiceViewController.h"
 #include "orders/LabelAttribut.h"
 #include "orders/TRVNDidSelectClothersViewController.h"
+#include "platform/core/AppPaths.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -276,6 +278,32 @@ TEST_F(Garments, doneWithNothingCountedAlertsOnceAndStays) {
     closeAlerts();
     done();
     EXPECT_TRUE(alerts().empty()) << "the shared alert shows a text once per run";
+}
+
+// The list sent with the price is read back from the archive, so a selection the phone cannot
+// keep is not handed on: the worker is told and stays with the counts on screen.
+TEST_F(Garments, doneThatCannotKeepTheSelectionSaysSoAndStays) {
+    open();
+    toggle(shirts);
+    plus(shirts, 0, 2);
+    // A folder where the archive belongs takes no file, whoever runs the test.
+    auto archive = platform::AppPaths::documents() / CustomServiceViewController::archiveFile;
+    std::filesystem::create_directories(archive / "inside");
+    done();
+
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(pickerShown());
+    auto toasts = sim->findAll<TRVNShowView>();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]->labelTS->text(), CustomServiceViewController::notSavedMessage);
+    EXPECT_EQ(count(shirts, 0), "2");
+
+    std::filesystem::remove_all(archive);
+    sim->advance(TRVNShowView::lifetime);
+    done();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"),
+              (Value{{{"typeid", "101"}, {"num", "2"}}}));
 }
 
 TEST_F(Garments, reopeningRestoresTheSelectionUntilTheArchiveIsCleared) {
