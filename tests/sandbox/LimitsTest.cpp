@@ -47,11 +47,19 @@ std::string chunked(const std::string& body, size_t size) {
     return chunks + "0\r\n\r\n";
 }
 
-std::string chunkedFeedback(const std::string& chunks) {
-    return "POST /" + std::string(api::feedback) +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-           "Content-Type: multipart/form-data; boundary=zz\r\nTransfer-Encoding: chunked\r\n\r\n" +
-           chunks;
+// The chunked post of the feedback form; the connection closes after it unless `more` follow.
+std::string chunkedFeedback(const std::string& chunks, bool more = false) {
+    return "POST /" + std::string(api::feedback) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+           (more ? "" : "Connection: close\r\n") +
+           "Content-Type: multipart/form-data; boundary=zz\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks;
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
 }
 
 std::string exchange(int port, const std::string& request) {
@@ -138,6 +146,21 @@ TEST_F(SandboxTest, ChunkedBodiesKeepToTheBodyLimit) {
         EXPECT_EQ(reply["status"], c.status) << response;
         EXPECT_EQ(reply["msg"], c.msg);
     }
+}
+
+// The server reads each request whole before httplib parses it; what came after it on the
+// connection is the next request's, whichever way the body was framed.
+TEST_F(SandboxTest, RequestsSentTogetherOnOneConnectionAreEachAnswered) {
+    const std::string counted = feedbackBody("计数");
+    const std::string together = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
+                                 chunkedFeedback(chunked(feedbackBody("分块"), 5), true) + "POST /" +
+                                 std::string(api::feedback) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                 "Content-Type: multipart/form-data; boundary=zz\r\nContent-Length: " +
+                                 std::to_string(counted.size()) + "\r\n\r\n" + counted + homeRequest("");
+    const std::string responses = exchange(server.port(), together);
+    EXPECT_EQ(occurrences(responses, "HTTP/1.1 200 OK"), 4u) << responses;
+    EXPECT_EQ(occurrences(responses, "<title>Pelorin</title>"), 2u);
+    EXPECT_EQ(occurrences(responses, "感谢您的反馈"), 2u);
 }
 
 // Forty clients that never finish their requests hold up no worker, and each is let go at the
