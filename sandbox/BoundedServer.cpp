@@ -64,7 +64,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
     RequestStream stream(sock, limits_, stopping);
     bool served = false;
     for (size_t left = keep_alive_max_count_; left > 0 && !stopping(); --left) {
-        if (!stream.waitForRequest()) {
+        if (!stream.waitForRequest(left == keep_alive_max_count_)) {
             break;
         }
         if (hooks_.start) {

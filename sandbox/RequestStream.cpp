@@ -71,11 +71,11 @@ bool RequestStream::waitFor(short events, Clock::time_point until) const {
     return false;
 }
 
-bool RequestStream::waitForRequest() {
+bool RequestStream::waitForRequest(bool first) {
     if (offset_ < pending_.size()) {
         return true; // a pipelined request is here already
     }
-    return waitFor(POLLIN, Clock::now() + limits_.timeout);
+    return waitFor(POLLIN, Clock::now() + (first ? limits_.timeout : limits_.idle));
 }
 
 RequestStream::Outcome RequestStream::readRequest() {

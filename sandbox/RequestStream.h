@@ -15,6 +15,10 @@ struct RequestLimits {
     size_t head = 64 * 1024;                 // the request line and every header together
     size_t body = 1024 * 1024;               // the body, a chunked one once its chunks are joined
     std::chrono::milliseconds timeout{5000}; // from a request's first byte to its last
+    // How long a kept-alive connection may wait for its next request. Longer than the app's own
+    // pauses (the grab's result is asked for 5 s after the grab): a connection closed just as
+    // the client reuses it fails that client's request.
+    std::chrono::milliseconds idle{15000};
 };
 
 // One client connection as httplib reads it. The server reads each request whole (head and body,
@@ -35,9 +39,9 @@ public:
     // `stopping` says when the server stops: every wait ends then.
     RequestStream(int fd, const RequestLimits& limits, std::function<bool()> stopping);
 
-    // Waits for the next request's first byte, at most the limits' time-out; false when none
-    // comes.
-    bool waitForRequest();
+    // Waits for the next request's first byte: the first one as long as the limits' time-out,
+    // later ones as long as their idle time; false when none comes.
+    bool waitForRequest(bool first);
     // Takes the request's head, and its body when it is chunked; its time starts now.
     Outcome readRequest();
     // The request line as it came (without its line end); "" before any.
