@@ -3,9 +3,12 @@
 #include "platform/core/JsonReader.h"
 #include "sandbox/Reply.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <openssl/crypto.h>
 
 namespace sandbox {
 
@@ -33,6 +36,22 @@ void send(httplib::Response& response, const json& body, const char* type = kRep
     note.detail = "status=" + body.value("status", json()).dump();
 }
 
+// What a request refused before routing is told, by the HTTP status httplib or the bounded
+// server gave it. The app's own mistakes (a bad form, too much of it) come back as the platform
+// sends its refusals, over HTTP 200; what only a broken or hostile client does keeps its status.
+struct RefusalText {
+    int status;
+    bool overHttp200;
+    const char* msg;
+};
+const std::array<RefusalText, 5> kRefusalTexts = {{
+    {400, true, "表单格式错误"},
+    {413, true, "请求内容超过 1 MB"},
+    {408, false, "请求超时"},
+    {414, false, "请求地址过长"},
+    {431, false, "请求头过大"},
+}};
+
 bool fromLoopback(const httplib::Request& request) {
     return request.remote_addr == "127.0.0.1" || request.remote_addr == "::1";
 }
@@ -51,19 +70,14 @@ Form formOf(const httplib::Request& request) {
 
 } // namespace
 
-ApiServer::ApiServer(Store& store, const Pictures& pictures, bool admin)
-    : actions_(store), pictures_(pictures), admin_(admin) {
+ApiServer::ApiServer(Store& store, const Pictures& pictures, std::string adminToken, RequestLimits limits)
+    : http_(limits), actions_(store), pictures_(pictures), adminToken_(std::move(adminToken)) {
     routes();
 }
 
 void ApiServer::routes() {
-    http_.set_payload_max_length(kMaxBody);
-    http_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        note = {std::chrono::steady_clock::now(), {}};
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     http_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        if (request.path.rfind(kAdminPrefix, 0) == 0 && admin_) {
+        if (request.path.rfind(kAdminPrefix, 0) == 0 && !adminToken_.empty()) {
             admin(request, response);
         } else {
             action(request, response);
@@ -78,26 +92,45 @@ void ApiServer::routes() {
         picture(request, response);
     });
     // httplib answers malformed and oversized bodies itself; turn those into refusals.
-    http_.set_error_handler(
-        [this](const httplib::Request& request, httplib::Response& response) { refusal(request, response); });
+    const auto refuse = [this](const httplib::Request& request, httplib::Response& response) {
+        refusal(request, response);
+    };
+    http_.set_error_handler(refuse);
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         send(response, reply(kBadRequest, "请求无法处理"));
     });
-    http_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+    const auto log = [](const httplib::Request& request, const httplib::Response& response) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - note.start);
-        std::fprintf(stderr, "sandbox: %s %s %d %s %lldms\n", request.method.c_str(), request.path.c_str(),
-                     response.status, note.detail.empty() ? "-" : note.detail.c_str(),
-                     static_cast<long long>(elapsed.count()));
-    });
+        std::fprintf(
+            stderr, "sandbox: %s %s %d %s %lldms\n", request.method.empty() ? "-" : request.method.c_str(),
+            request.path.empty() ? "-" : request.path.c_str(), response.status,
+            note.detail.empty() ? "-" : note.detail.c_str(), static_cast<long long>(elapsed.count()));
+    };
+    http_.set_logger(log);
+    // A request's time runs from its first byte, also for the ones refused before routing.
+    http_.setHooks({[] { note = {std::chrono::steady_clock::now(), {}}; }, refuse, log});
 }
 
 void ApiServer::refusal(const httplib::Request& request, httplib::Response& response) {
-    if (request.method != "POST" || !response.body.empty()) {
+    const auto text = std::find_if(kRefusalTexts.begin(), kRefusalTexts.end(),
+                                   [&response](const RefusalText& t) { return t.status == response.status; });
+    if (text == kRefusalTexts.end() || !response.body.empty() ||
+        (text->overHttp200 && request.method != "POST")) {
         return;
     }
-    const bool tooLarge = response.status == 413;
-    send(response, reply(kBadRequest, tooLarge ? "请求内容超过 1 MB" : "表单格式错误"));
+    const int status = response.status;
+    send(response, reply(kBadRequest, text->msg));
+    if (!text->overHttp200) {
+        response.status = status;
+    }
+}
+
+// Constant time, so that the answer's timing tells nothing of how much of a guess was right.
+bool ApiServer::authorised(const httplib::Request& request) const {
+    const std::string token = request.get_header_value(kTokenHeader);
+    return token.size() == adminToken_.size() &&
+           CRYPTO_memcmp(token.data(), adminToken_.data(), adminToken_.size()) == 0;
 }
 
 void ApiServer::action(const httplib::Request& request, httplib::Response& response) {
@@ -162,21 +195,29 @@ void ApiServer::spoil(const Fault& fault, const json& answer, httplib::Response&
 }
 
 void ApiServer::admin(const httplib::Request& request, httplib::Response& response) {
-    if (!fromLoopback(request)) {
+    if (!fromLoopback(request) || !authorised(request)) {
         response.status = 403;
-        response.set_content(reply(403, "admin only from loopback").dump(), "application/json");
+        response.set_content(reply(403, "admin requests need the token the server printed at start").dump(),
+                             "application/json");
+        note.detail = "admin refused";
         return;
     }
     const json body = platform::JsonReader::read(request.body);
     const std::string which = request.path.substr(std::char_traits<char>::length(kAdminPrefix));
+    json answer;
     if (which == "faults") {
         const std::string problem = faults_.configure(body);
-        send(response, problem.empty() ? reply(kOk, "ok") : reply(kBadRequest, problem), "application/json");
+        answer = problem.empty() ? reply(kOk, "ok") : reply(kBadRequest, problem);
     } else if (which == "orders" && body.is_object() && body.contains("types")) {
-        send(response, actions_.pushNewOrder(body), "application/json");
-        note.detail = "new order";
+        answer = actions_.pushNewOrder(body);
     } else {
-        send(response, reply(kBadRequest, "unknown admin request"), "application/json");
+        answer = reply(kBadRequest, "unknown admin request");
+    }
+    send(response, answer, "application/json");
+    if (answer.value("status", 0) == kBadRequest) {
+        response.status = 400; // whoever scripts us sees the refusal without reading the body
+    } else if (which == "orders") {
+        note.detail = "new order";
     }
 }
 
@@ -191,11 +232,7 @@ void ApiServer::picture(const httplib::Request& request, httplib::Response& resp
 }
 
 int ApiServer::bind(int port) {
-    const int bound = port == 0 ? http_.bind_to_any_port("127.0.0.1") : port;
-    if (bound <= 0 || (port != 0 && !http_.bind_to_port("127.0.0.1", port))) {
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
-    }
-    return bound;
+    return http_.bindLoopback(port);
 }
 
 void ApiServer::run() {

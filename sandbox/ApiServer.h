@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sandbox/Actions.h"
+#include "sandbox/BoundedServer.h"
 #include "sandbox/FaultTable.h"
 #include "sandbox/Pictures.h"
 
@@ -12,9 +13,12 @@ namespace sandbox {
 // The HTTP side: action posts, pictures, admin endpoints, faults and the request log.
 class ApiServer {
 public:
-    static constexpr size_t kMaxBody = 1024 * 1024;
+    // The header an admin request carries the token in. A header, not a field: a web page can
+    // post a form or text to loopback, but not with a header of its own choosing.
+    static constexpr const char* kTokenHeader = "X-Sandbox-Token";
 
-    ApiServer(Store& store, const Pictures& pictures, bool admin);
+    // The admin endpoints answer only requests that carry `adminToken`; "" turns them off.
+    ApiServer(Store& store, const Pictures& pictures, std::string adminToken, RequestLimits limits);
 
     // Binds to loopback; answers the port (a free one when port is 0). Throws on failure.
     int bind(int port);
@@ -28,14 +32,15 @@ private:
     void action(const httplib::Request& request, httplib::Response& response);
     void admin(const httplib::Request& request, httplib::Response& response);
     void picture(const httplib::Request& request, httplib::Response& response);
+    bool authorised(const httplib::Request& request) const;
     void refusal(const httplib::Request& request, httplib::Response& response);
     void spoil(const Fault& fault, const nlohmann::json& reply, httplib::Response& response);
 
-    httplib::Server http_;
+    BoundedServer http_;
     Actions actions_;
     const Pictures& pictures_;
     FaultTable faults_;
-    bool admin_;
+    const std::string adminToken_;
 };
 
 } // namespace sandbox

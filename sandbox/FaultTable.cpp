@@ -1,6 +1,7 @@
 #include "sandbox/FaultTable.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace sandbox {
@@ -24,6 +25,35 @@ std::string normalised(std::string path) {
     return path.rfind('/', 0) == 0 ? path.substr(1) : path;
 }
 
+// What each number of a fault may be. A delay fits the 32 bits a client's int holds; a count
+// of 0 would spoil nothing, yet never clear.
+struct Range {
+    const char* key;
+    long long low;
+    long long high;
+    bool zero;
+    const char* meaning;
+};
+const std::array<Range, 2> kRanges = {{
+    {"ms", 0, INT32_MAX, true, "milliseconds, 0 to 2147483647"},
+    {"count", -1, INT32_MAX, false, "-1 (until cleared) or 1 to 2147483647 requests"},
+}};
+
+// What is wrong with the fault's numbers; "" when nothing.
+std::string badNumber(const nlohmann::json& request) {
+    for (const Range& range : kRanges) {
+        if (!request.contains(range.key)) {
+            continue;
+        }
+        const nlohmann::json& value = request[range.key];
+        if (!value.is_number_integer() || value < range.low || value > range.high ||
+            (!range.zero && value == 0)) {
+            return std::string("\"") + range.key + "\" must be a whole number: " + range.meaning;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 const char* faultModeName(FaultMode mode) {
@@ -40,10 +70,8 @@ std::string FaultTable::configure(const nlohmann::json& request) {
         !request.contains("mode") || !request["mode"].is_string()) {
         return "a fault needs \"path\" and \"mode\" texts";
     }
-    for (const char* key : {"ms", "count"}) {
-        if (request.contains(key) && !request[key].is_number_integer()) {
-            return std::string("\"") + key + "\" must be a whole number";
-        }
+    if (const std::string problem = badNumber(request); !problem.empty()) {
+        return problem;
     }
     const std::string path = normalised(request["path"]);
     const std::string mode = request["mode"];

@@ -5,6 +5,7 @@
 #include "sandbox/Pictures.h"
 #include "sandbox/Store.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <sys/random.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,9 +24,19 @@ struct Options {
     std::string seed = PELORIN_SANDBOX_SEED;
     bool admin = false;
     bool watchStdin = false;
+    sandbox::RequestLimits limits;
 };
 
-const char* const kUsage = "usage: pelorin-sandbox [--port N] [--seed FILE] [--admin] [--watch-stdin]\n";
+const char* const kUsage =
+    "usage: pelorin-sandbox [--port N] [--seed FILE] [--admin] [--timeout-ms N] [--watch-stdin]\n";
+
+// A whole number in [low, high], or false.
+bool number(const char* text, long low, long high, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && value >= low && value <= high;
+}
 
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -35,12 +47,17 @@ bool parse(int argc, char** argv, Options& options) {
         } else if (arg == "--watch-stdin") {
             options.watchStdin = true;
         } else if (arg == "--port" && hasValue) {
-            char* end = nullptr;
-            const long port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) {
+            long port = 0;
+            if (!number(argv[++i], 0, 65535, port)) {
                 return false;
             }
             options.port = static_cast<int>(port);
+        } else if (arg == "--timeout-ms" && hasValue) {
+            long ms = 0;
+            if (!number(argv[++i], 1, 600000, ms)) {
+                return false;
+            }
+            options.limits.timeout = std::chrono::milliseconds(ms);
         } else if (arg == "--seed" && hasValue) {
             options.seed = argv[++i];
         } else {
@@ -62,6 +79,25 @@ nlohmann::json readSeed(const std::string& path) {
         throw std::runtime_error("the seed " + path + " is not JSON, or nests too deep");
     }
     return seed;
+}
+
+// 32 bytes from the kernel's CSPRNG, in hex: what an admin request must carry.
+std::string adminToken() {
+    unsigned char bytes[32];
+    for (size_t got = 0; got < sizeof bytes;) {
+        const ssize_t more = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (more < 0 && errno != EINTR) {
+            throw std::runtime_error("no random bytes for the admin token");
+        }
+        got += more > 0 ? static_cast<size_t>(more) : 0;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (const unsigned char byte : bytes) {
+        token += kHex[byte >> 4];
+        token += kHex[byte & 15];
+    }
+    return token;
 }
 
 // A harness keeps our stdin open while it lives; when it dies without stopping us, the
@@ -93,9 +129,13 @@ int main(int argc, char** argv) {
     try {
         sandbox::Store store(readSeed(options.seed));
         sandbox::Pictures pictures(store.portraitPaths(), store.garmentPicturePaths());
-        sandbox::ApiServer server(store, pictures, options.admin);
+        const std::string token = options.admin ? adminToken() : "";
+        sandbox::ApiServer server(store, pictures, token, options.limits);
         const int port = server.bind(options.port);
         std::printf("listening on 127.0.0.1:%d\n", port);
+        if (options.admin) {
+            std::printf("admin token %s\n", token.c_str()); // stdout only: the log never has it
+        }
         std::fflush(stdout);
         if (options.watchStdin) {
             stopAtEndOfInput();

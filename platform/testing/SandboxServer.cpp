@@ -49,14 +49,14 @@ int msLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Reads the first line the server prints ("listening on 127.0.0.1:PORT").
-std::string readFirstLine(int fd, Clock::time_point deadline) {
+// Reads a line the server prints at start ("listening on 127.0.0.1:PORT", "admin token ...").
+std::string readLine(int fd, Clock::time_point deadline) {
     std::string line;
     char c = 0;
     while (line.find('\n') == std::string::npos) {
         pollfd ready{fd, POLLIN, 0};
         if (::poll(&ready, 1, msLeft(deadline)) <= 0 || ::read(fd, &c, 1) != 1) {
-            throw std::runtime_error("pelorin-sandbox did not say where it listens");
+            throw std::runtime_error("pelorin-sandbox did not print where it listens (and its token)");
         }
         line += c;
     }
@@ -146,6 +146,9 @@ void SandboxServer::start() {
     if (options_.admin) {
         args.emplace_back("--admin");
     }
+    if (options_.timeoutMs > 0) {
+        args.insert(args.end(), {"--timeout-ms", std::to_string(options_.timeoutMs)});
+    }
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -155,6 +158,10 @@ void SandboxServer::start() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, childInput.get(), STDIN_FILENO);
+    if (!options_.log.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options_.log.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    }
     const int failed = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     writeEnd.reset();
@@ -165,8 +172,14 @@ void SandboxServer::start() {
         throw std::runtime_error("cannot start " + options_.executable);
     }
     try {
-        const std::string line = readFirstLine(readEnd.get(), Clock::now() + kStartTimeout);
+        const auto deadline = Clock::now() + kStartTimeout;
+        const std::string line = readLine(readEnd.get(), deadline);
         port_ = std::atoi(line.substr(line.rfind(':') + 1).c_str());
+        if (options_.admin) {
+            token_ = readLine(readEnd.get(), deadline); // "admin token TOKEN"
+            token_ = token_.substr(token_.rfind(' ') + 1);
+            token_.pop_back(); // the line's end
+        }
         waitUntilAnswering();
     } catch (...) {
         stop();
@@ -209,6 +222,7 @@ void SandboxServer::stop() {
     }
     pid_ = -1;
     port_ = 0;
+    token_.clear();
 }
 
 std::string SandboxServer::host() const {
@@ -221,11 +235,10 @@ std::string SandboxServer::url(const std::string& path) const {
 
 Value SandboxServer::admin(const std::string& endpoint, const Value& body) const {
     const std::string content = body.dump();
-    const std::string response =
-        httpExchange(port_, "POST /__sandbox/" + endpoint +
-                                " HTTP/1.0\r\nContent-Type: application/json\r\n"
-                                "Content-Length: " +
-                                std::to_string(content.size()) + "\r\n\r\n" + content);
+    const std::string response = httpExchange(
+        port_, "POST /__sandbox/" + endpoint + " HTTP/1.0\r\nContent-Type: application/json\r\n" +
+                   kTokenHeader + ": " + token_ + "\r\nContent-Length: " + std::to_string(content.size()) +
+                   "\r\n\r\n" + content);
     const auto bodyStart = response.find("\r\n\r\n");
     Value reply = bodyStart == std::string::npos ? Value() : JsonReader::read(response.substr(bodyStart + 4));
     if (!reply.is_object()) {

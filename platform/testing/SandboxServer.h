@@ -16,7 +16,12 @@ public:
         std::string executable = defaultExecutable();
         std::string seed = defaultSeed();
         bool admin = true; // the /__sandbox/ endpoints: faults and new orders
+        int timeoutMs = 0; // how long a request may take to arrive whole; 0: the server's own
+        std::string log;   // a file for the server's request log; "": ours (stderr)
     };
+
+    // The header that carries the admin token the server printed at start.
+    static constexpr const char* kTokenHeader = "X-Sandbox-Token";
 
     SandboxServer();
     explicit SandboxServer(Options options);
@@ -28,12 +33,15 @@ public:
     void start();
     void stop();
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     int port() const { return port_; }
     // "127.0.0.1:PORT": the API host as the app stores it (no scheme).
     std::string host() const;
     // "http://127.0.0.1:PORT/path"; path without a leading slash.
     std::string url(const std::string& path = "") const;
+    // The admin token of this run; "" without admin endpoints.
+    const std::string& token() const { return token_; }
 
     // Posts a JSON body to an admin endpoint ("faults", "orders") and answers the reply.
     Value admin(const std::string& endpoint, const Value& body) const;
@@ -54,6 +62,7 @@ private:
     pid_t pid_ = -1;
     int input_ = -1; // the write end of the server's stdin
     int port_ = 0;
+    std::string token_;
 };
 
 } // namespace platform::testing

@@ -69,3 +69,31 @@ TEST_F(SandboxTest, AServerErrorLeavesTheStateAlone) {
     EXPECT_EQ(post(api::setWorkOpen, {{"workerid", kDemoId}, {"isopen", "0"}}).status, 500);
     EXPECT_EQ(call(api::getWorkOpen, {{"workerid", kDemoId}})["worker"]["isopen"], "1");
 }
+
+// A fault that cannot mean anything is refused whole, with a 400 that says why, and the table
+// is left as it was; the bounds themselves are taken.
+TEST_F(SandboxTest, FaultSettingsOutOfRangeAreRefusedAndChangeNothing) {
+    const std::vector<std::pair<const char*, platform::Value>> refused = {
+        {"a count of 0", {{"path", kFeedback}, {"mode", "server-error"}, {"count", 0}}},
+        {"a count below -1", {{"path", kFeedback}, {"mode", "server-error"}, {"count", -2}}},
+        {"a delay past 32 bits", {{"path", kFeedback}, {"mode", "delay"}, {"ms", 4294967296LL}}},
+        {"a negative delay", {{"path", kFeedback}, {"mode", "delay"}, {"ms", -1}}},
+        {"a delay that is not whole", {{"path", kFeedback}, {"mode", "delay"}, {"ms", 2.5}}},
+        {"an unknown mode", {{"path", kFeedback}, {"mode", "explode"}}},
+        {"no path", {{"mode", "server-error"}}},
+    };
+    const std::string token =
+        std::string(platform::testing::SandboxServer::kTokenHeader) + ": " + server.token();
+    for (const auto& [name, fault] : refused) {
+        SCOPED_TRACE(name);
+        const HttpResult result =
+            postRaw(server.url("__sandbox/faults"), "application/json", fault.dump(), {token});
+        EXPECT_EQ(result.status, 400);
+        EXPECT_EQ(result.json()["status"], 400);
+        EXPECT_FALSE(result.json().value("msg", "").empty()) << result.body;
+    }
+    EXPECT_EQ(call(kFeedback, kFeedbackForm)["status"], 0) << "no fault was set";
+
+    server.setFault(kFeedback, "server-error", 2147483647, 2147483647);
+    EXPECT_EQ(post(kFeedback, kFeedbackForm).status, 500);
+}

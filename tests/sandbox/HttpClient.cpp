@@ -53,13 +53,17 @@ HttpResult postForm(const std::string& url, const Fields& fields, long timeoutMs
     return result;
 }
 
-HttpResult postRaw(const std::string& url, const std::string& contentType, const std::string& body) {
+HttpResult postRaw(const std::string& url, const std::string& contentType, const std::string& body,
+                   const std::vector<std::string>& headers) {
     HttpResult result;
     Easy easy = makeEasy(url, 5000, result);
     const std::string header = "Content-Type: " + contentType;
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(
         curl_slist_append(nullptr, header.c_str()), curl_slist_free_all);
-    curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+    for (const std::string& more : headers) {
+        list.reset(curl_slist_append(list.release(), more.c_str()));
+    }
+    curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, list.get());
     curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     perform(easy.get(), result);

@@ -23,6 +23,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // A multipart form post, as the app sends its actions.
 HttpResult postForm(const std::string& url, const Fields& fields, long timeoutMs = 5000);
-// A post of a raw body under the given content type.
-HttpResult postRaw(const std::string& url, const std::string& contentType, const std::string& body);
+// A post of a raw body under the given content type, with more header lines ("Name: value").
+HttpResult postRaw(const std::string& url, const std::string& contentType, const std::string& body,
+                   const std::vector<std::string>& headers = {});
 HttpResult get(const std::string& url);
