@@ -35,6 +35,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 
 // Every action the app posts against every fault of the stand-in server (docs/reliability.md,
@@ -172,6 +173,11 @@ struct Cell {
     const Action* action;
     const Fault* fault;
 };
+
+// Names the cell in gtest's and ctest's lines.
+void PrintTo(const Cell& cell, std::ostream* out) {
+    *out << cell.action->name << " × " << cell.fault->name;
+}
 
 class FaultMatrix : public SandboxFixture, public ::testing::WithParamInterface<Cell> {
 public:
