@@ -44,13 +44,12 @@ std::shared_ptr<platform::View> circle(double width, double bandHeight, double s
     view->setClipsToBounds(true);
     return view;
 }
+} // namespace
 
-// A yes that names no worker would log in nobody, under the id "": it counts as a refusal.
-bool logsInAWorker(const Value& reply) {
+bool TRVNLoginViewController::logsInAWorker(const Value& reply) {
     return platform::integerValue(platform::objectForKey(reply, "status")) == 0 &&
            !platform::textForKey(platform::objectForKey(reply, "worker"), "id").empty();
 }
-} // namespace
 
 std::string TRVNLoginViewController::imageHost() {
     Value named = platform::UserDefaults::standard().objectForKey(defaultsKey::imageHost);

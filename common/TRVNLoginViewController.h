@@ -33,6 +33,8 @@ public:
     // The image host: "IMAGE_HOST" of the user defaults (a run sets it with -IMAGE_HOST ADDRESS,
     // as -HOST_SET sets the API host), else the one set at build time.
     static std::string imageHost();
+    // A yes that names no worker would log in nobody, under the id "": it counts as a refusal.
+    static bool logsInAWorker(const platform::Value& reply);
 
     const std::shared_ptr<platform::TextField>& accountField() const { return textFieldAccount_; }
     const std::shared_ptr<platform::TextField>& passwordField() const { return textFieldPassword_; }

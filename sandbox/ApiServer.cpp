@@ -188,6 +188,10 @@ void ApiServer::spoil(const Fault& fault, const json& answer, httplib::Response&
         response.status = 500;
         response.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", kReplyType);
         break;
+    case FaultMode::WrongKinds:
+    case FaultMode::Missing:
+        response.set_content(reshaped(fault.mode, answer).dump(), kReplyType);
+        break;
     case FaultMode::Delay:
     case FaultMode::Hang:
         break;

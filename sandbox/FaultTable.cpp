@@ -1,14 +1,16 @@
 #include "sandbox/FaultTable.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace sandbox {
 
 namespace {
 
-const std::array<std::pair<const char*, FaultMode>, 7> kModes = {{
+const std::array<std::pair<const char*, FaultMode>, 9> kModes = {{
     {"delay", FaultMode::Delay},
     {"hang", FaultMode::Hang},
     {"cut", FaultMode::Cut},
@@ -16,6 +18,8 @@ const std::array<std::pair<const char*, FaultMode>, 7> kModes = {{
     {"not-object", FaultMode::NotObject},
     {"wrong-type", FaultMode::WrongType},
     {"server-error", FaultMode::ServerError},
+    {"wrong-kinds", FaultMode::WrongKinds},
+    {"missing", FaultMode::Missing},
 }};
 
 // A hang that nobody clears still ends, so that its thread comes back to the pool.
@@ -54,6 +58,35 @@ std::string badNumber(const nlohmann::json& request) {
     return {};
 }
 
+// The number a text spells; 0 when it spells none.
+nlohmann::json spelledNumber(const std::string& text) {
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(number)) {
+        return 0;
+    }
+    const bool whole = std::fabs(number) < 1e15 && number == std::trunc(number);
+    return whole ? nlohmann::json(static_cast<long long>(number)) : nlohmann::json(number);
+}
+
+// Numbers as texts and texts as numbers, all the way down: the kinds a careless server sends,
+// with the meaning kept where it can be ("status" 0 becomes "0", which still reads as 0).
+nlohmann::json swappedKinds(const nlohmann::json& value) {
+    if (value.is_number()) {
+        return value.dump();
+    }
+    if (value.is_string()) {
+        return spelledNumber(value.get_ref<const std::string&>());
+    }
+    nlohmann::json swapped = value;
+    if (value.is_structured()) {
+        for (auto& item : swapped) {
+            item = swappedKinds(item);
+        }
+    }
+    return swapped;
+}
+
 } // namespace
 
 const char* faultModeName(FaultMode mode) {
@@ -63,6 +96,17 @@ const char* faultModeName(FaultMode mode) {
         }
     }
     return "?";
+}
+
+nlohmann::json reshaped(FaultMode mode, const nlohmann::json& reply) {
+    if (mode == FaultMode::WrongKinds) {
+        return swappedKinds(reply);
+    }
+    if (mode == FaultMode::Missing && reply.is_object()) {
+        return reply.contains("status") ? nlohmann::json{{"status", reply["status"]}}
+                                        : nlohmann::json::object();
+    }
+    return reply;
 }
 
 std::string FaultTable::configure(const nlohmann::json& request) {

@@ -19,10 +19,15 @@ enum class FaultMode {
     NotObject,   // JSON that is not an object
     WrongType,   // the right body under a content type the app does not accept
     ServerError, // HTTP 500
+    WrongKinds,  // the reply with every text as a number and every number as a text
+    Missing,     // the reply with nothing but its "status"
 };
 
 // The mode's name in admin requests and the log ("delay", "cut", ...).
 const char* faultModeName(FaultMode mode);
+
+// The reply as the WrongKinds and Missing modes send it; other modes leave it alone.
+nlohmann::json reshaped(FaultMode mode, const nlohmann::json& reply);
 
 struct Fault {
     FaultMode mode = FaultMode::Delay;

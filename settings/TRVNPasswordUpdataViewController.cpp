@@ -171,7 +171,7 @@ void TRVNPasswordUpdataViewController::loadDataLogin(const std::string& password
 
 void TRVNPasswordUpdataViewController::loggedIn(const Value& reply) {
     auto& user = TRVNUserData::sharedUserData();
-    if (succeeded(reply)) {
+    if (TRVNLoginViewController::logsInAWorker(reply)) {
         TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
         user.setData();
         dismissViewController(true, [] { TRVNUserData::sharedUserData().refresh(); });

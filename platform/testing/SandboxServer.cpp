@@ -141,8 +141,8 @@ void SandboxServer::start() {
     FileDescriptor writeEnd(output[1]);
     FileDescriptor childInput(input[0]);
     input_ = input[1]; // held open while we live; the server stops when it closes
-    std::vector<std::string> args = {options_.executable, "--port",       "0", "--seed",
-                                     options_.seed,       "--watch-stdin"};
+    std::vector<std::string> args = {
+        options_.executable, "--port", std::to_string(wantedPort_), "--seed", options_.seed, "--watch-stdin"};
     if (options_.admin) {
         args.emplace_back("--admin");
     }
@@ -223,6 +223,30 @@ void SandboxServer::stop() {
     pid_ = -1;
     port_ = 0;
     token_.clear();
+}
+
+void SandboxServer::crash() {
+    if (!running()) {
+        return;
+    }
+    closeInput();
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    port_ = 0;
+}
+
+void SandboxServer::restart() {
+    wantedPort_ = port_;
+    crash();
+    try {
+        start();
+    } catch (...) {
+        wantedPort_ = 0;
+        throw;
+    }
+    wantedPort_ = 0;
 }
 
 std::string SandboxServer::host() const {

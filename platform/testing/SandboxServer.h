@@ -32,6 +32,11 @@ public:
     // Throws std::runtime_error when the server does not come up within a few seconds.
     void start();
     void stop();
+    // Ends the server at once (SIGKILL), as a crash would: its connections drop unannounced.
+    void crash();
+    // Crashes the server and starts a fresh one from the seed on the same port, as a server
+    // restarted under a running app: the app's kept-alive connections go stale.
+    void restart();
     bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
 
@@ -63,6 +68,7 @@ private:
     int input_ = -1; // the write end of the server's stdin
     int port_ = 0;
     std::string token_;
+    int wantedPort_ = 0; // the port start() asks for; 0 takes a free one
 };
 
 } // namespace platform::testing

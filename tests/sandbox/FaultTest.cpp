@@ -42,6 +42,15 @@ TEST_F(SandboxTest, EachFaultModeReachesACurlClientAsIntended) {
              EXPECT_EQ(r.contentType.rfind("text/plain", 0), 0u) << r.contentType;
          }},
         {"server-error", 0, [](const HttpResult& r) { EXPECT_EQ(r.status, 500); }},
+        {"wrong-kinds", 0,
+         [](const HttpResult& r) {
+             EXPECT_EQ(r.json()["status"], "0");
+             EXPECT_EQ(r.json()["msg"], 0) << "a text that spells no number reads as 0";
+         }},
+        {"missing", 0,
+         [](const HttpResult& r) {
+             EXPECT_EQ(r.json(), (platform::Value{{"status", 0}}));
+         }},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -96,4 +105,23 @@ TEST_F(SandboxTest, FaultSettingsOutOfRangeAreRefusedAndChangeNothing) {
 
     server.setFault(kFeedback, "server-error", 2147483647, 2147483647);
     EXPECT_EQ(post(kFeedback, kFeedbackForm).status, 500);
+}
+
+TEST_F(SandboxTest, WrongKindsSwapTextsAndNumbersAllTheWayDown) {
+    server.setFault(api::getWorkOpen, "wrong-kinds");
+    const platform::Value worker = post(api::getWorkOpen, {{"workerid", kDemoId}}).json()["worker"];
+    EXPECT_EQ(worker["id"], 1001);
+    EXPECT_EQ(worker["isopen"], 1);
+    EXPECT_EQ(worker["name"], 0);
+}
+
+TEST_F(SandboxTest, ARestartedServerAnswersOnTheSamePortFromTheSeed) {
+    const int port = server.port();
+    server.setFault(api::feedback, "server-error");
+    EXPECT_EQ(call(api::setWorkOpen, {{"workerid", kDemoId}, {"isopen", "0"}})["status"], 0);
+
+    server.restart();
+    EXPECT_EQ(server.port(), port);
+    EXPECT_EQ(call(api::getWorkOpen, {{"workerid", kDemoId}})["worker"]["isopen"], "1");
+    EXPECT_EQ(call(api::feedback, kFeedbackForm)["status"], 0) << "faults go with the old server";
 }
