@@ -149,9 +149,14 @@ void TRVNGrabSingleViewController::TRVNGrabSingleViewControllerNotice(
 
 void TRVNGrabSingleViewController::getWorkOpen() {
     auto self = sharedAs<TRVNGrabSingleViewController>();
+    const auto generation = dutyGeneration_;
     request(api::getWorkOpen)
         ->startAsynchronous(
-            [self](const Value& reply) {
+            [self, generation](const Value& reply) {
+                // A switch sent since this was asked decides; replies on separate connections
+                // can come back in either order.
+                if (generation != self->dutyGeneration_)
+                    return;
                 if (!succeeded(reply)) {
                     platform::log(
                         std::string("getworkopen refused: ").append(platform::textForKey(reply, "msg")));
@@ -209,6 +214,7 @@ void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
 void TRVNGrabSingleViewController::loadStartStop() {
     const bool before = !iswork_; // the tap has flipped it
     const bool wanted = iswork_;
+    ++dutyGeneration_;
     auto sent = request(api::setWorkOpen);
     sent->setPostValue(wanted ? "1" : "0", "isopen");
     auto self = sharedAs<TRVNGrabSingleViewController>();

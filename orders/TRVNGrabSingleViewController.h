@@ -96,6 +96,7 @@ private:
     bool isRefresh_ = false;
     // Bumped whenever earlier list replies must no longer count: a new first page, going off duty.
     std::uint64_t listGeneration_ = 0;
+    std::uint64_t dutyGeneration_ = 0; // one per duty switch sent
     std::shared_ptr<TRVNOrder> orderModel_;
     std::shared_ptr<platform::View> allView_;
     std::shared_ptr<platform::ProgressHUD> hud;

@@ -223,10 +223,17 @@ TEST_F(DesktopHostTest, RepaintsOnlyWhatChangedAndNothingWhileIdle) {
 TEST_F(DesktopHostTest, AnAnimationIsShownFrameByFrameThenSettles) {
     desktoptest::spin(0.2);
     const auto before = host->canvas().counts().full;
-    View::animate(0.4, [&] { delegate->tapTarget->setFrame({40, 200, 100, 60}); });
-    // A loaded machine paints fewer frames, but never only the last.
+    bool finished = false;
+    // Long enough that a loaded machine still paints frames in between.
+    View::animate(
+        1.5,
+        [&] {
+            delegate->tapTarget->setFrame({40, 200, 100, 60});
+        },
+        [&](bool) { finished = true; });
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return finished; }, 10));
     EXPECT_TRUE(shows(90, 230, red));
-    desktoptest::spin(0.2);
+    desktoptest::spin(0.3); // the last frame may still be on its way
     EXPECT_GT(host->canvas().counts().full - before, 2u) << "frames in between";
     const auto settled = host->canvas().counts().full;
     desktoptest::spin(0.3);

@@ -111,27 +111,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The duty state read at start may come back after the worker's tap: what the server took last
 // is what the switch shows.
-TEST_F(GrabScreen, ASwitchTakenByTheServerWinsOverAnOlderDutyStateReply) {
+struct ReplyOrder {
+    const char* name;
+    double dutyStateAfter, switchAfter; // from when each was sent: at launch, and at the tap 1 s on
+};
+void PrintTo(const ReplyOrder& order, std::ostream* out) {
+    *out << order.name;
+}
+class DutyRace : public GrabScreen, public ::testing::WithParamInterface<ReplyOrder> {};
+
+// The duty state asked at launch was read before the tap; whichever reply comes first, the
+// switch the server took is what shows, and the open orders stay.
+TEST_P(DutyRace, ASwitchTakenByTheServerWinsOverAnOlderDutyStateReply) {
     startPhone();
     logIn();
-    transport->enqueue("getworkopen", Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}, 0.5));
-    transport->enqueue("setworkopen", Reply::json({{"status", 0}}, 0.8));
+    transport->enqueue("getworkopen", Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}},
+                                                  GetParam().dutyStateAfter));
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}, GetParam().switchAfter));
     answerList(Value::array({order("1", "2")}));
     grab = std::make_shared<TRVNGrabSingleViewController>();
     navigation = platform::NavigationController::make(grab);
     navigation->setNavigationBarHidden(true);
     sim->show(navigation);
-    sim->advance(0.1);
+    sim->advance(1); // the launch's pull is over; the duty state is still on its way
     tapSwitch();
-    sim->advance(0.6);
-    EXPECT_EQ(switchTitle(), "开工") << "the older reply shows the state it read";
+    for (int turn = 0; turn < 10; ++turn) {
+        sim->advance(0.1);
+        EXPECT_EQ(switchTitle(), "收工") << "at " << turn;
+    }
     settle();
-    settle();
-    EXPECT_EQ(switchTitle(), "收工");
     EXPECT_TRUE(grab->iswork());
     EXPECT_EQ(sentTo(api::workerOrderList).size(), 1u);
+    EXPECT_EQ(grab->orders().size(), 1u);
     EXPECT_FALSE(placeholderShown());
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, DutyRace,
+                         ::testing::Values(ReplyOrder{"DutyStateFirst", 1.2, 0.5},
+                                           ReplyOrder{"SwitchFirst", 1.5, 0.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FixCase {
     Value fix;
