@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <curl/curl.h>
+#include <functional>
 
 using namespace platform;
 using platform::testing::LoopbackHttpServer;
@@ -150,12 +151,36 @@ void BM_ClientOverRawCurlPost(benchmark::State& state) {
 }
 BENCHMARK(BM_ClientOverRawCurlPost)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
+// A 16 ms repeating timer on the client's loop, run until `done`: how late each beat fires.
+class Beats {
+public:
+    void runUntil(LoopClient& client, const std::function<bool()>& done) {
+        auto& loop = client.loop();
+        auto timer = loop.scheduleTimer(0.016, true, [&](Timer& t) {
+            double due = t.fireTime() - t.interval(); // already moved to the next beat
+            lateness_.push_back(loop.clock().uptime() - due);
+        });
+        loop.runUntil(done, 30);
+        timer->invalidate();
+    }
+    std::size_t count() const { return lateness_.size(); }
+    void report(benchmark::State& state) {
+        std::sort(lateness_.begin(), lateness_.end());
+        state.counters["worst_lateness_ms"] = lateness_.empty() ? 0 : lateness_.back() * 1000;
+        state.counters["median_lateness_ms"] = lateness_.empty() ? 0 : lateness_[lateness_.size() / 2] * 1000;
+        state.counters["timer_beats"] = static_cast<double>(lateness_.size());
+    }
+
+private:
+    std::vector<double> lateness_;
+};
+
 // 200 requests at once (each answered after 20 ms with a page of orders) while a 16 ms
 // repeating timer runs: how late does the timer fire?
 void BM_TwoHundredInFlightTimerLateness(benchmark::State& state) {
     constexpr int kRequests = 200;
     LoopClient client;
-    std::vector<double> lateness;
+    Beats beats;
     bool ok = true;
     for (auto _ : state) {
         int done = 0, failed = 0;
@@ -170,22 +195,26 @@ void BM_TwoHundredInFlightTimerLateness(benchmark::State& state) {
                     ++failed;
                 });
         }
-        auto& loop = client.loop();
-        auto timer = loop.scheduleTimer(0.016, true, [&](Timer& t) {
-            double due = t.fireTime() - t.interval(); // already moved to the next beat
-            lateness.push_back(loop.clock().uptime() - due);
-        });
-        loop.runUntil([&] { return done == kRequests; }, 30);
-        timer->invalidate();
+        beats.runUntil(client, [&] { return done == kRequests; });
         ok = ok && failed == 0 && done == kRequests;
     }
     if (!ok)
         state.SkipWithError("a request failed");
-    std::sort(lateness.begin(), lateness.end());
-    state.counters["worst_lateness_ms"] = lateness.empty() ? 0 : lateness.back() * 1000;
-    state.counters["median_lateness_ms"] = lateness.empty() ? 0 : lateness[lateness.size() / 2] * 1000;
-    state.counters["timer_beats"] = static_cast<double>(lateness.size());
+    beats.report(state);
 }
 BENCHMARK(BM_TwoHundredInFlightTimerLateness)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The floor of the one above: the same timer on an idle loop for about as many beats as a round
+// of 200 requests lasts. What is left is the machine's own wake-up delay.
+void BM_IdleLoopTimerLateness(benchmark::State& state) {
+    LoopClient client;
+    Beats beats;
+    for (auto _ : state) {
+        const std::size_t end = beats.count() + 45;
+        beats.runUntil(client, [&] { return beats.count() >= end; });
+    }
+    beats.report(state);
+}
+BENCHMARK(BM_IdleLoopTimerLateness)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
