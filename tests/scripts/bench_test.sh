@@ -54,16 +54,7 @@ OrdersSwitchPage|aggregate|median|6.95|ms|
 ColdStartToFirstLaidOutFrame|aggregate|median|20|ms|"peak_rss_MB": 61
 RUNS
 
-passed=0
-failed=0
-check() {
-    if [ "$2" = "$3" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAILED %s\n  expected: %s\n  actual:   %s\n' "$1" "$3" "$2"
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 table="$(PELORIN_BENCH_BUILD="$build" "$bench" --table 2>&1)"
 status=$?
