@@ -1,5 +1,7 @@
 // The grab tab with open orders, headless on fake services: a 200-order page from reply to a
 // laid-out screen, painting the screen, and scrolling the list by one screen.
+#include "bench/PaintFrame.h"
+#include "bench/PairedTiming.h"
 #include "common/RefreshView.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <pango/pangocairo.h>
 
@@ -354,5 +357,20 @@ void GrabScreenHandPaintedFloor(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(GrabScreenHandPaintedFloor)->Unit(benchmark::kMillisecond);
+
+// The grab screen and its floor painted in every iteration, alternating which goes first.
+void GrabScreenPaintOverFloor(benchmark::State& state) {
+    GrabTab tab(6);
+    HandPaintedGrab hand(*tab.grab);
+    platform::render::Painter painter;
+    cairo_surface_t* surface = screenSurface();
+    auto& root = *tab.grab->view();
+    timePairs(
+        state, [&] { return paintFrame(surface, [&](cairo_t* cr) { hand.paint(cr); }); },
+        [&] { return paintFrame(surface, [&](cairo_t* cr) { painter.paint(cr, root); }); }, "floor_ms",
+        "grab_ms", 1e3);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(GrabScreenPaintOverFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

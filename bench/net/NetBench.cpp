@@ -1,3 +1,4 @@
+#include "bench/PairedTiming.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/net/HttpClient.h"
@@ -111,43 +112,17 @@ private:
     HttpClient client_;
 };
 
-double secondsOf(const std::function<bool()>& work, bool& ok) {
-    auto start = std::chrono::steady_clock::now();
-    ok = work() && ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Both posts in every iteration, alternating which goes first, so they share the machine's
 // state; the figure is the median of the per-iteration ratios.
 void BM_ClientOverRawCurlPost(benchmark::State& state) {
     RawCurl raw;
     LoopClient client;
-    std::vector<double> ratios, rawTimes, clientTimes;
-    bool ok = raw.post() && client.post(); // warm connections
-    bool clientFirst = false;
-    for (auto _ : state) {
-        double rawTime = 0, clientTime = 0;
-        if (clientFirst)
-            clientTime = secondsOf([&] { return client.post(); }, ok);
-        rawTime = secondsOf([&] { return raw.post(); }, ok);
-        if (!clientFirst)
-            clientTime = secondsOf([&] { return client.post(); }, ok);
-        clientFirst = !clientFirst;
-        rawTimes.push_back(rawTime);
-        clientTimes.push_back(clientTime);
-        ratios.push_back(clientTime / rawTime);
-    }
-    if (!ok)
+    if (!raw.post() || !client.post()) { // warm connections
         state.SkipWithError("a request failed");
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["median_ratio"] = median(ratios);
-    state.counters["raw_us"] = median(rawTimes) * 1e6;
-    state.counters["client_us"] = median(clientTimes) * 1e6;
-    state.counters["raw_max_ms"] = *std::max_element(rawTimes.begin(), rawTimes.end()) * 1e3;
-    state.counters["client_max_ms"] = *std::max_element(clientTimes.begin(), clientTimes.end()) * 1e3;
+        return;
+    }
+    timePairs(
+        state, [&] { return raw.post(); }, [&] { return client.post(); }, "raw_us", "client_us", 1e6);
 }
 BENCHMARK(BM_ClientOverRawCurlPost)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 

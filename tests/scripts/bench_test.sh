@@ -34,6 +34,7 @@ results >"$build/bench-results/render.json" <<'RUNS'
 BM_HandPaintedFloor|aggregate|mean|9.0e-01|ms|
 BM_HandPaintedFloor|aggregate|median|5.0000000000000000e-01|ms|
 BM_ViewTreePaint|aggregate|median|6.0e+02|us|
+BM_ViewTreeOverFloor|aggregate|median|1.2|ms|"floor_ms": 0.5; "view_tree_ms": 0.6; "median_ratio": 1.18
 RUNS
 results >"$build/bench-results/net.json" <<'RUNS'
 BM_ClientOverRawCurlPost/iterations:2000|aggregate|median|300|us|"client_us": 1.5e+02; "raw_us": 1.47e+02; "median_ratio": 1.02
@@ -62,9 +63,10 @@ status=$?
 row() { grep -F "$1" <<<"$table" | tr -s ' '; }
 
 check "exit status when a goal is missed" "$status" 1
-check "ratio of medians across units, over its limit" "$(row "full paint <= 1.15x")" \
-    "render: full paint <= 1.15x floor 0.6 ms 0.5 ms 1.20 MISSED"
-check "time within its limit" "$(row "full paint <= 3 ms")" "render: full paint <= 3 ms 0.6 ms 0.5 ms 1.20 met"
+check "the median of paired ratios, over its limit" "$(row "full paint <= 1.15x")" \
+    "render: full paint <= 1.15x floor 0.6 ms 0.5 ms 1.18 MISSED"
+check "ratio of medians across units; time within its limit" "$(row "full paint <= 3 ms")" \
+    "render: full paint <= 3 ms 0.6 ms 0.5 ms 1.20 met"
 check "a counter as the ratio" "$(row "HTTP")" "net: HTTP <= 1.05x raw curl 150 us 147 us 1.02 met"
 check "a counter against its floor's" "$(row "worst lateness")" \
     "net: worst lateness <= 2 ms, 200 in flight 3 ms 1.5 ms 2.00 MISSED"
