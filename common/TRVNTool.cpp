@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 
 #include <array>
+#include <map>
 
 using platform::Value;
 
@@ -28,8 +29,16 @@ Value TRVNTool::someObjectForKey(std::string_view key) {
 
 namespace {
 
+// Making an ICU formatter costs far more than formatting; a card's times take several a fill.
+// The patterns are the screens' own literals, so the set stays small.
 std::string formatted(double seconds, std::string_view pattern) {
-    return platform::DateFormatter(std::string(pattern), TRVNTool::timeZone).format(seconds);
+    static std::map<std::string, platform::DateFormatter, std::less<>> formatters;
+    auto found = formatters.find(pattern);
+    if (found == formatters.end()) {
+        found = formatters.emplace(pattern, platform::DateFormatter(std::string(pattern), TRVNTool::timeZone))
+                    .first;
+    }
+    return found->second.format(seconds);
 }
 
 // Year, month and day as numbers, read back from "yyyy-MM-dd" the way the screens always did.

@@ -265,13 +265,11 @@ void TRVNMessageReminderViewController::flip(platform::Button& sender, std::stri
 }
 
 void TRVNMessageReminderViewController::switchWork(platform::Button& sender) {
-    sender.setSelected(!sender.isSelected());
+    flip(sender, strIsWork_);
     if (sender.isSelected()) {
-        strIsWork_ = "1";
         creatNotifaction();
         isTimingWork_ = 1;
     } else {
-        strIsWork_ = "-1";
         // Off means no more reminders of switching on or off.
         cancelReminders();
         isTimingWork_ = 0;

@@ -68,6 +68,8 @@ void ColdStartToFirstLaidOutFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    // The start-up requests nobody answered hold their client, which holds the transport.
+    transport->forgetInFlight();
     platform::HttpClient::setDefaultTransport(nullptr);
     platform::LocationService::setSource(nullptr);
     platform::AppPaths::setRoot({});

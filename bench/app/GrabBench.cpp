@@ -1,5 +1,7 @@
 // The grab tab with open orders, headless on fake services: a 200-order page from reply to a
 // laid-out screen, painting the screen, and scrolling the list by one screen.
+#include "bench/PaintFrame.h"
+#include "bench/PairedTiming.h"
 #include "common/RefreshView.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <pango/pangocairo.h>
 
@@ -34,14 +37,18 @@ const char* const addresses[] = {"滨江区江南大道1000号",
                                  "西湖区文三路100号华星科技大厦二十三层二三零一室东侧第三个门",
                                  "上城区解放路8号", "拱墅区湖墅南路500号运河天地商业街三号楼五楼"};
 
-Value openOrders(int count) {
+// `fresh` gives every order an address of its own, numbered from `fresh`, that no earlier page had.
+Value openOrders(int count, long fresh = 0) {
     Value orders = Value::array();
     for (int i = 0; i < count; ++i) {
         const int type = i % 7 + 1;
+        std::string address = addresses[i % 4];
+        if (fresh > 0)
+            address += std::to_string(fresh + i) + "室";
         orders.push_back({{"id", std::to_string(5000 + i)},
                           {"types", std::to_string(type)},
                           {"typename", type <= 4 ? "家电清洗" : "月嫂"},
-                          {"address", addresses[i % 4]},
+                          {"address", address},
                           {"tip", i % 3 ? "5" : "0"},
                           {"field001", "1767153600"},
                           {"field002", type == 7 ? "1767153600" : "3"},
@@ -94,12 +101,19 @@ struct GrabTab {
     }
 };
 
-// A page of 200 open orders: the reply decoded, the records made and appended after the first
-// page's reset, the table reloaded and one screen laid out (heights of all 200, cells of one screen).
-void GrabPageOf200ToLaidOutScreen(benchmark::State& state) {
+// One page of 200 open orders per iteration, from the reply to a laid-out screen. With
+// `newAddresses`, every page's addresses are ones no earlier page had (made untimed).
+void pagesOf200(benchmark::State& state, bool newAddresses) {
     GrabTab tab(6);
-    const std::string body = Value{{"status", 0}, {"volist", openOrders(200)}}.dump();
+    std::string body = Value{{"status", 0}, {"volist", openOrders(200)}}.dump();
+    long fresh = 1;
     for (auto _ : state) {
+        if (newAddresses) {
+            state.PauseTiming();
+            body = Value{{"status", 0}, {"volist", openOrders(200, fresh)}}.dump();
+            fresh += 200;
+            state.ResumeTiming();
+        }
         tab.transport->enqueue("workerorderlist", Reply{200, "application/json", body});
         tab.grab->loadData();
         platform::RunLoop::main().runUntilIdle();
@@ -109,7 +123,20 @@ void GrabPageOf200ToLaidOutScreen(benchmark::State& state) {
     if (tab.grab->orders().size() != 200)
         state.SkipWithError("the page did not arrive");
 }
+
+// A page of 200 open orders: the reply decoded, the records made and appended after the first
+// page's reset, the table reloaded and one screen laid out (heights of all 200, cells of one screen).
+void GrabPageOf200ToLaidOutScreen(benchmark::State& state) {
+    pagesOf200(state, false);
+}
 BENCHMARK(GrabPageOf200ToLaidOutScreen)->Unit(benchmark::kMillisecond);
+
+// The same with 200 addresses never seen before on every page, so each row height shapes its
+// address afresh: what a page costs when no measurement can be remembered.
+void GrabPageOf200NewAddressesToLaidOutScreen(benchmark::State& state) {
+    pagesOf200(state, true);
+}
+BENCHMARK(GrabPageOf200NewAddressesToLaidOutScreen)->Unit(benchmark::kMillisecond);
 
 // Scrolls a list of 200 cards down one screen per iteration (and back to the top at the end),
 // laying out the cards that come into view.
@@ -330,5 +357,20 @@ void GrabScreenHandPaintedFloor(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(GrabScreenHandPaintedFloor)->Unit(benchmark::kMillisecond);
+
+// The grab screen and its floor painted in every iteration, alternating which goes first.
+void GrabScreenPaintOverFloor(benchmark::State& state) {
+    GrabTab tab(6);
+    HandPaintedGrab hand(*tab.grab);
+    platform::render::Painter painter;
+    cairo_surface_t* surface = screenSurface();
+    auto& root = *tab.grab->view();
+    timePairs(
+        state, [&] { return paintFrame(surface, [&](cairo_t* cr) { hand.paint(cr); }); },
+        [&] { return paintFrame(surface, [&](cairo_t* cr) { painter.paint(cr, root); }); }, "floor_ms",
+        "grab_ms", 1e3);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(GrabScreenPaintOverFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/PairedTiming.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/net/HttpClient.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <curl/curl.h>
+#include <functional>
 
 using namespace platform;
 using platform::testing::LoopbackHttpServer;
@@ -110,52 +112,50 @@ private:
     HttpClient client_;
 };
 
-double secondsOf(const std::function<bool()>& work, bool& ok) {
-    auto start = std::chrono::steady_clock::now();
-    ok = work() && ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Both posts in every iteration, alternating which goes first, so they share the machine's
 // state; the figure is the median of the per-iteration ratios.
 void BM_ClientOverRawCurlPost(benchmark::State& state) {
     RawCurl raw;
     LoopClient client;
-    std::vector<double> ratios, rawTimes, clientTimes;
-    bool ok = raw.post() && client.post(); // warm connections
-    bool clientFirst = false;
-    for (auto _ : state) {
-        double rawTime = 0, clientTime = 0;
-        if (clientFirst)
-            clientTime = secondsOf([&] { return client.post(); }, ok);
-        rawTime = secondsOf([&] { return raw.post(); }, ok);
-        if (!clientFirst)
-            clientTime = secondsOf([&] { return client.post(); }, ok);
-        clientFirst = !clientFirst;
-        rawTimes.push_back(rawTime);
-        clientTimes.push_back(clientTime);
-        ratios.push_back(clientTime / rawTime);
-    }
-    if (!ok)
+    if (!raw.post() || !client.post()) { // warm connections
         state.SkipWithError("a request failed");
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["median_ratio"] = median(ratios);
-    state.counters["raw_us"] = median(rawTimes) * 1e6;
-    state.counters["client_us"] = median(clientTimes) * 1e6;
-    state.counters["raw_max_ms"] = *std::max_element(rawTimes.begin(), rawTimes.end()) * 1e3;
-    state.counters["client_max_ms"] = *std::max_element(clientTimes.begin(), clientTimes.end()) * 1e3;
+        return;
+    }
+    timePairs(
+        state, [&] { return raw.post(); }, [&] { return client.post(); }, "raw_us", "client_us", 1e6);
 }
 BENCHMARK(BM_ClientOverRawCurlPost)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A 16 ms repeating timer on the client's loop, run until `done`: how late each beat fires.
+class Beats {
+public:
+    void runUntil(LoopClient& client, const std::function<bool()>& done) {
+        auto& loop = client.loop();
+        auto timer = loop.scheduleTimer(0.016, true, [&](Timer& t) {
+            double due = t.fireTime() - t.interval(); // already moved to the next beat
+            lateness_.push_back(loop.clock().uptime() - due);
+        });
+        loop.runUntil(done, 30);
+        timer->invalidate();
+    }
+    std::size_t count() const { return lateness_.size(); }
+    void report(benchmark::State& state) {
+        std::sort(lateness_.begin(), lateness_.end());
+        state.counters["worst_lateness_ms"] = lateness_.empty() ? 0 : lateness_.back() * 1000;
+        state.counters["median_lateness_ms"] = lateness_.empty() ? 0 : lateness_[lateness_.size() / 2] * 1000;
+        state.counters["timer_beats"] = static_cast<double>(lateness_.size());
+    }
+
+private:
+    std::vector<double> lateness_;
+};
 
 // 200 requests at once (each answered after 20 ms with a page of orders) while a 16 ms
 // repeating timer runs: how late does the timer fire?
 void BM_TwoHundredInFlightTimerLateness(benchmark::State& state) {
     constexpr int kRequests = 200;
     LoopClient client;
-    std::vector<double> lateness;
+    Beats beats;
     bool ok = true;
     for (auto _ : state) {
         int done = 0, failed = 0;
@@ -170,22 +170,26 @@ void BM_TwoHundredInFlightTimerLateness(benchmark::State& state) {
                     ++failed;
                 });
         }
-        auto& loop = client.loop();
-        auto timer = loop.scheduleTimer(0.016, true, [&](Timer& t) {
-            double due = t.fireTime() - t.interval(); // already moved to the next beat
-            lateness.push_back(loop.clock().uptime() - due);
-        });
-        loop.runUntil([&] { return done == kRequests; }, 30);
-        timer->invalidate();
+        beats.runUntil(client, [&] { return done == kRequests; });
         ok = ok && failed == 0 && done == kRequests;
     }
     if (!ok)
         state.SkipWithError("a request failed");
-    std::sort(lateness.begin(), lateness.end());
-    state.counters["worst_lateness_ms"] = lateness.empty() ? 0 : lateness.back() * 1000;
-    state.counters["median_lateness_ms"] = lateness.empty() ? 0 : lateness[lateness.size() / 2] * 1000;
-    state.counters["timer_beats"] = static_cast<double>(lateness.size());
+    beats.report(state);
 }
 BENCHMARK(BM_TwoHundredInFlightTimerLateness)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The floor of the one above: the same timer on an idle loop for about as many beats as a round
+// of 200 requests lasts. What is left is the machine's own wake-up delay.
+void BM_IdleLoopTimerLateness(benchmark::State& state) {
+    LoopClient client;
+    Beats beats;
+    for (auto _ : state) {
+        const std::size_t end = beats.count() + 45;
+        beats.runUntil(client, [&] { return beats.count() >= end; });
+    }
+    beats.report(state);
+}
+BENCHMARK(BM_IdleLoopTimerLateness)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

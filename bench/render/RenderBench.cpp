@@ -1,3 +1,5 @@
+#include "bench/PaintFrame.h"
+#include "bench/PairedTiming.h"
 #include "bench/render/HandPaintedScreen.h"
 #include "bench/render/OrderScreen.h"
 #include "bench/render/ViewTreeScreen.h"
@@ -61,6 +63,24 @@ void BM_ViewTreePaint(benchmark::State& state) {
     paintFrames(state, "view-tree", [&](cairo_t* cr) { painter.paint(cr, screen.root()); });
 }
 BENCHMARK(BM_ViewTreePaint)->Unit(benchmark::kMillisecond);
+
+// The view tree and its floor painted in every iteration, alternating which goes first: their
+// ratio side by side, whatever the machine's load does between two benchmarks.
+void BM_ViewTreeOverFloor(benchmark::State& state) {
+    using namespace orderscreen;
+    HandPaintedScreen hand;
+    ViewTreeScreen tree;
+    platform::render::Painter painter;
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * kScale), static_cast<int>(kHeight * kScale));
+    cairo_surface_set_device_scale(surface, kScale, kScale);
+    timePairs(
+        state, [&] { return paintFrame(surface, [&](cairo_t* cr) { hand.paint(cr); }); },
+        [&] { return paintFrame(surface, [&](cairo_t* cr) { painter.paint(cr, tree.root()); }); }, "floor_ms",
+        "view_tree_ms", 1e3);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_ViewTreeOverFloor)->Unit(benchmark::kMillisecond);
 
 const char* nextTitle(int& frame) {
     return ++frame % 2 ? "月嫂-住家" : "月嫂";

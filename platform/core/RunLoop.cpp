@@ -172,13 +172,16 @@ bool RunLoop::pollDescriptors(double maxWait) {
     fds.push_back({wakeFd_, POLLIN, 0});
     for (const auto& [id, w] : watches_)
         fds.push_back({w.fd, w.events, 0});
-    int timeoutMs = 0;
+    // To the nanosecond: a wait rounded up to whole milliseconds made every timer up to 1 ms late.
+    timespec timeout{0, 0};
     if (clock_->isReal() && maxWait > 0) {
         double next = nextTimeout();
         double wait = next < 0 ? maxWait : std::min(maxWait, next);
-        timeoutMs = static_cast<int>(std::ceil(wait * 1000));
+        auto nanoseconds = static_cast<long long>(std::ceil(wait * 1e9));
+        timeout = {static_cast<time_t>(nanoseconds / 1'000'000'000),
+                   static_cast<long>(nanoseconds % 1'000'000'000)};
     }
-    int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    int ready = ::ppoll(fds.data(), fds.size(), &timeout, nullptr);
     if (ready <= 0)
         return false;
     bool ran = false;

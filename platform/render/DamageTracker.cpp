@@ -44,10 +44,18 @@ void DamageTracker::walk(View& root, const SignatureOf& signatureOf, const Visit
 
 void DamageTracker::record(View& root, const SignatureOf& signatureOf) {
     root_ = &root;
-    records_.clear();
+    // Entries are updated in place: a full paint every frame allocates nothing here.
+    for (auto& [view, record] : records_)
+        record.seen = false;
     walk(root, signatureOf, [this](View& view, const Rect& area, std::uint64_t signature) {
-        records_[&view] = Record{view.weak_from_this(), area, signature, true};
+        Record& record = records_[&view];
+        if (record.view.lock().get() != &view)
+            record.view = view.weak_from_this();
+        record.area = area;
+        record.signature = signature;
+        record.seen = true;
     });
+    std::erase_if(records_, [](const auto& entry) { return !entry.second.seen; });
 }
 
 std::vector<Rect> DamageTracker::collect(View& root, const SignatureOf& signatureOf) {

@@ -4,19 +4,25 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Rect.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace platform::render {
 
-// A running 64-bit FNV-1a hash of what a view looks like; equal looks give equal signatures.
+// A running 64-bit hash of what a view looks like; equal looks give equal signatures.
 class Signature {
 public:
+    // Eight bytes a step (a full paint signs every view); the last step pads with zeros, which
+    // is unambiguous because texts add their length first.
     Signature& add(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            value_ = (value_ ^ bytes[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8)
+            mix(word(bytes + i, 8));
+        if (i < size)
+            mix(word(bytes + i, size - i));
         return *this;
     }
     Signature& add(double number) { return add(&number, sizeof number); }
@@ -29,6 +35,18 @@ public:
     std::uint64_t value() const { return value_; }
 
 private:
+    static std::uint64_t word(const unsigned char* bytes, std::size_t size) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes, size);
+        return w;
+    }
+    // Each step is a bijection of the state for a given word, so sequences that differ in one
+    // word never meet.
+    void mix(std::uint64_t w) {
+        value_ ^= w * 0x9E3779B97F4A7C15ull;
+        value_ = std::rotl(value_, 31) * 0xBF58476D1CE4E5B9ull;
+    }
+
     std::uint64_t value_ = 14695981039346656037ull;
 };
 

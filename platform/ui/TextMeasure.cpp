@@ -1,5 +1,7 @@
 #include "platform/ui/TextMeasure.h"
 
+#include "platform/ui/TextSizeCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <pango/pangocairo.h>
@@ -43,6 +45,24 @@ std::string validUtf8(const std::string& text) {
     std::string result(fixed);
     g_free(fixed);
     return result;
+}
+
+// Shapes the text afresh.
+Size measure(const std::string& text, const TextStyle& style, Size maxSize) {
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    TextMeasure::configureLayout(layout, text, style, maxSize.width);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double width = static_cast<double>(logical.width) / PANGO_SCALE;
+    double height = TextMeasure::visibleHeight(layout, style.numberOfLines);
+    g_object_unref(layout);
+    if (maxSize.width > 0) {
+        width = std::min(width, maxSize.width);
+    }
+    if (maxSize.height > 0) {
+        height = std::min(height, maxSize.height);
+    }
+    return {std::ceil(width), std::ceil(height)};
 }
 
 } // namespace
@@ -99,20 +119,14 @@ Size TextMeasure::size(const std::string& text, const TextStyle& style, Size max
     if (text.empty()) {
         return {0, 0};
     }
-    PangoLayout* layout = pango_layout_new(sharedContext());
-    configureLayout(layout, text, style, maxSize.width);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    double width = static_cast<double>(logical.width) / PANGO_SCALE;
-    double height = visibleHeight(layout, style.numberOfLines);
-    g_object_unref(layout);
-    if (maxSize.width > 0) {
-        width = std::min(width, maxSize.width);
+    // Shaping is most of a measurement; a screen's texts repeat across reloads and rows.
+    static TextSizeCache cache(1024);
+    if (auto known = cache.find(text, style, maxSize)) {
+        return *known;
     }
-    if (maxSize.height > 0) {
-        height = std::min(height, maxSize.height);
-    }
-    return {std::ceil(width), std::ceil(height)};
+    Size measured = measure(text, style, maxSize);
+    cache.insert(text, style, maxSize, measured);
+    return measured;
 }
 
 Size TextMeasure::size(const std::string& text, const Font& font, Size maxSize, LineBreakMode mode,

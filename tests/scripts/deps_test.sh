@@ -23,16 +23,7 @@ echo "apt-get $*" >>"$APT_LOG"
 STUB
 chmod +x "$fake"/*
 
-passed=0
-failed=0
-check() {
-    if [ "$2" = "$3" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAILED %s\n  expected: %s\n  actual:   %s\n' "$1" "$3" "$2"
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 # Runs deps; sets status, err (its stderr) and apt (the apt-get calls, one a line).
 run() {
