@@ -46,18 +46,10 @@ using platform::View;
 namespace {
 
 constexpr int loginButtonTag = 234;
-// Enough for a reply from a loopback server and the screen's animations after it.
-constexpr double quietSeconds = 0.6;
-constexpr double stepTimeout = 15;
-constexpr double fingerSeconds = 0.05;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-void runFor(double seconds) {
-    platform::RunLoop::main().runUntil([] { return false; }, seconds);
 }
 
 } // namespace
@@ -139,27 +131,10 @@ std::vector<MainRoadTour::Step> MainRoadTour::ordersSteps() {
     std::vector<Step> road;
     const char* pages[] = {"orders-all", "orders-awaiting-payment", "orders-completed", "orders-cancelled"};
     for (int i = 0; i < 4; ++i)
-        road.push_back({pages[i], [this, i] { return showOrdersPage(i); }});
+        road.push_back({pages[i], [this, i] { return showOrdersPage(i) != nullptr; }});
     road.push_back({"order-detail", [this] { return openQuotableOrder(); }});
     road.push_back({"order-quote", [this] { return quoteShownOrder("88"); }});
     return road;
-}
-
-// Selects a page of the orders tab by its title and waits until it has its orders.
-bool MainRoadTour::showOrdersPage(int index) {
-    if (!tabShown(ViewController::orderTag) && !showTab(ViewController::orderTag))
-        return false;
-    auto strips = visible<ChangeView>();
-    if (strips.empty() || index >= static_cast<int>(strips[0]->arrVC.size()))
-        return false;
-    auto page = std::dynamic_pointer_cast<TRVNLifeOrderViewController>(
-        strips[0]->arrVC[static_cast<std::size_t>(index)]);
-    if (!page || !tap(strips[0]->arrBtnTitle[static_cast<std::size_t>(index)]))
-        return false;
-    settle();
-    return waitFor(
-        [&] { return !page->orders().empty() && platform::ViewVisibility::isOnScreen(*page->view()); },
-        stepTimeout);
 }
 
 // Opens, from the all page, an order that waits for the worker's quote.
@@ -261,36 +236,14 @@ std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
 }
 
 std::vector<MainRoadTour::Step> MainRoadTour::grabSteps() {
-    auto dutySwitch = [this] {
-        auto button = std::dynamic_pointer_cast<platform::Button>(
-            visibleWithTag(TRVNGrabSingleViewController::switchTag));
-        return button && (button->currentTitle() == "开工" || button->currentTitle() == "收工") ? button
-                                                                                                : nullptr;
-    };
-    auto onDuty = [dutySwitch] {
-        auto button = dutySwitch();
-        return button && button->isSelected();
-    };
     auto successShown = [this] { return visibleTexts().find("请与客户电话确认") != std::string::npos; };
     return {
-        {"grab-on-duty",
-         [this, dutySwitch, onDuty] {
-             if (!showTab(ViewController::grabTag) ||
-                 !waitFor([&] { return dutySwitch() != nullptr; }, stepTimeout))
-                 return false;
-             return onDuty() || (tap(dutySwitch()) && waitFor(onDuty, stepTimeout));
-         }},
+        {"grab-on-duty", [this] { return showTab(ViewController::grabTag) && goOnDuty(); }},
         {"grab-open-orders",
          [this] { return waitFor([this] { return !visible<TRVNGrabOrderCell>().empty(); }, stepTimeout); }},
         {"grab-success",
          [this, successShown] {
-             // The top card's button: a card cut off by the bottom bar may come first in the tree.
-             std::shared_ptr<View> top;
-             for (const auto& view : visibleViews())
-                 if (view->tag() == TRVNGrabOrderCell::grabTag &&
-                     (!top || view->convertPoint({}, nullptr).y < top->convertPoint({}, nullptr).y))
-                     top = view;
-             return tap(top) &&
+             return tap(topGrabButton()) &&
                     waitFor(successShown, TRVNGrabSingleViewController::resultDelay + stepTimeout);
          }},
         {"grab-back",
@@ -349,153 +302,4 @@ bool MainRoadTour::record(int number, const Step& step, bool ok) {
     std::printf("tour: %s\n", transcript_.back().c_str());
     std::fflush(stdout);
     return ok;
-}
-
-bool MainRoadTour::waitFor(const std::function<bool()>& condition, double timeout) {
-    return platform::RunLoop::main().runUntil(condition, timeout);
-}
-
-// Until the network is quiet and the loop has had time for what follows a reply.
-void MainRoadTour::settle() {
-    auto& application = platform::Application::shared();
-    waitFor([&] { return !application.isNetworkActivityIndicatorVisible(); }, stepTimeout);
-    runFor(quietSeconds);
-}
-
-bool MainRoadTour::tap(const std::shared_ptr<View>& view) {
-    auto window = platform::Window::keyWindow();
-    if (!view || !window)
-        return false;
-    const auto bounds = view->bounds();
-    const auto point = view->convertPoint(
-        {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, nullptr);
-    window->touchBegan(point);
-    runFor(fingerSeconds);
-    window->touchEnded(point);
-    runFor(fingerSeconds);
-    return true;
-}
-
-// Taps the field, clears it and types the text key by key, as a person would.
-bool MainRoadTour::typeInto(const std::shared_ptr<View>& field, const std::string& text) {
-    if (!tap(field) || !field->isFirstResponder())
-        return false;
-    auto* input = dynamic_cast<platform::TextInput*>(platform::Responder::current());
-    auto* textField = dynamic_cast<platform::TextField*>(field.get());
-    if (!input || !textField)
-        return false;
-    for (std::size_t n = textField->text().size(); n > 0; --n)
-        input->deleteBackward();
-    for (const auto& key : platform::TextInput::keysFor(text))
-        input->insertText(key);
-    runFor(fingerSeconds);
-    return textField->text() == text;
-}
-
-// Key by key into the focused text view.
-bool MainRoadTour::typeText(const std::string& text) {
-    auto* input = dynamic_cast<platform::TextInput*>(platform::Responder::current());
-    if (!input)
-        return false;
-    for (const auto& key : platform::TextInput::keysFor(text))
-        input->insertText(key);
-    runFor(fingerSeconds);
-    return true;
-}
-
-bool MainRoadTour::push(const std::shared_ptr<platform::ViewController>& screen) {
-    auto window = platform::Window::keyWindow();
-    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
-        window ? window->rootViewController() : nullptr);
-    if (!navigation)
-        return false;
-    navigation->pushViewController(screen, true);
-    return waitFor([&] { return navigation->topViewController() == screen && screen->isViewLoaded(); },
-                   stepTimeout);
-}
-
-bool MainRoadTour::popToRoot() {
-    auto window = platform::Window::keyWindow();
-    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
-        window ? window->rootViewController() : nullptr);
-    if (!navigation)
-        return false;
-    navigation->popToRootViewController(true);
-    const bool popped = waitFor([&] { return navigation->viewControllers().size() == 1; }, stepTimeout);
-    settle();
-    return popped;
-}
-
-bool MainRoadTour::showTab(int tag) {
-    // The item is looked up in the bar: a screen may use the same tag.
-    auto root = rootContainer();
-    auto item = root && root->viewBottom ? root->viewBottom->viewWithTag(tag) : nullptr;
-    return tap(item) && waitFor([&] { return tabShown(tag); }, stepTimeout);
-}
-
-std::shared_ptr<::ViewController> MainRoadTour::rootContainer() const {
-    std::shared_ptr<ViewController> root;
-    for (const auto& view : visibleViews())
-        if (auto controller = std::dynamic_pointer_cast<ViewController>(view->viewController()))
-            root = controller;
-    return root;
-}
-
-// Whether the root container shows the tab of its bottom-bar item `tag`.
-bool MainRoadTour::tabShown(int tag) const {
-    auto root = rootContainer();
-    if (!root)
-        return false;
-    const std::map<int, std::shared_ptr<View>> tabs{{ViewController::grabTag, root->viewGrab()},
-                                                    {ViewController::orderTag, root->viewOrder()},
-                                                    {ViewController::myTag, root->viewMy()}};
-    auto tab = tabs.find(tag);
-    return tab != tabs.end() && tab->second && platform::ViewVisibility::isOnScreen(*tab->second);
-}
-
-std::vector<std::shared_ptr<View>> MainRoadTour::visibleViews() const {
-    std::vector<std::shared_ptr<View>> found;
-    auto window = platform::Window::keyWindow();
-    if (!window)
-        return found;
-    window->visit([&](View& view) {
-        if (platform::ViewVisibility::isOnScreen(view))
-            found.push_back(view.shared_from_this());
-    });
-    return found;
-}
-
-std::shared_ptr<View> MainRoadTour::visibleWithText(const std::string& text) const {
-    for (const auto& view : visibleViews())
-        if (view->displayedText() == text)
-            return view;
-    return nullptr;
-}
-
-template <class T> std::vector<std::shared_ptr<T>> MainRoadTour::visible() const {
-    std::vector<std::shared_ptr<T>> found;
-    for (const auto& view : visibleViews())
-        if (auto typed = std::dynamic_pointer_cast<T>(view))
-            found.push_back(typed);
-    return found;
-}
-
-std::shared_ptr<View> MainRoadTour::visibleWithTag(int tag) const {
-    for (const auto& view : visibleViews())
-        if (view->tag() == tag)
-            return view;
-    return nullptr;
-}
-
-// The texts on screen, each once, in tree order; what a reader of the transcript needs.
-std::string MainRoadTour::visibleTexts() const {
-    std::string all;
-    std::set<std::string> seen;
-    for (const auto& view : visibleViews()) {
-        const std::string text = view->displayedText();
-        if (text.empty() || !seen.insert(text).second)
-            continue;
-        all += (all.empty() ? "" : " / ") + text;
-    }
-    return all;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HeadlessDriver.h"
 #include "platform/ui/Size.h"
 
 #include <filesystem>
@@ -25,7 +26,7 @@ class Window;
 // its success screen; then the orders tab's pages, an order's detail and a quote.
 // Each step writes NN-name.png into the folder and a line into transcript.txt.
 // The worker's account and password come from PELORIN_TOUR_ACCOUNT and PELORIN_TOUR_PASSWORD.
-class MainRoadTour {
+class MainRoadTour : private HeadlessDriver {
 public:
     MainRoadTour(platform::Size screen, std::filesystem::path folder);
 
@@ -48,30 +49,9 @@ private:
     std::vector<Step> ordersSteps();
     bool record(int number, const Step& step, bool ok);
 
-    // The road's moves.
-    bool waitFor(const std::function<bool()>& condition, double timeout);
-    void settle();
-    bool tap(const std::shared_ptr<platform::View>& view);
-    bool typeInto(const std::shared_ptr<platform::View>& field, const std::string& text);
-    bool typeText(const std::string& text);
-    // Pushes the screen on the app's navigation stack, over whatever is on it.
-    bool push(const std::shared_ptr<platform::ViewController>& screen);
-    bool showTab(int tag);
-    // Back to the root container, whatever is pushed over it.
-    bool popToRoot();
-    bool tabShown(int tag) const;
-    std::shared_ptr<::ViewController> rootContainer() const;
     bool countGarments();
-    bool showOrdersPage(int index);
     bool openQuotableOrder();
     bool quoteShownOrder(const std::string& price);
-
-    // What is on screen.
-    std::vector<std::shared_ptr<platform::View>> visibleViews() const;
-    template <class T> std::vector<std::shared_ptr<T>> visible() const;
-    std::shared_ptr<platform::View> visibleWithTag(int tag) const;
-    std::shared_ptr<platform::View> visibleWithText(const std::string& text) const;
-    std::string visibleTexts() const;
 
     platform::Size screen_;
     std::filesystem::path folder_;

@@ -69,6 +69,8 @@ public:
     // Seconds until the next timer is due (0 when due or work is queued, -1 when none).
     double nextTimeout() const;
     bool hasPendingWork() const;
+    // Timers waiting to fire on this loop; one left behind by a screen that went shows as growth.
+    std::size_t scheduledTimerCount() const { return timers_.size(); }
     // Hosts that wait elsewhere (GLib) dispatch descriptors here.
     void dispatchFd(int fd, short revents);
 

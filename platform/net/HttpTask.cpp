@@ -3,11 +3,16 @@
 #include "platform/core/JsonReader.h"
 #include "platform/core/RunLoop.h"
 
+#include <atomic>
 #include <curl/curl.h>
 
 namespace platform {
 
 namespace {
+
+// Atomic: a caller may let its last task go on another thread.
+std::atomic<long> liveTasks{0};
+std::atomic<long> unfinishedTasks{0};
 
 // Curl's own parser decides, so a URL the transport would refuse never reaches it. Curl
 // reads "http:///path" as the host "path"; an empty host is refused here first.
@@ -27,7 +32,29 @@ bool hasHost(const std::string& url) {
 } // namespace
 
 HttpTask::HttpTask(HttpRequest request, Success success, Failure failure, RunLoop& loop)
-    : request_(std::move(request)), success_(std::move(success)), failure_(std::move(failure)), loop_(loop) {}
+    : request_(std::move(request)), success_(std::move(success)), failure_(std::move(failure)), loop_(loop) {
+    liveTasks.fetch_add(1, std::memory_order_relaxed);
+    unfinishedTasks.fetch_add(1, std::memory_order_relaxed);
+}
+
+HttpTask::~HttpTask() {
+    markFinished();
+    liveTasks.fetch_sub(1, std::memory_order_relaxed);
+}
+
+long HttpTask::inFlightCount() {
+    return unfinishedTasks.load(std::memory_order_relaxed);
+}
+
+long HttpTask::liveCount() {
+    return liveTasks.load(std::memory_order_relaxed);
+}
+
+void HttpTask::markFinished() {
+    if (!finished_)
+        unfinishedTasks.fetch_sub(1, std::memory_order_relaxed);
+    finished_ = true;
+}
 
 void HttpTask::start(const std::shared_ptr<HttpTransport>& transport) {
     if (!hasHost(request_.url)) {
@@ -49,7 +76,7 @@ void HttpTask::cancel() {
 }
 
 void HttpTask::finishLater(HttpError error) {
-    finished_ = true;
+    markFinished();
     loop_.post([self = shared_from_this(), error = std::move(error)] {
         auto failure = std::move(self->failure_);
         self->success_ = nullptr;
@@ -82,7 +109,7 @@ void HttpTask::complete(HttpTransport::Outcome outcome) {
 }
 
 void HttpTask::succeed(HttpResponse response) {
-    finished_ = true;
+    markFinished();
     auto success = std::move(success_);
     failure_ = nullptr;
     if (success)
@@ -90,7 +117,7 @@ void HttpTask::succeed(HttpResponse response) {
 }
 
 void HttpTask::fail(int code, std::string description) {
-    finished_ = true;
+    markFinished();
     auto failure = std::move(failure_);
     success_ = nullptr;
     if (failure)

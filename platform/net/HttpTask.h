@@ -17,6 +17,14 @@ public:
     using Failure = std::function<void(const HttpError&)>;
 
     HttpTask(HttpRequest request, Success success, Failure failure, RunLoop& loop);
+    ~HttpTask();
+    HttpTask(const HttpTask&) = delete;
+    HttpTask& operator=(const HttpTask&) = delete;
+
+    // In the whole process: tasks not yet finished, and tasks not yet destroyed. Either one
+    // growing over a long run is a request that never ends or a task that is never let go.
+    static long inFlightCount();
+    static long liveCount();
 
     // The failure callback then runs with HttpErrorCode::Cancelled on a later turn.
     void cancel();
@@ -30,6 +38,7 @@ private:
     void succeed(HttpResponse response);
     void fail(int code, std::string description);
     void finishLater(HttpError error);
+    void markFinished();
 
     HttpRequest request_;
     Success success_;

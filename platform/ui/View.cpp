@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -36,7 +37,14 @@ AffineTransform mix(const AffineTransform& a, const AffineTransform& b, double t
             mix(a.d, b.d, t), mix(a.tx, b.tx, t), mix(a.ty, b.ty, t)};
 }
 
+// Atomic: a view may be let go on a host's thread (a web view's last reference).
+std::atomic<long> liveViews{0};
+
 } // namespace
+
+long View::liveCount() {
+    return liveViews.load(std::memory_order_relaxed);
+}
 
 std::shared_ptr<View> View::make(Rect frame) {
     return std::make_shared<View>(frame);
@@ -46,9 +54,11 @@ View::View(Rect frame) {
     Rect r = frame.standardized();
     bounds_ = {0, 0, r.width(), r.height()};
     center_ = r.center();
+    liveViews.fetch_add(1, std::memory_order_relaxed);
 }
 
 View::~View() {
+    liveViews.fetch_sub(1, std::memory_order_relaxed);
     for (auto& subview : subviews_) {
         subview->superview_.reset();
     }

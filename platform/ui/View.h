@@ -43,6 +43,8 @@ public:
     static std::shared_ptr<View> make(Rect frame = {});
     explicit View(Rect frame = {});
     ~View() override;
+    // Views constructed and not yet destroyed, in the whole process: a leak shows as growth.
+    static long liveCount();
 
     // Geometry. A negative width or height is tolerated and stored standardised.
     Rect frame() const;

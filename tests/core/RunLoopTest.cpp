@@ -143,3 +143,16 @@ TEST(RunLoopClock, AClockOfItsOwnThatIsNotRealIsMovedByAdvanceAndRunUntil) {
     EXPECT_TRUE(loop.runUntil([&] { return fired == 2; }, 10));
     EXPECT_DOUBLE_EQ(clock->uptime(), 8);
 }
+
+TEST_F(ManualLoop, TheScheduledTimerCountFallsBackAsTimersFireOrAreInvalidated) {
+    auto repeating = loop.scheduleTimer(1, true, [](Timer&) {});
+    auto invalidated = loop.after(1, [] {});
+    loop.after(2, [] {});
+    EXPECT_EQ(loop.scheduledTimerCount(), 3u);
+    invalidated->invalidate();
+    EXPECT_EQ(loop.scheduledTimerCount(), 2u);
+    loop.advance(5);
+    EXPECT_EQ(loop.scheduledTimerCount(), 1u) << "a repeating timer stays scheduled after it fires";
+    repeating->invalidate();
+    EXPECT_EQ(loop.scheduledTimerCount(), 0u);
+}

@@ -69,6 +69,45 @@ TEST_F(FakeTransportTest, CancelAllDropsTheTransferAndReportsCancelledOnce) {
     EXPECT_EQ(transport->cancelled(), 1u);
 }
 
+TEST_F(FakeTransportTest, EveryWayARequestEndsTakesItOutOfTheCountsInFlightAndAlive) {
+    using Reply = FakeHttpTransport::Reply;
+    struct Case {
+        const char* name;
+        const char* url;
+        std::function<void()> script;
+        std::function<void()> end;
+        // A malformed address fails before it is sent, so it is never in flight.
+        long inFlightWhileOpen;
+    };
+    auto nothing = [] {};
+    const std::vector<Case> cases{
+        {"answered", "http://h/x",
+         [&] {
+             transport->enqueue("x", Reply::json({{"status", 0}}, 0.5));
+         },
+         nothing, 1},
+        {"refused by the checks", "http://h/x", [&] { transport->enqueue("x", Reply{}); }, nothing, 1},
+        {"a transport error", "http://h/x",
+         [&] { transport->enqueue("x", Reply::error(HttpErrorCode::TimedOut)); }, nothing, 1},
+        {"cancelled", "http://h/x", nothing, [&] { client.cancelAll(); }, 1},
+        {"dropped by the transport", "http://h/x", nothing, [&] { transport->forgetInFlight(); }, 1},
+        {"a malformed address", "http:///x", nothing, nothing, 0},
+    };
+    for (const auto& c : cases) {
+        const long inFlight = HttpTask::inFlightCount();
+        const long alive = HttpTask::liveCount();
+        c.script();
+        {
+            auto task = send(c.url);
+            EXPECT_EQ(HttpTask::inFlightCount(), inFlight + c.inFlightWhileOpen) << c.name;
+            c.end();
+        }
+        loop.advance(1);
+        EXPECT_EQ(HttpTask::inFlightCount(), inFlight) << c.name;
+        EXPECT_EQ(HttpTask::liveCount(), alive) << c.name;
+    }
+}
+
 } // namespace
 
 TEST(FakeTransportForget, ForgettingTheRequestsInFlightLetsGoOfWhatTheyHoldWithoutAnswering) {

@@ -248,3 +248,16 @@ TEST(View, AbsentViewsAreNoOps) {
     root->insertSubviewAbove(orphan, View::make()); // the sibling is not ours: appended
     EXPECT_EQ(root->subviews().back(), orphan);
 }
+
+TEST(View, TheLiveCountFollowsATreeFromMakingToLettingGo) {
+    const long before = View::liveCount();
+    auto parent = View::make();
+    auto child = View::make();
+    parent->addSubview(child);
+    child->addSubview(View::make());
+    EXPECT_EQ(View::liveCount(), before + 3);
+    child.reset();
+    EXPECT_EQ(View::liveCount(), before + 3) << "the parent still holds its subviews";
+    parent.reset();
+    EXPECT_EQ(View::liveCount(), before);
+}
