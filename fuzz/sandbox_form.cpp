@@ -43,7 +43,18 @@ struct Server {
     std::thread thread;
 };
 
-// Sends the request whole, then reads the answer to its end; "" when the server reset the connection.
+// Whether the answer holds its head and as many bytes of body as the head announced.
+bool complete(const std::string& answer) {
+    const auto head = answer.find("\r\n\r\n");
+    const auto field = answer.find("Content-Length: ");
+    if (head == std::string::npos || field == std::string::npos || field > head)
+        return false;
+    return answer.size() - head - 4 >= std::strtoull(answer.c_str() + field + 16, nullptr, 10);
+}
+
+// Sends the request, then reads the answer until it is whole or the server has closed; "" when
+// the server reset the connection. Ours is reset as soon as the answer is in: a run opens more
+// connections than there are local ports, and a closed one would hold its port for a minute.
 std::string exchange(int port, const std::string& request) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -52,6 +63,8 @@ std::string exchange(int port, const std::string& request) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const timeval wait{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         std::abort();
     for (std::size_t sent = 0; sent < request.size();) {
@@ -60,15 +73,13 @@ std::string exchange(int port, const std::string& request) {
             break;
         sent += static_cast<std::size_t>(n);
     }
-    shutdown(fd, SHUT_WR);
     std::string answer;
     char chunk[4096];
-    ssize_t n;
-    while ((n = recv(fd, chunk, sizeof chunk, 0)) > 0)
+    ssize_t n = 0;
+    while (!complete(answer) && (n = recv(fd, chunk, sizeof chunk, 0)) > 0)
         answer.append(chunk, static_cast<std::size_t>(n));
     close(fd);
-    // A reset loses what was on its way: no answer.
-    return n == 0 ? answer : std::string();
+    return n < 0 ? std::string() : answer;
 }
 
 } // namespace
@@ -95,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view content = std::string_view(answer).substr(bodyStart + 4);
     // A refusal that closes on a body it has not read loses its own body on the way at times
     // (the kernel resets the connection); only an answer that arrived whole is judged.
-    if (answer.find("Content-Length: " + std::to_string(content.size()) + "\r\n") == std::string::npos)
+    if (!complete(answer))
         return 0;
     const auto reply = platform::JsonReader::read(content);
     if (!reply.is_object() || !reply.contains("status"))
