@@ -5,8 +5,12 @@
 #include "sandbox/Store.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/socket.h>
@@ -52,21 +56,34 @@ bool complete(const std::string& answer) {
     return answer.size() - head - 4 >= std::strtoull(answer.c_str() + field + 16, nullptr, 10);
 }
 
-// Sends the request, then reads the answer until it is whole or the server has closed; "" when
-// the server reset the connection. Ours is reset as soon as the answer is in: a run opens more
-// connections than there are local ports, and a closed one would hold its port for a minute.
-std::string exchange(int port, const std::string& request) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A socket connected to the server. The machine's other users may hold every local port for a
+// moment, so a refusal is tried again; a server that stopped listening ends the run.
+int connectTo(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        std::fprintf(stderr, "fuzz_sandbox_form: cannot connect: %s\n", std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::abort();
+}
+
+// Sends the request, then reads the answer until it is whole or the server has closed; "" when
+// the server reset the connection. Ours is reset as soon as the answer is in: a run opens more
+// connections than there are local ports, and a closed one would hold its port for a minute.
+std::string exchange(int port, const std::string& request) {
+    const int fd = connectTo(port);
     const timeval wait{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     const linger reset{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        std::abort();
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
