@@ -56,8 +56,8 @@ bool complete(const std::string& answer) {
     return answer.size() - head - 4 >= std::strtoull(answer.c_str() + field + 16, nullptr, 10);
 }
 
-// A socket connected to the server. The machine's other users may hold every local port for a
-// moment, so a refusal is tried again; a server that stopped listening ends the run.
+// A socket connected to the server. libFuzzer's time-out alarm interrupts a connect now and
+// then, so a failed one is tried again; a server that stopped listening ends the run.
 int connectTo(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -86,6 +86,8 @@ std::string exchange(int port, const std::string& request) {
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);
@@ -93,8 +95,10 @@ std::string exchange(int port, const std::string& request) {
     std::string answer;
     char chunk[4096];
     ssize_t n = 0;
-    while (!complete(answer) && (n = recv(fd, chunk, sizeof chunk, 0)) > 0)
-        answer.append(chunk, static_cast<std::size_t>(n));
+    while (!complete(answer) && ((n = recv(fd, chunk, sizeof chunk, 0)) > 0 || (n < 0 && errno == EINTR))) {
+        if (n > 0)
+            answer.append(chunk, static_cast<std::size_t>(n));
+    }
     close(fd);
     return n < 0 ? std::string() : answer;
 }
