@@ -56,9 +56,11 @@ void TRVNOrderViewController::observe() {
         {notice::lifeOrder, &TRVNOrderViewController::noticeLifeOrder},
         {notice::viewControllerWillChange, &TRVNOrderViewController::noticeWillChange},
     };
-    for (const auto& [name, handler] : handlers) {
+    for (const auto& entry : handlers) {
+        // A copy, not a structured binding: lambdas may not capture those before clang 16.
+        const auto handler = entry.second;
         observers_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-            name, [weak, handler](const Notification& notification) {
+            entry.first, [weak, handler](const Notification& notification) {
                 if (auto self = weak.lock()) {
                     ((*self).*handler)(notification);
                 }

@@ -6,7 +6,7 @@ set -u
 root=${1:?usage: names.sh SOURCE_DIR}
 cd "$root" || exit 2
 folders=()
-for folder in app common orders settings tests bench; do
+for folder in app common orders settings tests bench fuzz; do
     [ -d "$folder" ] && folders+=("$folder")
 done
 names='"(TRVN(GrabSingle|Order|LifeOrder|My)ViewController|ViewControllerWillChange|refreshIsWork|kLoginInformation|kLogin|KPush|HOST_SET|devToken|kThelatitudeAndLongitude|requestSuccess|boolIsWork)"|Livemanager'
