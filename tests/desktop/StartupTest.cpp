@@ -1,0 +1,60 @@
+// The real app's start as the start-up benchmark sees it: asked to, it ends at its first frame
+// and says so.
+#include "DisplayTools.h"
+#include "WorkerProcess.h"
+#include "platform/core/StartupProbe.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/testing/TemporaryFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using desktoptest::WorkerProcess;
+using platform::StartupProbe;
+
+namespace {
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> arguments; // "PICTURE" stands for a file in the data folder
+    bool needsDisplay;
+    std::string_view frame;
+};
+
+class StartToFirstFrame : public ::testing::TestWithParam<StartCase> {};
+
+} // namespace
+
+TEST_P(StartToFirstFrame, EndsThereAndSaysSo) {
+    const StartCase& start = GetParam();
+    if (WorkerProcess::executable().empty())
+        GTEST_SKIP() << "pelorin-worker is not part of this build";
+    std::unique_ptr<desktoptest::DisplayLock> display;
+    if (start.needsDisplay) {
+        if (!platform::DesktopHost::hasDisplay())
+            GTEST_SKIP() << "no display: run under xvfb-run (scripts/test does)";
+        display = std::make_unique<desktoptest::DisplayLock>();
+    }
+    platform::testing::TemporaryFolder data;
+    const std::filesystem::path folder = data.path();
+    const auto picture = folder / "first.png";
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    std::vector<std::string> command{
+        "env", std::string(StartupProbe::environmentVariable) + "=1", "XDG_DATA_HOME=" + folder.string(),
+        "XDG_RUNTIME_DIR=" + (folder / "run").string(), WorkerProcess::executable()};
+    for (const auto& argument : start.arguments)
+        command.push_back(argument == "PICTURE" ? picture.string() : argument);
+
+    const auto result = desktoptest::runCommand(command, 120);
+
+    EXPECT_TRUE(result.ok) << "no exit status 0 of its own";
+    EXPECT_EQ(result.output, std::string(StartupProbe::marker) + std::string(start.frame) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(picture)) << "it ran on past its first frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, StartToFirstFrame,
+    ::testing::Values(StartCase{"Window", {}, true, StartupProbe::painted},
+                      StartCase{"Snapshot", {"--snapshot", "PICTURE"}, false, StartupProbe::laidOut}),
+    [](const auto& info) { return std::string(info.param.name); });
