@@ -1,5 +1,5 @@
 // The real app's start as the start-up benchmark sees it: asked to, it ends at its first frame
-// and says so.
+// and says so; and neither start maps WebKit, which only a web page opening loads.
 #include "DisplayTools.h"
 #include "WorkerProcess.h"
 #include "platform/core/StartupProbe.h"
@@ -7,7 +7,9 @@
 #include "platform/testing/TemporaryFolder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using desktoptest::WorkerProcess;
 using platform::StartupProbe;
@@ -19,13 +21,23 @@ struct StartCase {
     std::vector<std::string> arguments; // "PICTURE" stands for a file in the data folder
     bool needsDisplay;
     std::string_view frame;
+    const char* alwaysMapped; // a library the start cannot do without: shows the loader's log is read
 };
+
+// The dynamic loader's log of every object the process mapped (LD_DEBUG=files).
+std::string loaderLog(const std::filesystem::path& folder) {
+    std::stringstream text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("loader.", 0) == 0)
+            text << std::ifstream(entry.path()).rdbuf();
+    return text.str();
+}
 
 class StartToFirstFrame : public ::testing::TestWithParam<StartCase> {};
 
 } // namespace
 
-TEST_P(StartToFirstFrame, EndsThereAndSaysSo) {
+TEST_P(StartToFirstFrame, EndsThereSaysSoAndMapsNoWebKit) {
     const StartCase& start = GetParam();
     if (WorkerProcess::executable().empty())
         GTEST_SKIP() << "pelorin-worker is not part of this build";
@@ -40,9 +52,13 @@ TEST_P(StartToFirstFrame, EndsThereAndSaysSo) {
     const auto picture = folder / "first.png";
     std::filesystem::create_directories(folder / "run");
     std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
-    std::vector<std::string> command{
-        "env", std::string(StartupProbe::environmentVariable) + "=1", "XDG_DATA_HOME=" + folder.string(),
-        "XDG_RUNTIME_DIR=" + (folder / "run").string(), WorkerProcess::executable()};
+    std::vector<std::string> command{"env",
+                                     std::string(StartupProbe::environmentVariable) + "=1",
+                                     "XDG_DATA_HOME=" + folder.string(),
+                                     "XDG_RUNTIME_DIR=" + (folder / "run").string(),
+                                     "LD_DEBUG=files",
+                                     "LD_DEBUG_OUTPUT=" + (folder / "loader").string(),
+                                     WorkerProcess::executable()};
     for (const auto& argument : start.arguments)
         command.push_back(argument == "PICTURE" ? picture.string() : argument);
 
@@ -51,10 +67,15 @@ TEST_P(StartToFirstFrame, EndsThereAndSaysSo) {
     EXPECT_TRUE(result.ok) << "no exit status 0 of its own";
     EXPECT_EQ(result.output, std::string(StartupProbe::marker) + std::string(start.frame) + "\n");
     EXPECT_FALSE(std::filesystem::exists(picture)) << "it ran on past its first frame";
+    const std::string mapped = loaderLog(folder);
+    EXPECT_NE(mapped.find(start.alwaysMapped), std::string::npos);
+    EXPECT_EQ(mapped.find("libwebkitgtk"), std::string::npos);
+    EXPECT_EQ(mapped.find("libjavascriptcoregtk"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, StartToFirstFrame,
-    ::testing::Values(StartCase{"Window", {}, true, StartupProbe::painted},
-                      StartCase{"Snapshot", {"--snapshot", "PICTURE"}, false, StartupProbe::laidOut}),
+    ::testing::Values(StartCase{"Window", {}, true, StartupProbe::painted, "libgtk-4"},
+                      StartCase{
+                          "Snapshot", {"--snapshot", "PICTURE"}, false, StartupProbe::laidOut, "libcairo"}),
     [](const auto& info) { return std::string(info.param.name); });
