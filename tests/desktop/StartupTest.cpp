@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 
 using desktoptest::WorkerProcess;
@@ -23,6 +24,11 @@ struct StartCase {
     std::string_view frame;
     const char* alwaysMapped; // a library the start cannot do without: shows the loader's log is read
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const StartCase& start, std::ostream* out) {
+    *out << start.name;
+}
 
 // The dynamic loader's log of every object the process mapped (LD_DEBUG=files).
 std::string loaderLog(const std::filesystem::path& folder) {
