@@ -4,6 +4,7 @@
 #include "app/MainRoadTour.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/StartupProbe.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/DesktopArguments.h"
 #include "platform/desktop/DesktopHost.h"
@@ -37,6 +38,12 @@ int snapshotFirstScreen(const DesktopArguments& arguments, const std::shared_ptr
     auto& application = platform::Application::shared();
     application.setDelegate(delegate);
     application.launch();
+    // The first turn after the launch is where a window would paint its first frame.
+    platform::RunLoop::main().post([] {
+        if (auto window = platform::Window::keyWindow())
+            window->layoutIfNeeded();
+        platform::StartupProbe::firstFrame(platform::StartupProbe::laidOut);
+    });
     platform::RunLoop::main().runUntil([] { return false; }, settleSeconds);
     auto window = platform::Window::keyWindow();
     if (window)

@@ -16,7 +16,8 @@ pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 glib-2.0)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 if(PELORIN_BUILD_DESKTOP)
-  pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk4 webkitgtk-6.0)
+  pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk4)
+  pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)
 endif()
 
 # Debian builds cpp-httplib as a shared library: the header only declares, so link it too

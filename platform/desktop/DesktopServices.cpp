@@ -5,7 +5,7 @@
 #include "platform/desktop/DesktopNotificationPresenter.h"
 #include "platform/desktop/DesktopUrlOpener.h"
 #include "platform/desktop/GtkSoundOutput.h"
-#include "platform/desktop/WebKitWebEngine.h"
+#include "platform/desktop/WebKitModule.h"
 #include "platform/device/AnalyticsClient.h"
 #include "platform/device/CredentialStore.h"
 #include "platform/device/DeviceApplicationAdapter.h"
@@ -39,7 +39,7 @@ DesktopServices::DesktopServices(GtkApplication* application, GtkWindow* window,
     SystemSounds::shared().setOutput(std::make_shared<GtkSoundOutput>(window));
     LocalNotificationScheduler::shared().setPresenter(
         std::make_shared<DesktopNotificationPresenter>(application, window));
-    WebView::setEngineFactory([] { return std::make_shared<WebKitWebEngine>(); });
+    WebView::setEngineFactory(&WebKitModule::makeEngine);
     LocationService::setSource(FixedLocationSource::fromSettings(locationArgument, locationSettings()));
     AnalyticsClient::shared().setUpdateFile((AppPaths::library() / "update.json").string());
     DeviceApplicationAdapter::install();

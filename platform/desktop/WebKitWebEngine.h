@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/device/WebEngine.h"
+#include "platform/desktop/NativeWebEngine.h"
 
 #include <map>
 #include <webkit/webkit.h>
@@ -10,14 +10,14 @@ namespace platform {
 // WebView's engine on the desktop: a WebKitGTK view that the host places at the web
 // view's frame. Navigations pass through the client (and so the navigation policy);
 // pages that ask for a new window load in this one, when allowed.
-class WebKitWebEngine : public WebEngine {
+class WebKitWebEngine : public NativeWebEngine {
 public:
     WebKitWebEngine();
     ~WebKitWebEngine() override;
     WebKitWebEngine(const WebKitWebEngine&) = delete;
     WebKitWebEngine& operator=(const WebKitWebEngine&) = delete;
 
-    GtkWidget* widget() const { return GTK_WIDGET(view_); }
+    GtkWidget* widget() const override { return GTK_WIDGET(view_); }
 
     void setClient(WebEngineClient* client) override { client_ = client; }
     void load(const std::string& url) override;

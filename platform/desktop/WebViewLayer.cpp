@@ -1,6 +1,6 @@
 #include "platform/desktop/WebViewLayer.h"
 
-#include "platform/desktop/WebKitWebEngine.h"
+#include "platform/desktop/NativeWebEngine.h"
 #include "platform/device/WebView.h"
 #include "platform/ui/ViewVisibility.h"
 #include "platform/ui/Window.h"
@@ -20,7 +20,7 @@ void WebViewLayer::update(Window* window) {
     std::set<GtkWidget*> current;
     if (window) {
         for (const auto& view : window->findAll<WebView>()) {
-            auto* engine = dynamic_cast<WebKitWebEngine*>(&view->engine());
+            auto* engine = dynamic_cast<NativeWebEngine*>(&view->engine());
             if (!engine || !ViewVisibility::isOnScreen(*view))
                 continue;
             GtkWidget* widget = engine->widget();

@@ -8,8 +8,9 @@ namespace platform {
 class WebView;
 class Window;
 
-// Shows the WebKitGTK widgets of the window's web views over the painted window, each at its
-// web view's frame while the web view is on screen, and takes them away when it is not.
+// Shows the engines' own widgets (WebKitGTK's) of the window's web views over the painted
+// window, each at its web view's frame while the web view is on screen, and takes them away when
+// it is not.
 class WebViewLayer {
 public:
     explicit WebViewLayer(GtkOverlay* overlay);

@@ -1,6 +1,7 @@
 #include "platform/desktop/WindowCanvas.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/StartupProbe.h"
 #include "platform/ui/Window.h"
 
 #include <cmath>
@@ -39,6 +40,7 @@ WindowCanvas::~WindowCanvas() {
         g_source_remove(clockTick_);
     if (frameTick_)
         gtk_widget_remove_tick_callback(area_, frameTick_);
+    unwatchFirstFrame();
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), nullptr, nullptr, nullptr);
     g_object_unref(area_);
     if (backing_)
@@ -82,6 +84,32 @@ void WindowCanvas::draw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
     cairo_paint(cr);
     if (auto window = Window::keyWindow())
         self->paint(cr, *window);
+    self->watchFirstFrame();
+}
+
+// Drawing only records the frame; it is on screen once the frame clock has painted it.
+void WindowCanvas::watchFirstFrame() {
+    if (firstFrameSeen_)
+        return;
+    firstFrameSeen_ = true;
+    firstFrameClock_ = gtk_widget_get_frame_clock(area_);
+    if (!firstFrameClock_)
+        return;
+    g_object_ref(firstFrameClock_);
+    firstFrame_ = g_signal_connect(firstFrameClock_, "after-paint", G_CALLBACK(firstFramePainted), this);
+}
+
+void WindowCanvas::unwatchFirstFrame() {
+    if (!firstFrameClock_)
+        return;
+    g_signal_handler_disconnect(firstFrameClock_, firstFrame_);
+    g_object_unref(firstFrameClock_);
+    firstFrameClock_ = nullptr;
+}
+
+void WindowCanvas::firstFramePainted(GdkFrameClock*, gpointer data) {
+    static_cast<WindowCanvas*>(data)->unwatchFirstFrame();
+    StartupProbe::firstFrame(StartupProbe::painted);
 }
 
 void WindowCanvas::paint(cairo_t* cr, Window& window) {

@@ -36,6 +36,9 @@ private:
     static void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer self);
     static gboolean nextMinute(gpointer self);
     static gboolean nextFrame(GtkWidget*, GdkFrameClock*, gpointer self);
+    static void firstFramePainted(GdkFrameClock*, gpointer self);
+    void watchFirstFrame();
+    void unwatchFirstFrame();
     void paint(cairo_t* cr, Window& window);
     bool ensureBacking(int scale);
     void scheduleClockTick();
@@ -48,6 +51,10 @@ private:
     bool animated_ = false;
     guint clockTick_ = 0;
     guint frameTick_ = 0;
+    // The frame clock's after-paint (held), until the first frame is out.
+    GdkFrameClock* firstFrameClock_ = nullptr;
+    gulong firstFrame_ = 0;
+    bool firstFrameSeen_ = false;
     Counts counts_;
 };
 
