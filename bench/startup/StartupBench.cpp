@@ -103,7 +103,7 @@ void compare(benchmark::State& state, const Contest& contest) {
     }
     state.counters["app_ms"] = median(app) * 1000;
     state.counters["floor_ms"] = median(floor) * 1000;
-    state.counters["ratio"] = median(ratio);
+    state.counters["median_ratio"] = median(ratio);
     state.counters["app_peak_MB"] = median(appPeak);
     state.counters["floor_peak_MB"] = median(floorPeak);
 }
