@@ -28,11 +28,11 @@ nlohmann::json seed() {
     return platform::JsonReader::read(text.str());
 }
 
-// The stand-in server on loopback for the whole run, its admin routes closed.
+// The stand-in server on loopback for the whole run, its admin routes closed (no token).
 struct Server {
     Server()
         : store(seed()), pictures(store.portraitPaths(), store.garmentPicturePaths()),
-          api(store, pictures, false) {
+          api(store, pictures, /*adminToken=*/"", sandbox::RequestLimits{}) {
         port = api.bind(0);
         thread = std::thread([this] { api.run(); });
     }
