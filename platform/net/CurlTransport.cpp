@@ -36,6 +36,10 @@ struct CurlTransport::Transfer {
 namespace {
 
 constexpr long kMaxConnectionsPerHost = 6;
+// Servers commonly close a kept-alive connection after 5 s idle. One that closes it just as a
+// request goes out loses that request (curl does not send a form again once its body has
+// started), so a connection is reused only while it has been idle for under 3 s.
+constexpr long kMaxIdleSecondsForReuse = 2;
 
 size_t onWrite(char* data, size_t size, size_t count, void* userp) {
     auto* body = static_cast<std::string*>(userp);
@@ -145,6 +149,7 @@ void CurlTransport::configure(Transfer& transfer, const HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().c_str());
+    curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, kMaxIdleSecondsForReuse);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Curl reads 0 ms as "never": a positive time-out under a millisecond must still end it.

@@ -27,6 +27,11 @@ LoopbackHttpServer::LoopbackHttpServer(int threads) : server_(std::make_unique<h
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // Replies go out in several writes; without this, Nagle waits for a delayed ACK (40 ms).
     server_->set_tcp_nodelay(true);
+    server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(mutex_);
+        clientPorts_.insert(request.remote_port);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server_->Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(describeForm(request).dump(), "application/json");
     });
@@ -61,6 +66,11 @@ int LoopbackHttpServer::hits(const std::string& path) const {
     std::lock_guard lock(mutex_);
     auto it = hits_.find(path);
     return it == hits_.end() ? 0 : it->second;
+}
+
+int LoopbackHttpServer::connections() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(clientPorts_.size());
 }
 
 void LoopbackHttpServer::sleepUnlessStopping(int ms) const {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -48,6 +49,8 @@ public:
     void serve(const std::string& path, Reply reply);
     // Requests seen on the path so far.
     int hits(const std::string& path) const;
+    // Client connections that have carried a request so far.
+    int connections() const;
     // Bytes a streamed reply had handed to the socket when it ended.
     size_t bytesStreamed() const { return streamed_; }
 
@@ -61,6 +64,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::map<std::string, int> hits_;
+    std::set<int> clientPorts_;
     std::atomic<bool> stopping_{false};
     std::atomic<size_t> streamed_{0};
 };

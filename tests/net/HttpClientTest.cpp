@@ -185,6 +185,22 @@ TEST_F(HttpClientTest, LoopbackNeverGoesThroughTheEnvironmentsProxy) {
     EXPECT_LT(knocked, 0) << "a loopback request went to the proxy";
 }
 
+// A server may close a connection idle for 5 s just as a form goes out on it, which loses the
+// form; so after a few seconds of quiet the next request opens a connection of its own.
+TEST_F(HttpClientTest, AConnectionIsReusedRightAwayButNotAfterSecondsIdle) {
+    server.serve("/a", {200, "application/json", "{}"});
+    ASSERT_TRUE(sendAndWait(loop, client, jsonGet("/a")).response);
+    ASSERT_TRUE(sendAndWait(loop, client, jsonGet("/a")).response);
+    EXPECT_EQ(server.connections(), 1) << "back-to-back requests share a connection";
+
+    loop.runUntil([] { return false; }, 3.2);
+    auto afterQuiet = HttpRequest::post(server.url("/a"));
+    afterQuiet.acceptedContentTypes = appContentTypes();
+    afterQuiet.setField("orderId", "7");
+    ASSERT_TRUE(sendAndWait(loop, client, afterQuiet).response);
+    EXPECT_EQ(server.connections(), 2) << "a connection idle for over 3 s was reused";
+}
+
 TEST_F(HttpClientTest, TimesOutWhileTheLoopKeepsRunning) {
     server.serve("/slow", {200, "application/json", "{}", 3000});
     int ticks = 0;
