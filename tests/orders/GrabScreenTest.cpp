@@ -47,6 +47,9 @@ struct LaunchCase {
     std::pair<std::string, std::string> placeholder;
     std::size_t listRequests;
 };
+void PrintTo(const LaunchCase& c, std::ostream* out) {
+    *out << (c.onDuty ? "on duty" : "off duty");
+}
 class GrabLaunch : public GrabScreen, public ::testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(GrabLaunch, ShowsTheDutyStateTheServerHolds) {
@@ -67,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     OnAndOffDuty, GrabLaunch,
     ::testing::Values(
         LaunchCase{true, "收工", {"17"}, {"暂无订单", "点击右上角刷新或等待推送消息"}, 1},
-        LaunchCase{false, "开工", {""}, {"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"}, 0}));
+        LaunchCase{false, "开工", {""}, {"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"}, 0}),
+    [](const auto& info) { return std::string(info.param.onDuty ? "OnDuty" : "OffDuty"); });
 
 struct SwitchCase {
     const char* name;
@@ -76,6 +80,9 @@ struct SwitchCase {
     std::vector<std::string> toasts;
     std::size_t listRequests;
 };
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    *out << c.name;
+}
 class DutySwitch : public GrabScreen, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(DutySwitch, KeepsItsNewStateOnlyWhenTheServerTakesIt) {
@@ -156,6 +163,9 @@ struct FixCase {
     const char* lng;
     const char* lat;
 };
+void PrintTo(const FixCase& c, std::ostream* out) {
+    *out << (c.fix.is_null() ? "no fix" : "a fix");
+}
 class ListRequest : public GrabScreen, public ::testing::WithParamInterface<FixCase> {};
 
 TEST_P(ListRequest, CarriesTheWorkerTheDigestAndTheStoredFix) {
@@ -172,10 +182,11 @@ TEST_P(ListRequest, CarriesTheWorkerTheDigestAndTheStoredFix) {
     EXPECT_EQ(sent[0].at("lat"), c.lat);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutAFix, ListRequest,
-                         ::testing::Values(FixCase{Value{{"long", "120.15"}, {"lat", "30.28"}}, "120.15",
-                                                   "30.28"},
-                                           FixCase{Value(), "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    WithAndWithoutAFix, ListRequest,
+    ::testing::Values(FixCase{Value{{"long", "120.15"}, {"lat", "30.28"}}, "120.15", "30.28"},
+                      FixCase{Value(), "", ""}),
+    [](const auto& info) { return std::string(info.param.fix.is_null() ? "NoFix" : "AFix"); });
 
 TEST_F(GrabScreen, TheFirstPageReplacesTheListAndLaterPagesAppend) {
     openGrab(true, Value::array({order("1", "1"), order("2", "2")}));
