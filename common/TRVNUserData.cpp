@@ -187,6 +187,10 @@ void TRVNUserData::setTagsAliasCallback(platform::PushClient::TagsCallback callb
     tagsAliasSlot() = std::move(callback);
 }
 
+const platform::PushClient::TagsCallback& TRVNUserData::tagsAliasCallback() {
+    return tagsAliasSlot();
+}
+
 void TRVNUserData::clearData() {
     for (auto* text :
          {&strWorkAccount, &strWorkId, &strTheServiceProvider, &strWorkSex, &strWorkPicurl, &strWorkTelphone,

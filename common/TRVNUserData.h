@@ -47,8 +47,10 @@ public:
     void upDateHOST(std::optional<std::string> host = std::nullopt);
     void addAlertViewWithTitleMsg(const std::string& msg);
     static void addPushTag();
-    // Who hears the push client's answer to `addPushTag`: the app's delegate, set at launch.
+    // Who hears the push client's answer when the worker is tagged (at login, and by the grab
+    // tab going on duty): the app's delegate, set at launch.
     static void setTagsAliasCallback(platform::PushClient::TagsCallback callback);
+    static const platform::PushClient::TagsCallback& tagsAliasCallback();
     void clearData();
 
     // The password never sits in the user defaults: "kLogin" keeps the account and the

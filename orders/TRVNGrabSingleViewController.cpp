@@ -1,6 +1,5 @@
 #include "orders/TRVNGrabSingleViewController.h"
 
-#include "app/AppDelegate.h"
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
@@ -170,11 +169,7 @@ void TRVNGrabSingleViewController::getWorkOpen() {
 }
 
 void TRVNGrabSingleViewController::tagPush(const std::string& workerId) {
-    platform::PushClient::shared().setTags(
-        {workerId}, workerId, [](int code, const std::set<std::string>& tags, const std::string& alias) {
-            if (auto app = std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate()))
-                app->tagsAliasCallback(code, tags, alias);
-        });
+    platform::PushClient::shared().setTags({workerId}, workerId, TRVNUserData::tagsAliasCallback());
 }
 
 void TRVNGrabSingleViewController::isWork(bool work) {
@@ -355,8 +350,6 @@ void TRVNGrabSingleViewController::scrollViewDidEndDragging(platform::ScrollView
 // --- Grabbing ---
 
 std::shared_ptr<platform::View> TRVNGrabSingleViewController::window() {
-    if (auto app = std::dynamic_pointer_cast<AppDelegate>(platform::Application::shared().delegate()))
-        return app->window;
     return platform::Application::shared().keyWindow();
 }
 

@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 #include "app/ViewController.h"
 #include "common/TRVNNames.h"
+#include "common/TRVNNavBarView.h"
+#include "orders/TRVNGrabSingleViewController.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/device/AnalyticsClient.h"
@@ -105,6 +107,32 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
     // The app's log line keeps the place coarse.
     EXPECT_TRUE(inOrder(lines, {"didUpdateUserLocation lat 31.23,long 121.47"}));
     EXPECT_FALSE(inOrder(lines, {"didUpdateUserLocation lat 31.230"}));
+}
+
+// The grab tab tags the worker itself when going on duty; the app keeps the registration that
+// the push client then reports, as it does for the tagging at login.
+TEST_F(StartUp, goingOnDutyOnTheGrabTabKeepsThePushRegistration) {
+    using Reply = platform::testing::FakeHttpTransport::Reply;
+    storeLogin("17");
+    transport->enqueue(api::getWorkOpen, Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}));
+    launch();
+    settle();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.removeObject(defaultsKey::devToken);
+    auto navigation =
+        std::dynamic_pointer_cast<platform::NavigationController>(delegate->window->rootViewController());
+    ASSERT_NE(navigation, nullptr);
+    auto grab = std::dynamic_pointer_cast<TRVNGrabSingleViewController>(
+        navigation->viewControllers().front()->childViewControllers().front());
+    ASSERT_NE(grab, nullptr);
+    ASSERT_FALSE(grab->iswork());
+
+    transport->enqueue(api::setWorkOpen, Reply::json({{"status", 0}}));
+    ASSERT_TRUE(sim->tap(grab->navBar()->btnLeft));
+    settle();
+    EXPECT_TRUE(grab->iswork());
+    EXPECT_EQ(platform::PushClient::shared().tags(), std::set<std::string>{"17"});
+    EXPECT_EQ(defaults.objectForKey(defaultsKey::devToken), platform::PushClient::shared().registrationID());
 }
 
 TEST_F(StartUp, aRefusedLocationShowsItsHintOnceAndKeepsTheLastPosition) {

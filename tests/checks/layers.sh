@@ -1,7 +1,7 @@
 #!/bin/bash
 # Fails, naming each offending line, when an include crosses a layer the wrong way:
-# platform/core reaches another platform folder, the platform reaches the app, or common/
-# reaches app/. Usage: layers.sh SOURCE_DIR
+# platform/core reaches another platform folder, the platform reaches the app, or a screen's
+# folder (common/, orders/, settings/) reaches app/. Usage: layers.sh SOURCE_DIR
 set -u
 root=${1:?usage: layers.sh SOURCE_DIR}
 cd "$root" || exit 2
@@ -11,6 +11,8 @@ rules=(
     'platform/core|#include[[:space:]]*[<"](\.\./)*platform/(ui|render|net|device|testing|desktop)/'
     'platform|#include[[:space:]]*[<"](\.\./)*(app|common|orders|settings)/'
     'common|#include[[:space:]]*[<"](\.\./)*app/'
+    'orders|#include[[:space:]]*[<"](\.\./)*app/'
+    'settings|#include[[:space:]]*[<"](\.\./)*app/'
 )
 
 status=0

@@ -19,7 +19,9 @@ cases=(
     'pass|platform/ui/View.cpp|#include "platform/render/Painter.h"'
     'pass|common/TRVNTool.cpp|#include "platform/ui/View.h"'
     'pass|app/AppDelegate.cpp|#include "common/TRVNUserData.h"'
-    'pass|orders/Order.cpp|#include "app/AppDelegate.h"'
+    'fail|orders/TRVNGrabSingleViewController.cpp|#include "app/AppDelegate.h"'
+    'fail|settings/TRVNSetViewController.cpp|#include "../app/AppDelegate.h"'
+    'pass|orders/TRVNGrabSingleViewController.cpp|#include "common/TRVNUserData.h"'
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r expected file line <<<"$entry"
