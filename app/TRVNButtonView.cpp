@@ -1,5 +1,6 @@
 #include "app/TRVNButtonView.h"
 
+#include "common/Palette.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 using platform::Rect;
@@ -13,11 +14,11 @@ std::shared_ptr<TRVNButtonView> TRVNButtonView::make(Rect frame) {
 TRVNButtonView::TRVNButtonView(platform::PassKey<TRVNButtonView>, Rect frame) : View(frame) {}
 
 platform::Color TRVNButtonView::selectedColor() {
-    return platform::Color::rgb(252, 64, 77);
+    return palette::themeRed;
 }
 
 platform::Color TRVNButtonView::normalColor() {
-    return platform::Color::rgb(174, 174, 174);
+    return palette::greyText;
 }
 
 void TRVNButtonView::build() {

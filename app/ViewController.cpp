@@ -1,6 +1,7 @@
 #include "app/ViewController.h"
 
 #include "app/TRVNButtonView.h"
+#include "common/Palette.h"
 #include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNUserData.h"
@@ -60,7 +61,7 @@ void ViewController::creatBottomView() {
     view()->addSubview(viewBottom);
 
     auto hairline = platform::View::make(Rect(0, 0, screen.width(), 1));
-    hairline->setBackgroundColor(platform::Color::rgb(234, 234, 234));
+    hairline->setBackgroundColor(palette::hairline);
     viewBottom->addSubview(hairline);
 
     double itemWidth = screen.width() / 3;

@@ -1,5 +1,6 @@
 #include "common/ChangeView.h"
 
+#include "common/Palette.h"
 #include "common/WeakTarget.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
@@ -10,9 +11,7 @@
 using platform::Color;
 
 namespace {
-const Color selectedColor = Color::rgb(252, 64, 77);
 const Color plainColor = Color::rgb(80, 80, 80);
-const Color hairlineColor = Color::rgb(234, 234, 234);
 constexpr double titleHeight = 39;
 
 double screenWidth() {
@@ -31,11 +30,11 @@ ChangeView::ChangeView(platform::PassKey<ChangeView>, platform::Rect frame) : Vi
 void ChangeView::build() {
     const double width = screenWidth();
     auto hairline = View::make({0, titleHeight, width, 1});
-    hairline->setBackgroundColor(hairlineColor);
+    hairline->setBackgroundColor(palette::hairline);
     addSubview(hairline);
 
     viewScrollLine_ = View::make({0, titleHeight, 0, 1});
-    viewScrollLine_->setBackgroundColor(selectedColor);
+    viewScrollLine_->setBackgroundColor(palette::themeRed);
     addSubview(viewScrollLine_);
 
     scrollView = platform::ScrollView::make({0, stripHeight, width, bounds().size.height - stripHeight});
@@ -71,13 +70,13 @@ void ChangeView::setTitleWithArray(const std::vector<std::string>& titles) {
         button->setTitle(titles[i]);
         button->setTag(static_cast<int>(i));
         button->titleLabel()->setFont(platform::Font::systemFont(16));
-        button->setTitleColor(i == 0 ? selectedColor : plainColor);
+        button->setTitleColor(i == 0 ? palette::themeRed : plainColor);
         addWeakTarget(*button, self, &ChangeView::btnClick);
         addSubview(button);
         arrBtnTitle.push_back(button);
 
         auto separator = View::make({left - 0.5, 7, 0.5, 25});
-        separator->setBackgroundColor(hairlineColor);
+        separator->setBackgroundColor(palette::hairline);
         addSubview(separator);
         separators_.push_back(separator);
     }
@@ -144,7 +143,7 @@ void ChangeView::selectTitle(int page) {
         btnSelect_->setTitleColor(plainColor);
     }
     btnSelect_ = arrBtnTitle[static_cast<std::size_t>(page)];
-    btnSelect_->setTitleColor(selectedColor);
+    btnSelect_->setTitleColor(palette::themeRed);
     if (auto listener = delegate()) {
         std::shared_ptr<platform::ViewController> controller;
         if (page < static_cast<int>(arrVC.size())) {

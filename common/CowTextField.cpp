@@ -1,5 +1,6 @@
 #include "common/CowTextField.h"
 
+#include "common/Palette.h"
 #include "platform/ui/Screen.h"
 
 using platform::Color;
@@ -26,7 +27,7 @@ void CowTextField::build() {
     labelTitle->setFont(font);
 
     labelLine = platform::Label::make({labelTitle->frame().maxX() + 5, 0, 0.5, rowHeight});
-    labelLine->setBackgroundColor(Color::rgb(234, 234, 234));
+    labelLine->setBackgroundColor(palette::hairline);
 
     const double fieldLeft = labelLine->frame().maxX() + 5;
     textFieldContent = platform::TextField::make(

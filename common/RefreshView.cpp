@@ -1,6 +1,7 @@
 #include "common/RefreshView.h"
 
 #include "common/MascotImages.h"
+#include "common/Palette.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Screen.h"
@@ -34,7 +35,7 @@ RefreshView::RefreshView(platform::PassKey<RefreshView>) {
 void RefreshView::build() {
     const double width = bounds().size.width;
     auto line = View::make({0, height - 0.5, width, 0.5});
-    line->setBackgroundColor(Color::rgb(234, 234, 234));
+    line->setBackgroundColor(palette::hairline);
     addSubview(line);
 
     imgAnimation_ = platform::ImageView::make({(width - 150) / 2, 5, 50, 50});

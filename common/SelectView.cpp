@@ -1,5 +1,6 @@
 #include "common/SelectView.h"
 
+#include "common/Palette.h"
 #include "common/WeakTarget.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
@@ -22,7 +23,7 @@ double statusShift() {
 
 std::shared_ptr<platform::View> hairline(double top, double width) {
     auto line = platform::View::make({0, top, width, 0.5});
-    line->setBackgroundColor(Color::rgb(234, 234, 234));
+    line->setBackgroundColor(palette::hairline);
     return line;
 }
 } // namespace
@@ -75,7 +76,7 @@ void SelectView::build() {
 
     auto confirm = platform::Button::make(platform::ButtonType::Custom, {width - 60, 0, 50, barHeight});
     confirm->setTitle("确定");
-    confirm->setTitleColor(Color::rgb(252, 64, 77));
+    confirm->setTitleColor(palette::themeRed);
     confirm->setCornerRadius(5);
     confirm->setClipsToBounds(true);
     addWeakTarget(*confirm, self, &SelectView::btnClick);

@@ -1,9 +1,10 @@
 #include "common/TRVNBaseViewController.h"
 
+#include "common/Palette.h"
 #include "platform/ui/NavigationController.h"
 
 platform::Color TRVNBaseViewController::backgroundColor() {
-    return platform::Color::rgb(246, 246, 246);
+    return palette::background;
 }
 
 void TRVNBaseViewController::viewDidLoad() {

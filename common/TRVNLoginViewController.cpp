@@ -4,6 +4,7 @@
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
@@ -24,14 +25,13 @@ using platform::Color;
 using platform::Value;
 
 namespace {
-const Color loginRed = Color::rgb(252, 64, 77);
 constexpr const char* placeholderImage = "Default_Square@2x";
 
 std::shared_ptr<CowTextField> formRow(platform::Rect frame, const char* title, const char* placeholder) {
     auto row = CowTextField::make(frame);
     row->setBackgroundColor(Color::white());
     row->setBorderWidth(0.5);
-    row->setBorderColor(Color::rgb(234, 234, 234));
+    row->setBorderColor(palette::hairline);
     row->labelTitle->setText(title);
     row->textFieldContent->setPlaceholder(placeholder);
     return row;
@@ -79,7 +79,7 @@ std::shared_ptr<platform::View> TRVNLoginViewController::buildBand(double width)
     const double scale = platform::Screen::layoutScale();
     const double bandHeight = 110 * scale;
     auto band = platform::View::make({0, 0, width, bandHeight});
-    band->setBackgroundColor(loginRed);
+    band->setBackgroundColor(palette::themeRed);
     band->addSubview(circle(width, bandHeight, 70 * scale, Color::white()));
     photo_ = platform::ImageView::make();
     photo_->setFrame(circle(width, bandHeight, 66 * scale, Color::black())->frame());
@@ -122,7 +122,7 @@ void TRVNLoginViewController::buildLayout() {
 
     auto login = platform::Button::make(platform::ButtonType::Custom,
                                         {10, password->frame().maxY() + 10, width - 20, 50});
-    login->setBackgroundColor(loginRed);
+    login->setBackgroundColor(palette::themeRed);
     login->setCornerRadius(5);
     login->setTitle("登录");
     login->setTag(loginTag);

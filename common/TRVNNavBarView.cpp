@@ -1,5 +1,6 @@
 #include "common/TRVNNavBarView.h"
 
+#include "common/Palette.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
@@ -39,7 +40,7 @@ void TRVNNavBarView::build() {
     labelTitle->setFont(platform::Font::systemFont(20));
 
     auto hairline = platform::View::make(Rect(0, tall ? 63.5 : 43.5, width, 0.5));
-    hairline->setBackgroundColor(platform::Color::rgb(234, 234, 234));
+    hairline->setBackgroundColor(palette::hairline);
 
     addSubview(btnLeft);
     addSubview(btnRight);

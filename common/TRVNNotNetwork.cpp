@@ -1,6 +1,7 @@
 #include "common/TRVNNotNetwork.h"
 
 #include "common/OverlayRemoval.h"
+#include "common/Palette.h"
 #include "common/WeakTarget.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageView.h"
@@ -35,7 +36,7 @@ std::shared_ptr<TRVNNotNetwork> TRVNNotNetwork::make(platform::Rect frame) {
 }
 
 TRVNNotNetwork::TRVNNotNetwork(platform::PassKey<TRVNNotNetwork>, platform::Rect frame) : View(frame) {
-    setBackgroundColor(Color::rgb(246, 246, 246));
+    setBackgroundColor(palette::background);
 }
 
 void TRVNNotNetwork::build() {
@@ -48,7 +49,7 @@ void TRVNNotNetwork::build() {
     addSubview(title);
     auto hint = centredLine({10, title->frame().maxY() + 10, width - 20, 20}, "请检查网络设置或稍后再试");
     hint->setNumberOfLines(2);
-    hint->setTextColor(Color::rgb(174, 174, 174));
+    hint->setTextColor(palette::greyText);
     addSubview(hint);
 
     auto reload = platform::Button::make(platform::ButtonType::Custom,

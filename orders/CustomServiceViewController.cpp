@@ -2,6 +2,7 @@
 
 #include "common/KXHttpRequest.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
@@ -27,11 +28,8 @@ using platform::Rect;
 using platform::Value;
 
 namespace {
-const Color grey174 = Color::rgb(174, 174, 174);
-const Color grey234 = Color::rgb(234, 234, 234);
 const Color red = Color::rgb(255, 0, 0);
 const Color rowColor = Color::rgb(255, 247, 241);
-const Color countColor = Color::rgb(252, 64, 77);
 constexpr const char* orderIdKey = "orderid";
 
 // Negative or unreadable counts count as none, wherever garments are added up.
@@ -51,7 +49,7 @@ double screenWidth() {
 
 std::shared_ptr<platform::View> line(Rect frame, int tag) {
     auto view = platform::View::make(frame);
-    view->setBackgroundColor(grey234);
+    view->setBackgroundColor(palette::hairline);
     view->setTag(tag);
     return view;
 }
@@ -145,7 +143,7 @@ double CustomServiceViewController::buildNavigationBar() {
     bar->btnLeft->setTag(backTag);
     bar->btnRight->setTag(doneTag);
     bar->btnRight->setTitle("完成");
-    bar->btnRight->setTitleColor(grey174);
+    bar->btnRight->setTitleColor(palette::greyText);
     const auto self = sharedAs<CustomServiceViewController>();
     addWeakTarget(*bar->btnLeft, self, &CustomServiceViewController::btnClick);
     addWeakTarget(*bar->btnRight, self, &CustomServiceViewController::btnClick);
@@ -329,7 +327,7 @@ std::shared_ptr<platform::View> CustomServiceViewController::summaryHeader() {
     auto panel = platform::View::make({0, 10, width, height - 20});
     panel->setBackgroundColor(Color::white());
     panel->setBorderWidth(0.5);
-    panel->setBorderColor(grey234);
+    panel->setBorderColor(palette::hairline);
     header->addSubview(panel);
 
     const auto font = platform::Font::systemFont(17);
@@ -360,7 +358,7 @@ std::shared_ptr<platform::View> CustomServiceViewController::categoryHeader(int 
     auto panel = platform::View::make({10, 0, width - 20, categoryHeaderHeight});
     panel->setBackgroundColor(Color::white());
     panel->setBorderWidth(0.5);
-    panel->setBorderColor(grey234);
+    panel->setBorderColor(palette::hairline);
     header->addSubview(panel);
 
     auto picture = platform::ImageView::make();
@@ -439,7 +437,7 @@ std::shared_ptr<platform::TableViewCell> CustomServiceViewController::makeGarmen
         auto button = platform::Button::make(platform::ButtonType::Custom, frame);
         button->setBackgroundImage(platform::Image::named(image));
         button->setBorderWidth(0.5);
-        button->setBorderColor(grey174);
+        button->setBorderColor(palette::greyText);
         button->setTag(tag);
         addWeakTarget(*button, self, &CustomServiceViewController::clickJiaOrJian);
         panel->addSubview(button);
@@ -450,9 +448,9 @@ std::shared_ptr<platform::TableViewCell> CustomServiceViewController::makeGarmen
     count->setBackgroundColor(Color::clear());
     count->setTextAlignment(platform::TextAlignment::Center);
     count->setFont(platform::Font::systemFont(14));
-    count->setTextColor(countColor);
+    count->setTextColor(palette::themeRed);
     count->setBorderWidth(0.8);
-    count->setBorderColor(grey174);
+    count->setBorderColor(palette::greyText);
     count->setTag(countTag);
     panel->addSubview(count);
     stepper({count->frame().maxX() - 0.5, 5, 40, 30}, "S_jia", plusTag);

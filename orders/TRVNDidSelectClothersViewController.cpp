@@ -1,5 +1,6 @@
 #include "orders/TRVNDidSelectClothersViewController.h"
 
+#include "common/Palette.h"
 #include "common/TRVNNavBarView.h"
 #include "common/WeakTarget.h"
 #include "platform/ui/Label.h"
@@ -12,8 +13,6 @@ using platform::Color;
 using platform::Value;
 
 namespace {
-const Color grey174 = Color::rgb(174, 174, 174);
-const Color grey234 = Color::rgb(234, 234, 234);
 constexpr double garmentHeight = 30;
 
 std::shared_ptr<platform::Label> label(platform::Rect frame, int tag) {
@@ -110,7 +109,7 @@ std::shared_ptr<platform::TableViewCell> TRVNDidSelectClothersViewController::ma
     cell->contentView()->addSubview(panel);
 
     auto topLine = platform::View::make({0, 0, width, 0.5});
-    topLine->setBackgroundColor(grey234);
+    topLine->setBackgroundColor(palette::hairline);
     topLine->setTag(topLineTag);
     panel->addSubview(topLine);
 
@@ -155,10 +154,10 @@ void TRVNDidSelectClothersViewController::fillCell(platform::TableViewCell& cell
         const double top = garmentHeight * static_cast<double>(i);
         const int tag = garmentTag + static_cast<int>(i);
         auto name = label({10, top, 200, garmentHeight}, tag);
-        name->setTextColor(grey174);
+        name->setTextColor(palette::greyText);
         name->setText(platform::textForKey(types[i], "typename"));
         auto count = label({listWidth - 50, top, 40, garmentHeight}, tag);
-        count->setTextColor(grey174);
+        count->setTextColor(palette::greyText);
         count->setTextAlignment(platform::TextAlignment::Right);
         count->setText("×" + platform::describe(platform::objectForKey(types[i], "num")));
         list->addSubview(name);

@@ -1,5 +1,6 @@
 #include "orders/TRVNGrabOrderCell.h"
 
+#include "common/Palette.h"
 #include "common/TRVNTool.h"
 #include "common/UIButtonUserInfo.h"
 #include "common/UIViewFrameQuick.h"
@@ -14,8 +15,6 @@
 using platform::Color;
 
 namespace {
-const Color red = Color::rgb(252, 64, 77);
-const Color line = Color::rgb(234, 234, 234);
 constexpr double rowsTop = 50.5; // below the separator
 constexpr double rowStep = 30;   // a 20-point row and the 10 below it
 
@@ -53,7 +52,7 @@ void TRVNGrabOrderCell::build() {
     card_ = platform::View::make({10, 10, c, 150});
     card_->setBackgroundColor(Color::white());
     card_->setBorderWidth(1);
-    card_->setBorderColor(line);
+    card_->setBorderColor(palette::hairline);
     card_->setClipsToBounds(true);
     card_->setTag(cardTag);
     contentView()->addSubview(card_);
@@ -65,14 +64,14 @@ void TRVNGrabOrderCell::build() {
     card_->addSubview(title_);
 
     auto separator = platform::View::make({0, 40, c, 0.5});
-    separator->setBackgroundColor(line);
+    separator->setBackgroundColor(palette::hairline);
     separator->setTag(separatorTag);
     card_->addSubview(separator);
 
     // A band turned by 45 degrees; the card's clipping cuts it to its top right corner.
     ribbon_ = platform::Label::make({c - 85, 20, 110, 20});
     ribbon_->setTransform(platform::AffineTransform::rotation(std::numbers::pi / 4));
-    ribbon_->setBackgroundColor(red);
+    ribbon_->setBackgroundColor(palette::themeRed);
     ribbon_->setTextColor(Color::white());
     ribbon_->setFont(platform::Font::boldSystemFont(13));
     ribbon_->setTextAlignment(platform::TextAlignment::Center);
@@ -86,7 +85,7 @@ void TRVNGrabOrderCell::build() {
     }
 
     button_ = platform::Button::make(platform::ButtonType::Custom, {10, bottom(*rows_[3]) + 10, c - 20, 44});
-    button_->setBackgroundColor(red);
+    button_->setBackgroundColor(palette::themeRed);
     button_->setCornerRadius(5);
     button_->setClipsToBounds(true);
     button_->setTitle("立即接单");

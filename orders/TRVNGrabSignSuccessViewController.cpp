@@ -1,5 +1,6 @@
 #include "orders/TRVNGrabSignSuccessViewController.h"
 
+#include "common/Palette.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNTool.h"
@@ -18,8 +19,6 @@
 using platform::Color;
 
 namespace {
-const Color line = Color::rgb(234, 234, 234);
-const Color grey = Color::rgb(174, 174, 174);
 
 std::shared_ptr<platform::Label> centredLine(platform::Rect frame, const char* text, double fontSize) {
     auto label = platform::Label::make(frame);
@@ -64,7 +63,7 @@ void TRVNGrabSignSuccessViewController::buildLayout() {
     auto headline = centredLine({10, image->frame().maxY() + 20, s - 20, 20}, "接单成功", 20);
     scrollView_->addSubview(headline);
     auto hint = centredLine({10, headline->frame().maxY() + 10, s - 20, 20}, "请与客户电话确认", 16);
-    hint->setTextColor(grey);
+    hint->setTextColor(palette::greyText);
     scrollView_->addSubview(hint);
 
     auto band = buildContactBand(hint->frame().maxY() + 30);
@@ -76,7 +75,7 @@ std::shared_ptr<platform::View> TRVNGrabSignSuccessViewController::buildContactB
     auto band = platform::View::make({0, top, s, 75});
     band->setBackgroundColor(Color::white());
     band->setBorderWidth(0.5);
-    band->setBorderColor(line);
+    band->setBorderColor(palette::hairline);
     scrollView_->addSubview(band);
 
     startContact_ =
@@ -98,7 +97,7 @@ void TRVNGrabSignSuccessViewController::buildCard(double top) {
     contentView_ = platform::View::make({10, top, c, 180});
     contentView_->setBackgroundColor(Color::white());
     contentView_->setBorderWidth(0.5);
-    contentView_->setBorderColor(line);
+    contentView_->setBorderColor(palette::hairline);
     contentView_->setClipsToBounds(true);
     contentView_->setTag(cardTag);
     scrollView_->addSubview(contentView_);
@@ -110,7 +109,7 @@ void TRVNGrabSignSuccessViewController::buildCard(double top) {
     contentView_->addSubview(titleLabel_);
 
     auto separator = platform::View::make({0, 40, c, 0.5});
-    separator->setBackgroundColor(line);
+    separator->setBackgroundColor(palette::hairline);
     contentView_->addSubview(separator);
 
     auto time = cardRowAt({10, separator->frame().maxY() + 10, c - 20, 20}, timeRowTag);
@@ -119,7 +118,7 @@ void TRVNGrabSignSuccessViewController::buildCard(double top) {
     contentView_->addSubview(address);
     contentView_->addSubview(cardRowAt({10, address->frame().maxY() + 10, 180, 20}, hoursRowTag));
     auto amount = cardRowAt({c - 100, address->frame().maxY() + 10, 90, 20}, amountRowTag);
-    amount->labelContent->setTextColor(Color::rgb(252, 64, 77));
+    amount->labelContent->setTextColor(palette::themeRed);
     amount->labelContent->setTextAlignment(platform::TextAlignment::Right);
     contentView_->addSubview(amount);
 }

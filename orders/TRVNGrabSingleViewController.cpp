@@ -3,6 +3,7 @@
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
 #include "common/TRVNNames.h"
@@ -33,7 +34,6 @@ using platform::Color;
 using platform::Value;
 
 namespace {
-const Color red = Color::rgb(252, 64, 77);
 
 bool succeeded(const Value& reply) {
     return platform::integerValue(platform::objectForKey(reply, "status")) == 0;
@@ -88,7 +88,7 @@ void TRVNGrabSingleViewController::buildNavBar() {
     duty.setTag(switchTag);
     duty.setTitle("开工", platform::ControlStateNormal);
     duty.setTitle("收工", platform::ControlStateSelected);
-    duty.setTitleColor(red, platform::ControlStateNormal);
+    duty.setTitleColor(palette::themeRed, platform::ControlStateNormal);
     setLeft(duty, 10);
     auto& refresh = *navBar_->btnRight;
     addWeakTarget(refresh, self, &TRVNGrabSingleViewController::btnClick);

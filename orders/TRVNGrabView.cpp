@@ -1,5 +1,6 @@
 #include "orders/TRVNGrabView.h"
 
+#include "common/Palette.h"
 #include "platform/ui/Screen.h"
 
 using platform::Color;
@@ -33,7 +34,7 @@ void TRVNGrabView::build() {
     };
     labelName = label({0, 0, l, 20});
     labelName->setTextAlignment(platform::TextAlignment::Left);
-    labelName->setTextColor(Color::rgb(174, 174, 174));
+    labelName->setTextColor(palette::greyText);
 
     labelContent = label({l, 0, w - 2 * l, h});
     labelContent->setNumberOfLines(0);

@@ -2,6 +2,7 @@
 
 #include "common/KXHttpRequest.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
 #include "common/TRVNNames.h"
@@ -27,8 +28,6 @@ using platform::Value;
 
 namespace {
 
-const Color themeRed = Color::rgb(252, 64, 77);
-const Color hairlineColor = Color::rgb(234, 234, 234);
 constexpr const char* cellIdentifier = "TRVNLifeOrderCell";
 constexpr int firstCardRowTag = 23;
 constexpr double cardRowStep = 30;
@@ -86,7 +85,7 @@ bool isHiring(const TRVNOrder& order) {
 
 std::shared_ptr<platform::View> hairline(Rect frame) {
     auto view = platform::View::make(frame);
-    view->setBackgroundColor(hairlineColor);
+    view->setBackgroundColor(palette::hairline);
     return view;
 }
 
@@ -322,7 +321,7 @@ std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForHeaderInSect
     auto status = platform::Label::make({panelWidth - 85, 0, 75, 43.5});
     status->setFont(scaledFont(15));
     status->setTextAlignment(platform::TextAlignment::Right);
-    status->setTextColor(themeRed);
+    status->setTextColor(palette::themeRed);
     status->setText(TRVNTool::status(TRVNOrder::integerValue(order.orderStatus())).value_or(""));
     panel->addSubview(status);
     panel->addSubview(hairline({10, 43.5, panelWidth - 20, 0.5}));
@@ -377,7 +376,7 @@ std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForFooterInSect
 
     auto call = platform::Button::make(platform::ButtonType::Custom,
                                        {panelWidth - 100, customer->frame().y() + 10, 90, 30});
-    call->setBackgroundColor(themeRed);
+    call->setBackgroundColor(palette::themeRed);
     call->setCornerRadius(5);
     call->setClipsToBounds(true);
     call->setTitle("拨打电话");

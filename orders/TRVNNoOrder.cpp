@@ -1,5 +1,6 @@
 #include "orders/TRVNNoOrder.h"
 
+#include "common/Palette.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
@@ -11,7 +12,7 @@ std::shared_ptr<platform::Label> promptLine(double width, double top, double fon
     label->setText(text);
     label->setFont(platform::Font::systemFont(fontSize));
     label->setTextAlignment(platform::TextAlignment::Center);
-    label->setTextColor(Color::rgb(174, 174, 174));
+    label->setTextColor(palette::greyText);
     label->setLineBreakMode(platform::LineBreakMode::TailTruncation);
     return label;
 }
@@ -24,7 +25,7 @@ std::shared_ptr<TRVNNoOrder> TRVNNoOrder::make(platform::Rect frame) {
 }
 
 TRVNNoOrder::TRVNNoOrder(platform::Rect frame) : View(frame) {
-    setBackgroundColor(Color::rgb(246, 246, 246));
+    setBackgroundColor(palette::background);
 }
 
 void TRVNNoOrder::build() {

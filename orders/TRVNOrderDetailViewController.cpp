@@ -3,6 +3,7 @@
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
@@ -31,9 +32,6 @@ using platform::Value;
 
 namespace {
 
-const Color grey246 = Color::rgb(246, 246, 246);
-const Color contentGrey = Color::rgb(174, 174, 174);
-const Color themeRed = Color::rgb(252, 64, 77);
 constexpr int panelTag = 100;
 constexpr int headingTag = 101;
 constexpr int firstLineTag = 23;
@@ -76,7 +74,7 @@ std::shared_ptr<platform::TableViewCell> plainCell(platform::TableView& tableVie
 
 // A grey cell with a white panel of the given height; the 10 points under it separate rows.
 std::shared_ptr<platform::View> addPanel(platform::TableViewCell& cell, double height) {
-    cell.setBackgroundColor(grey246);
+    cell.setBackgroundColor(palette::background);
     cell.setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     auto panel = platform::View::make({0, 0, screenWidth(), height});
     panel->setBackgroundColor(Color::white());
@@ -246,7 +244,7 @@ TRVNOrderDetailViewController::informationCell(platform::TableView& tableView) {
         auto row = line(cell, tag);
         row->labelName->setText(texts.first);
         row->labelContent->setText(texts.second);
-        row->labelContent->setTextColor(contentGrey);
+        row->labelContent->setTextColor(palette::greyText);
     }
     return cell;
 }
@@ -292,11 +290,11 @@ std::shared_ptr<platform::View> TRVNOrderDetailViewController::viewForFooterInSe
                                                                                       int) {
     const double width = screenWidth();
     auto footer = platform::View::make({0, 0, width, footerHeight});
-    footer->setBackgroundColor(grey246);
+    footer->setBackgroundColor(palette::background);
     footer->setClipsToBounds(true);
     auto button = platform::Button::make(platform::ButtonType::Custom, {10, 10, width - 20, 44});
     button->setCornerRadius(5);
-    button->setBackgroundColor(themeRed);
+    button->setBackgroundColor(palette::themeRed);
     addWeakTarget(*button, sharedAs<TRVNOrderDetailViewController>(),
                   &TRVNOrderDetailViewController::btnClick);
     footer->addSubview(button);

@@ -1,6 +1,7 @@
 #include "orders/TRVNServiceCell.h"
 
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/TRVNTool.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrder.h"
@@ -18,8 +19,6 @@ using Content = TRVNServiceCell::Content;
 
 namespace {
 
-const Color grey246 = Color::rgb(246, 246, 246);
-const Color contentGrey = Color::rgb(174, 174, 174);
 constexpr double statusPanelTop = 10;
 constexpr double firstRowTop = 40;
 constexpr double rowGap = 10;
@@ -153,7 +152,7 @@ TRVNServiceCell::TRVNServiceCell(const Layout& layout)
 void TRVNServiceCell::build() {
     const double width = screenWidth();
     contentView();
-    setBackgroundColor(grey246);
+    setBackgroundColor(palette::background);
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
 
     const double statusHeight = layout_.statusHeight + (layout_.quotable ? priceEntryHeight : 0);
@@ -194,13 +193,13 @@ void TRVNServiceCell::build() {
 void TRVNServiceCell::buildPriceEntry(double width) {
     separator_ = View::make({0, priceRow_->frame().maxY() + 10, width, 0.5});
     separator_->setTag(separatorTag);
-    separator_->setBackgroundColor(Color::rgb(234, 234, 234));
+    separator_->setBackgroundColor(palette::hairline);
     statusPanel_->addSubview(separator_);
 
     priceField_ = platform::TextField::make({10, separator_->frame().maxY() + 10, width - 110, 35});
     priceField_->setTag(priceFieldTag);
     priceField_->setBorderWidth(0.5);
-    priceField_->setBorderColor(contentGrey);
+    priceField_->setBorderColor(palette::greyText);
     priceField_->setFont(platform::Font::systemFont(scaled(14)));
     priceField_->setPlaceholder("请输入订单金额");
     priceField_->setKeyboardType(platform::KeyboardType::DecimalPad);
@@ -261,7 +260,7 @@ void TRVNServiceCell::fillStatus(const TRVNOrder& order) {
     statusLabel_->setText(TRVNTool::status(status).value_or(""));
     auto& name = *priceRow_->labelName;
     auto& amount = *priceRow_->labelContent;
-    amount.setTextColor(contentGrey);
+    amount.setTextColor(palette::greyText);
     if (layout_.hiring) {
         name.setText("心理价位:");
         amount.setText(text(OrderDetail::expectedPrice, order));
@@ -313,7 +312,7 @@ void TRVNServiceCell::fillRows(const TRVNOrder& order) {
         }
         row.setHidden(false);
         row.labelContent->setText(shown);
-        row.labelContent->setTextColor(contentGrey);
+        row.labelContent->setTextColor(palette::greyText);
         double height = rowHeight;
         if (sized) {
             height = std::max(rowHeight, TRVNTool::calculationTextSize(shown, font, {contentWidth, 32767},

@@ -4,6 +4,7 @@
 #include "common/KeyBoardNew.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNUserData.h"
@@ -56,13 +57,13 @@ void TRVNFeedbackViewController::buildLayout() {
 
     labelPlacholder_ = platform::Label::make({10, 10, 200, 15 * scale});
     labelPlacholder_->setFont(platform::Font::systemFont(14 * scale));
-    labelPlacholder_->setTextColor(Color::rgb(174, 174, 174));
+    labelPlacholder_->setTextColor(palette::greyText);
     labelPlacholder_->setText(placeholder);
     box->addSubview(labelPlacholder_);
 
     auto submit =
         platform::Button::make(platform::ButtonType::Custom, {10, box->frame().maxY() + 10, width - 20, 44});
-    submit->setBackgroundColor(Color::rgb(252, 64, 77));
+    submit->setBackgroundColor(palette::themeRed);
     submit->setCornerRadius(5);
     submit->setTitle("提交");
     submit->setTag(submitTag);

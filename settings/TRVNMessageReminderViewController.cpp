@@ -2,6 +2,7 @@
 
 #include "common/KXHttpRequest.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNTool.h"
@@ -27,8 +28,6 @@ using platform::Value;
 
 namespace {
 
-const Color grey = Color::rgb(174, 174, 174);
-const Color border = Color::rgb(234, 234, 234);
 constexpr int allNotificationTypes =
     platform::Application::Badge | platform::Application::Sound | platform::Application::Alert;
 
@@ -121,14 +120,14 @@ void TRVNMessageReminderViewController::viewDidLoad() {
     notificationRow->addSubview(label(Rect(10, 0, 200, 44), "接收新消息提醒"));
     auto status = label(Rect(width - 90, 0, 80, 44), allowed ? "已开启" : "已停用");
     status->setTextAlignment(platform::TextAlignment::Right);
-    status->setTextColor(grey);
+    status->setTextColor(palette::greyText);
     notificationRow->addSubview(status);
     view()->addSubview(notificationRow);
 
     auto note = label(Rect(10, notificationRow->frame().maxY() + 10, width - 20, 50),
                       "要开启或停用,您可以在设置>通知中心找到Pelorin-服务商版进行设置");
     note->setFont(platform::Font::systemFont(16));
-    note->setTextColor(grey);
+    note->setTextColor(palette::greyText);
     note->setBackgroundColor(Color::clear());
     note->setNumberOfLines(0);
     view()->addSubview(note);
@@ -168,7 +167,7 @@ double TRVNMessageReminderViewController::buildSoundRows(double top) {
     for (int i = 0; i < 2; ++i) {
         auto row = whiteRow(Rect(0, heading->frame().maxY() + 10 + 44 * i, width, 44));
         row->setBorderWidth(0.5);
-        row->setBorderColor(border);
+        row->setBorderColor(palette::hairline);
         row->addSubview(label(Rect(10, 0, 100, 44), rows[i].first));
         auto toggle = platform::Button::make();
         toggle->setTag(videoTag + i);
@@ -190,7 +189,7 @@ void TRVNMessageReminderViewController::creatWrok(const std::shared_ptr<platform
         auto row = platform::View::make(Rect(0, 43.5 * i, width, 44));
         row->setTag(workRowTag + i);
         row->setBorderWidth(0.5);
-        row->setBorderColor(border);
+        row->setBorderColor(palette::hairline);
         auto title = label(Rect(10, 0, 120, 44), titles[i]);
         title->setFont(platform::Font::systemFont(14 * s));
         row->addSubview(title);
@@ -335,7 +334,7 @@ TRVNMessageReminderViewController::separtString(const std::string& time) const {
 void TRVNMessageReminderViewController::changeButton(platform::Button& button) {
     const bool on = TRVNUserData::sharedUserData().intIsWork == 1;
     button.setUserInteractionEnabled(on);
-    button.setTitleColor(on ? Color::black() : grey);
+    button.setTitleColor(on ? Color::black() : palette::greyText);
 }
 
 // Replaces the two daily reminders; the pending new-order ringing is left alone.

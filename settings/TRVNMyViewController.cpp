@@ -1,5 +1,6 @@
 #include "settings/TRVNMyViewController.h"
 
+#include "common/Palette.h"
 #include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
@@ -26,7 +27,6 @@ using platform::Value;
 
 namespace {
 
-const Color lineGrey = Color::rgb(174, 174, 174);
 constexpr const char* placeholderImage = "Default_Square@2x";
 constexpr const char* profileIdentifier = "TRVNMyViewController1";
 constexpr const char* menuIdentifier = "TRVNMyViewController2";
@@ -60,7 +60,7 @@ double screenWidth() {
 
 std::shared_ptr<platform::View> line(Rect frame, int tag) {
     auto view = platform::View::make(frame);
-    view->setBackgroundColor(lineGrey);
+    view->setBackgroundColor(palette::greyText);
     view->setTag(tag);
     return view;
 }
@@ -140,7 +140,7 @@ std::shared_ptr<platform::TableViewCell> TRVNMyViewController::profileCell(platf
     if (!cell) {
         cell = platform::TableViewCell::make(platform::TableViewCellStyle::Default, profileIdentifier);
         cell->setBorderWidth(0.5);
-        cell->setBorderColor(lineGrey);
+        cell->setBorderColor(palette::greyText);
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
         const double s = scale();
         auto photo = platform::ImageView::make(Rect(16, 20 * s, 60 * s, 60 * s));
@@ -239,7 +239,7 @@ std::shared_ptr<platform::View> TRVNMyViewController::creaFootView() {
     const double width = screenWidth();
     auto foot = platform::View::make(Rect(0, 10, width, 70));
     auto button = platform::Button::make(platform::ButtonType::Custom, Rect(10, 20, width - 20, 50));
-    button->setBackgroundColor(Color::rgb(252, 64, 77));
+    button->setBackgroundColor(palette::themeRed);
     button->setCornerRadius(5);
     button->setClipsToBounds(true);
     button->setTitle("注销登录");

@@ -4,6 +4,7 @@
 #include "common/KXHttpRequest.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/Palette.h"
 #include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
@@ -38,7 +39,7 @@ std::shared_ptr<CowTextField> formRow(double top, double width, const Row& row) 
     cow->labelLine->setHidden(true);
     cow->setBackgroundColor(Color::white());
     cow->setBorderWidth(0.5);
-    cow->setBorderColor(Color::rgb(234, 234, 234));
+    cow->setBorderColor(palette::hairline);
     cow->labelTitle->setTextAlignment(platform::TextAlignment::Left);
     cow->labelTitle->setText(row.title);
     auto& field = cow->textFieldContent;
@@ -91,7 +92,7 @@ void TRVNPasswordUpdataViewController::viewDidLoad() {
     keyborad->mainViewAnd(scrollView_);
 
     auto confirm = platform::Button::make(platform::ButtonType::Custom, Rect(10, 182, width - 20, 44));
-    confirm->setBackgroundColor(Color::rgb(252, 64, 77));
+    confirm->setBackgroundColor(palette::themeRed);
     confirm->setCornerRadius(5);
     confirm->setTitle("确认修改");
     confirm->setTag(confirmTag);

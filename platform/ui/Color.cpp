@@ -5,10 +5,6 @@
 
 namespace platform {
 
-Color Color::rgb(double r255, double g255, double b255, double alpha) {
-    return {r255 / 255.0, g255 / 255.0, b255 / 255.0, alpha};
-}
-
 Color Color::white(double whiteLevel, double alpha) {
     return {whiteLevel, whiteLevel, whiteLevel, alpha};
 }

@@ -13,7 +13,9 @@ struct Color {
 
     bool operator==(const Color&) const = default;
 
-    static Color rgb(double r255, double g255, double b255, double alpha = 1);
+    static constexpr Color rgb(double r255, double g255, double b255, double alpha = 1) {
+        return {r255 / 255.0, g255 / 255.0, b255 / 255.0, alpha};
+    }
     static Color white(double whiteLevel = 1, double alpha = 1);
     static Color clear() { return {}; }
     static Color black() { return {0, 0, 0, 1}; }
