@@ -1,8 +1,9 @@
 #pragma once
 
 // The system's own strings, each written once: notice names and their "type" values, user-defaults
-// keys and the API's action paths. The server, the stored files and the observers match them byte
-// for byte, so a typo here or a literal elsewhere posts to nobody; use these names instead.
+// keys, the garment archive's file name and the API's action paths. The server, the stored files and the
+// observers match them byte for byte, so a typo here or a literal elsewhere posts to nobody; use these names
+// instead.
 
 namespace notice {
 // Refresh notices are named after the observing screen's class.
@@ -44,6 +45,11 @@ inline constexpr char isWork[] = "boolIsWork";
 inline constexpr char startTime[] = "startTime";
 inline constexpr char endTime[] = "endTime";
 } // namespace defaultsKey
+
+namespace archive {
+// The garments chosen for a dry-cleaning order, kept between the picker and the price.
+inline constexpr char garments[] = "CustomServiceViewController.text";
+} // namespace archive
 
 namespace api {
 inline constexpr char workerLogin[] = "index.php/Home/Livemanager/workerlogin";

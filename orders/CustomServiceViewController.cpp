@@ -68,7 +68,7 @@ double CustomServiceViewController::summaryHeight(std::size_t entries) {
 }
 
 Value CustomServiceViewController::readSelection(const std::string& orderId) {
-    const Value stored = TRVNTool::readData(archiveFile);
+    const Value stored = TRVNTool::readData(archive::garments);
     const Value& sections = platform::objectForKey(stored, "array1");
     if (!sections.is_array() || platform::textForKey(stored, orderIdKey) != orderId) {
         return Value();
@@ -78,7 +78,7 @@ Value CustomServiceViewController::readSelection(const std::string& orderId) {
 }
 
 void CustomServiceViewController::clearSelection() {
-    TRVNTool::writeData(Value(), archiveFile);
+    TRVNTool::writeData(Value(), archive::garments);
 }
 
 Value CustomServiceViewController::chosenGarments(const std::string& orderId) {
@@ -170,7 +170,7 @@ void CustomServiceViewController::finish() {
     // to the server with no garments.
     if (!TRVNTool::writeData(
             Value{{orderIdKey, strOrderId}, {"array1", mutableArrayData_}, {"array2", mutableArrayDetail_}},
-            archiveFile)) {
+            archive::garments)) {
         TRVNShowView::showView(view(), std::string(notSavedMessage));
         return;
     }

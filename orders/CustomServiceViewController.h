@@ -21,7 +21,6 @@ class CustomServiceViewController : public platform::ViewController,
 public:
     using SelectBlock = std::function<void(const platform::Value& result)>;
 
-    static constexpr const char* archiveFile = "CustomServiceViewController.text";
     static constexpr const char* cellIdentifier = "CustomServiceViewController";
     static constexpr const char* nothingChosenMessage = "你没有选择衣物";
     // "完成" when the selection cannot be stored on the phone.

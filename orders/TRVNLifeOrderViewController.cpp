@@ -122,7 +122,7 @@ void TRVNLifeOrderViewController::viewDidLoad() {
     mutableArrayOrder_.clear();
     mutableArrayDict_.clear();
     buildTable();
-    TRVNTool::writeData(Value(), TRVNOrderDetailViewController::garmentArchive);
+    TRVNTool::writeData(Value(), archive::garments);
 
     std::weak_ptr<TRVNLifeOrderViewController> weak = sharedAs<TRVNLifeOrderViewController>();
     refreshView_ = RefreshView::make();

@@ -321,7 +321,7 @@ std::shared_ptr<platform::View> TRVNOrderDetailViewController::viewForFooterInSe
 void TRVNOrderDetailViewController::btnClick(platform::Button& sender) {
     switch (sender.tag()) {
     case backTag:
-        TRVNTool::writeData(Value(), garmentArchive);
+        TRVNTool::writeData(Value(), archive::garments);
         orderDetail_->setOrderArray(Value());
         if (auto navigation = navigationController()) {
             navigation->popViewController(true);

@@ -33,7 +33,6 @@ public:
     static constexpr double footerHeight = 64;
     static constexpr double noFooterHeight = 0.01;
     // Selected garments of the open detail; cleared when the worker leaves with the back button.
-    static constexpr const char* garmentArchive = "CustomServiceViewController.text";
 
     void setOrderModel(std::shared_ptr<TRVNOrder> order) { orderModel = std::move(order); }
     void setDictArray(platform::Value dict) { dictArray = std::move(dict); }

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/LocalDataStore.h"
+#include "common/TRVNNames.h"
 #include "orders/CustomServiceViewController.h"
 #include "platform/core/Log.h"
 #include "platform/device/FileCredentialStore.h"
@@ -340,12 +341,11 @@ const KilledSave killedSaves[] = {
      [] { EXPECT_EQ(leftovers(platform::AppPaths::library()).size(), 1u); }, [] {}},
     {"garment archive",
      [](const std::function<void()>&) {
-         TRVNTool::writeData(Value{{"orderId", "10"}, {"array1", Value::array()}},
-                             CustomServiceViewController::archiveFile);
+         TRVNTool::writeData(Value{{"orderId", "10"}, {"array1", Value::array()}}, archive::garments);
      },
      [] {
          EXPECT_EQ(leftovers(AppDelegate::applicationDocumentsDirectory()).size(), 1u);
-         EXPECT_EQ(TRVNTool::readData(CustomServiceViewController::archiveFile), garments);
+         EXPECT_EQ(TRVNTool::readData(archive::garments), garments);
      },
      [] {}},
     {"local store",
@@ -375,7 +375,7 @@ TEST_P(KilledWhileSaving, theLastCompleteSaveSurvivesWhole) {
     platform::Application::shared().terminate();
     ASSERT_TRUE(std::filesystem::exists(storeFile()));
     // Written after the run, as the order lists clear it when they load.
-    ASSERT_TRUE(TRVNTool::writeData(garments, CustomServiceViewController::archiveFile));
+    ASSERT_TRUE(TRVNTool::writeData(garments, archive::garments));
 
     ASSERT_TRUE(platform::testing::KilledWriter::killMidway(GetParam().save));
     GetParam().killed();

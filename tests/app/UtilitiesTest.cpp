@@ -137,11 +137,11 @@ TEST_F(Utilities, aCallGoesOutAsTheNumberWasWrittenAndANumberWithABlankPlacesNon
 
 TEST_F(Utilities, archivesAndDefaultsRoundTrip) {
     Value garments = Value::array({Value{{"name", "衬衫"}, {"price", "12.50"}}});
-    EXPECT_TRUE(TRVNTool::writeData(garments, "CustomServiceViewController.text"));
-    EXPECT_EQ(TRVNTool::readData("CustomServiceViewController.text"), garments);
+    EXPECT_TRUE(TRVNTool::writeData(garments, archive::garments));
+    EXPECT_EQ(TRVNTool::readData(archive::garments), garments);
     // An archived nothing reads back as nothing, and so does a missing file.
-    EXPECT_TRUE(TRVNTool::writeData(nullptr, "CustomServiceViewController.text"));
-    EXPECT_TRUE(TRVNTool::readData("CustomServiceViewController.text").is_null());
+    EXPECT_TRUE(TRVNTool::writeData(nullptr, archive::garments));
+    EXPECT_TRUE(TRVNTool::readData(archive::garments).is_null());
     EXPECT_TRUE(TRVNTool::readData("missing.text").is_null());
 
     TRVNTool::setSomeObject(Value{{"lat", "31.230416"}}, defaultsKey::location);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(ArchiveTest, RoundTripsValuesAndNothing) {
     TempRoot root;
-    auto file = platform::AppPaths::documents() / "CustomServiceViewController.text";
+    auto file = platform::AppPaths::documents() / "garments.archive";
     Value cases[] = {
         {{"array1", {nullptr, {{"name", "衬衫"}, {"num", "2"}}}}, {"array2", Value::array()}},
         Value::array({1, 2.5, "三", true}),

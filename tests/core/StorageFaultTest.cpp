@@ -196,7 +196,7 @@ TEST_F(StorageFault, aRefusedSaveIsLoggedAndKeepsThePreviousCopy) {
         std::function<std::string()> read;
         std::filesystem::path folder;
     };
-    auto archive = platform::AppPaths::documents() / "CustomServiceViewController.text";
+    auto archive = platform::AppPaths::documents() / "garments.archive";
     auto credentials =
         std::make_shared<platform::FileCredentialStore>(platform::AppPaths::library().string());
     const Store stores[] = {
@@ -256,7 +256,7 @@ TEST_F(StorageFault, aRefusedSaveIsLoggedAndKeepsThePreviousCopy) {
 TEST_F(StorageFault, clearingAnArchiveOnAFullDiskStillLeavesNothingToRead) {
     if (!onSmallDisk())
         GTEST_SKIP() << disk_.why();
-    auto archive = platform::AppPaths::documents() / "CustomServiceViewController.text";
+    auto archive = platform::AppPaths::documents() / "garments.archive";
     ASSERT_TRUE(platform::Archive::write(Value{{"orderId", "9"}, {"array2", {"衬衫"}}}, archive));
     ASSERT_TRUE(disk_.fill());
 

@@ -1,5 +1,6 @@
 #include "OrderListFixture.h"
 #include "common/LoadingView.h"
+#include "common/TRVNNames.h"
 #include "orders/CustomServiceViewController.h"
 #include "orders/TRVNDidSelectClothersViewController.h"
 #include "orders/TRVNOrderDetailViewController.h"
@@ -115,7 +116,7 @@ TEST_F(GarmentsFromTheDetail, sendingPostsTheCountedGarmentsThenTheOrderAwaitsPa
     settle();
     EXPECT_TRUE(sim->findAll<LoadingView>().empty());
     EXPECT_EQ(shared->orderStatus(), "2");
-    EXPECT_TRUE(TRVNTool::readData(CustomServiceViewController::archiveFile).is_null());
+    EXPECT_TRUE(TRVNTool::readData(archive::garments).is_null());
     EXPECT_EQ(posted, (decltype(posted){{notice::lifeOrder, {{notice::strTypeKey, "1"}}}}));
     EXPECT_EQ(navigation->topViewController(), list);
 }
@@ -134,7 +135,7 @@ TEST_F(GarmentsFromTheDetail, withoutASelectionOfThisOrderTheListSentIsEmpty) {
                  Value{{"orderid", "5016"},
                        {"array1", {nullptr, {{"array", {{{"typeid", "101"}, {"num", "3"}}}}}}},
                        {"array2", {{{"type", "上衣类"}, {"total", "3"}}}}},
-                 CustomServiceViewController::archiveFile);
+                 archive::garments);
          }},
     };
     for (const auto& c : cases) {
@@ -154,7 +155,7 @@ TEST_F(GarmentsFromTheDetail, withoutASelectionOfThisOrderTheListSentIsEmpty) {
 TEST_F(GarmentsFromTheDetail, aRefusalAlertsAndKeepsOrderAndSelection) {
     open();
     choose();
-    const Value saved = TRVNTool::readData(CustomServiceViewController::archiveFile);
+    const Value saved = TRVNTool::readData(archive::garments);
     transport->enqueue(api::setOrderPrice2, Reply::json({{"status", 1}, {"msg", "该订单当前不能提交衣物"}}));
     send();
     settle();
@@ -163,7 +164,7 @@ TEST_F(GarmentsFromTheDetail, aRefusalAlertsAndKeepsOrderAndSelection) {
     EXPECT_EQ(alerts()[0]->message(), "该订单当前不能提交衣物");
     EXPECT_TRUE(sim->findAll<LoadingView>().empty());
     EXPECT_EQ(shared->orderStatus(), "1");
-    EXPECT_EQ(TRVNTool::readData(CustomServiceViewController::archiveFile), saved);
+    EXPECT_EQ(TRVNTool::readData(archive::garments), saved);
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(navigation->topViewController(), detail);
 }

@@ -274,7 +274,7 @@ TEST_F(Garments, doneWithNothingCountedAlertsOnceAndStays) {
     EXPECT_EQ(alertMessages(), std::vector<std::string>{CustomServiceViewController::nothingChosenMessage});
     EXPECT_TRUE(pickerShown());
     EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(TRVNTool::readData(CustomServiceViewController::archiveFile).is_null());
+    EXPECT_TRUE(TRVNTool::readData(archive::garments).is_null());
     closeAlerts();
     done();
     EXPECT_TRUE(alerts().empty()) << "the shared alert shows a text once per run";
@@ -287,8 +287,8 @@ TEST_F(Garments, doneThatCannotKeepTheSelectionSaysSoAndStays) {
     toggle(shirts);
     plus(shirts, 0, 2);
     // A folder where the archive belongs takes no file, whoever runs the test.
-    auto archive = platform::AppPaths::documents() / CustomServiceViewController::archiveFile;
-    std::filesystem::create_directories(archive / "inside");
+    auto archivePath = platform::AppPaths::documents() / archive::garments;
+    std::filesystem::create_directories(archivePath / "inside");
     done();
 
     EXPECT_TRUE(results.empty());
@@ -298,7 +298,7 @@ TEST_F(Garments, doneThatCannotKeepTheSelectionSaysSoAndStays) {
     EXPECT_EQ(toasts[0]->labelTS->text(), CustomServiceViewController::notSavedMessage);
     EXPECT_EQ(count(shirts, 0), "2");
 
-    std::filesystem::remove_all(archive);
+    std::filesystem::remove_all(archivePath);
     sim->advance(TRVNShowView::lifetime);
     done();
     ASSERT_EQ(results.size(), 1u);

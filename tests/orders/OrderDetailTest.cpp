@@ -1,6 +1,7 @@
 #include "OrderListFixture.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNNames.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrderDetailViewController.h"
 #include "orders/TRVNServiceCell.h"
@@ -263,18 +264,18 @@ TEST_F(OrderDetailScreen, aRefusedConfirmationShowsAnAlertWithTheMessage) {
 
 TEST_F(OrderDetailScreen, theBackButtonClearsTheGarmentsButTheEdgeSwipeDoesNot) {
     const Value selection = {{"array1", Value::array()}, {"array2", Value::array()}};
-    TRVNTool::writeData(selection, TRVNOrderDetailViewController::garmentArchive);
+    TRVNTool::writeData(selection, archive::garments);
     open({{"types", "2"}, {"typename", "干洗"}});
     ASSERT_TRUE(sim->swipeFromLeftEdge());
     settle();
     EXPECT_EQ(navigation->topViewController(), list);
-    EXPECT_EQ(TRVNTool::readData(TRVNOrderDetailViewController::garmentArchive), selection);
+    EXPECT_EQ(TRVNTool::readData(archive::garments), selection);
 
     open({{"types", "2"}, {"typename", "干洗"}});
     ASSERT_TRUE(tapBack());
     settle();
     EXPECT_EQ(navigation->topViewController(), list);
-    EXPECT_TRUE(TRVNTool::readData(TRVNOrderDetailViewController::garmentArchive).is_null());
+    EXPECT_TRUE(TRVNTool::readData(archive::garments).is_null());
 }
 
 TEST_F(OrderDetailScreen, aReplyAfterTheScreenClosedChangesTheOrderButMovesNoScreen) {

@@ -355,7 +355,7 @@ public:
             all[key] = platform::UserDefaults::standard().objectForKey(key);
         }
         all["password"] = credentials->secret(TRVNUserData::credentialService, demoAccount).value_or("");
-        all["garments"] = TRVNTool::readData(CustomServiceViewController::archiveFile);
+        all["garments"] = TRVNTool::readData(archive::garments);
         return all;
     }
 
@@ -625,7 +625,7 @@ const std::vector<Action> actions = {
          TRVNTool::writeData(Value{{"orderid", "5015"},
                                    {"array1", {Value(), shirts}},
                                    {"array2", {{{"type", "上衣类"}, {"total", "2"}}}}},
-                             CustomServiceViewController::archiveFile);
+                             archive::garments);
          f.openDetail("5015");
      },
      [](FaultMatrix& f) { f.detail->loadDataOrderSure(); },
