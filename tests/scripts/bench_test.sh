@@ -54,6 +54,9 @@ GrabScrollByOneScreen|aggregate|median|0.1|ms|
 OrdersSwitchPage|aggregate|median|6.95|ms|
 ColdStartToFirstLaidOutFrame|aggregate|median|20|ms|"peak_rss_MB": 61
 RUNS
+results >"$build/bench-results/startup.json" <<'RUNS'
+WindowStartToFirstPaintedFrame/manual_time|aggregate|median|600|ms|"app_ms": 600; "floor_ms": 560; "median_ratio": 1.07
+RUNS
 
 source "$(dirname "$0")/check.sh"
 
@@ -80,6 +83,8 @@ check "a benchmark that did not run" "$(row "open a detail")" "orders: open a de
 check "a figure without a goal" "$(row "every address new")" \
     "grab: the same, every address new (no goal) 12 ms - - "
 check "a counter with its unit" "$(row "peak memory")" "app: peak memory <= 60 MB 61 MB - - MISSED"
+check "a benchmark timed by hand keeps its goal's name" "$(row "window's first frame")" \
+    "start-up: window's first frame <= 1.5x floor 600 ms 560 ms 1.07 met"
 
 echo "bench: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
