@@ -137,13 +137,15 @@ bool RunLoop::drainTasks() {
     return ran;
 }
 
-bool RunLoop::fireDueTimers() {
+bool RunLoop::fireDueTimers(unsigned long long scheduledBefore) {
     bool ran = false;
     double now = clock_->uptime();
     // Fire only those due now, in order; a timer scheduled by a callback waits for the next turn.
     std::vector<std::shared_ptr<Timer>> due;
-    for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now; ++it)
-        due.push_back(it->second);
+    for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now; ++it) {
+        if (it->first.second < scheduledBefore)
+            due.push_back(it->second);
+    }
     for (auto& timer : due) {
         if (!timer->valid_)
             continue;
@@ -187,10 +189,14 @@ bool RunLoop::pollDescriptors(double maxWait) {
     bool ran = false;
     if (fds[0].revents)
         drainWake();
+    // A socket's work can outlast a timer's due time: such a timer fires before the next socket
+    // is served, not after all of them. Timers those callbacks schedule still wait for a turn.
+    const unsigned long long scheduledBefore = nextSequence_;
     for (size_t i = 1; i < fds.size(); ++i) {
         if (fds[i].revents) {
             dispatchFd(fds[i].fd, fds[i].revents);
             ran = true;
+            fireDueTimers(scheduledBefore);
         }
     }
     return ran;

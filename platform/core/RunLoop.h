@@ -79,7 +79,8 @@ private:
     void schedule(const std::shared_ptr<Timer>& timer);
     void removeTimer(Timer& timer);
     bool drainTasks();
-    bool fireDueTimers();
+    // Only timers scheduled before the given sequence number: later ones wait for the next turn.
+    bool fireDueTimers(unsigned long long scheduledBefore = ~0ULL);
     bool pollDescriptors(double maxWait);
     void drainWake();
 

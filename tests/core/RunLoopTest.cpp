@@ -1,7 +1,10 @@
 #include "platform/core/RunLoop.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -155,4 +158,38 @@ TEST_F(ManualLoop, TheScheduledTimerCountFallsBackAsTimersFireOrAreInvalidated) 
     EXPECT_EQ(loop.scheduledTimerCount(), 1u) << "a repeating timer stays scheduled after it fires";
     repeating->invalidate();
     EXPECT_EQ(loop.scheduledTimerCount(), 0u);
+}
+
+// Two sockets ready at once, the first one's work running past a timer's due time: the timer
+// fires before the second socket is served. A timer made by that work still waits for a turn.
+TEST_F(ManualLoop, ATimerDueWhileOneSocketIsServedFiresBeforeTheNext) {
+    int first[2], second[2];
+    ASSERT_EQ(pipe(first), 0);
+    ASSERT_EQ(pipe(second), 0);
+    std::vector<std::string> order;
+    auto beat = loop.scheduleTimer(0.5, false, [&](Timer&) { order.push_back("due timer"); });
+    int firstWatch = loop.watch(first[0], POLLIN, [&](int fd, short) {
+        char byte;
+        ASSERT_EQ(read(fd, &byte, 1), 1);
+        order.push_back("first socket");
+        loop.scheduleTimer(0, false, [&](Timer&) { order.push_back("timer made by the first"); });
+        clock->advanceBy(1); // work that takes a second
+    });
+    int secondWatch = loop.watch(second[0], POLLIN, [&](int fd, short) {
+        char byte;
+        ASSERT_EQ(read(fd, &byte, 1), 1);
+        order.push_back("second socket");
+    });
+    ASSERT_EQ(write(first[1], "x", 1), 1);
+    ASSERT_EQ(write(second[1], "x", 1), 1);
+
+    loop.runOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"first socket", "due timer", "second socket"}));
+    loop.runUntilIdle();
+    EXPECT_EQ(order.back(), "timer made by the first");
+
+    loop.unwatch(firstWatch);
+    loop.unwatch(secondWatch);
+    for (int fd : {first[0], first[1], second[0], second[1]})
+        close(fd);
 }
