@@ -62,7 +62,7 @@ TEST_F(PagedTabs, fourTitlesShareTheWidthAndTheUnderlineFollowsTheTappedPage) {
     EXPECT_EQ(separators,
               (std::vector<platform::Rect>{
                   {-0.5, 7, 0.5, 25}, {79.5, 7, 0.5, 25}, {159.5, 7, 0.5, 25}, {239.5, 7, 0.5, 25}}));
-    EXPECT_EQ(tabs->scrollView->contentSize(), platform::Size(1280, 464));
+    EXPECT_EQ(tabs->scrollView->contentSize(), (platform::Size{1280, 464}));
     EXPECT_EQ(tabs->arrVC[3]->view()->frame().minX(), 960);
 
     ASSERT_TRUE(sim->tap("待付款"));

@@ -115,7 +115,7 @@ TEST_F(PickerSheet, theSheetRisesToTheOwnersBottomAndTwoShowsKeepItThere) {
     EXPECT_EQ(sheet->backgroundColor(), platform::Color::rgb(100, 100, 100, 0.3));
     EXPECT_EQ(sheet->titleLabel()->frame(), platform::Rect(60, 0, 200, 40));
     EXPECT_EQ(sheet->titleLabel()->text(), "设置标题");
-    EXPECT_EQ(sheet->picker()->frame().origin, platform::Point(0, 40));
+    EXPECT_EQ(sheet->picker()->frame().origin, (platform::Point{0, 40}));
     const auto& bar = sheet->titleLabel()->superview();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->frame(), platform::Rect(0, 0, 320, 40));

@@ -299,7 +299,7 @@ TEST_F(DesktopHostTest, TheWindowsFocusIsTheApplicationsActivity) {
 TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {
     // The web engine's GL set-up keeps a few X and driver records for the life of the process
     // (freed by no one, and partly in a driver unloaded again, so no suppression can name it).
-    const LeakCheckPause thirdPartyRecords;
+    [[maybe_unused]] const LeakCheckPause thirdPartyRecords;
     auto web = WebView::make({20, 60, 300, 200});
     delegate->window->rootViewController()->view()->addSubview(web);
     web->loadHTMLString("<body style='background:#00f'></body>", "");

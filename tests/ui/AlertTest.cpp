@@ -22,6 +22,7 @@ struct Listener : AlertViewDelegate, ActionSheetDelegate, PickerViewDataSource, 
     void clickedButtonAtIndex(AlertView& alert, int index) override {
         events.push_back("alert " + std::to_string(alert.tag()) + " clicked " + std::to_string(index));
     }
+    using ActionSheetDelegate::didDismissWithButtonIndex;
     void didDismissWithButtonIndex(AlertView&, int index) override {
         events.push_back("dismissed " + std::to_string(index));
     }

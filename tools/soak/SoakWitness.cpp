@@ -71,7 +71,10 @@ int SoakWitness::duplicated() const {
 std::vector<std::string> SoakWitness::faults() const {
     std::vector<std::string> found;
     for (const auto& [id, tally] : tallies_) {
-        auto fault = [&](const std::string& what) { found.push_back("push " + id + ": " + what); };
+        // clang 14 cannot capture a structured binding, so the lambda takes a copy of the id.
+        auto fault = [&found, name = id](const std::string& what) {
+            found.push_back("push " + name + ": " + what);
+        };
         if (tally.sent == 0) {
             fault("handled but never sent");
             continue;
