@@ -1,5 +1,7 @@
 #include "bench/render/OrderScreen.h"
 
+#include "platform/core/BuildInfo.h"
+
 namespace orderscreen {
 
 const std::array<Card, kCards>& cards() {

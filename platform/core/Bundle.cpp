@@ -1,5 +1,7 @@
 #include "platform/core/Bundle.h"
 
+#include "platform/core/BuildInfo.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <map>

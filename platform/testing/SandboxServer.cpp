@@ -1,5 +1,6 @@
 #include "platform/testing/SandboxServer.h"
 
+#include "platform/core/BuildInfo.h"
 #include "platform/core/JsonReader.h"
 
 #include <arpa/inet.h>

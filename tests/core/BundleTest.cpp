@@ -1,6 +1,7 @@
 #include "platform/core/Bundle.h"
 
 #include "TempRoot.h"
+#include "platform/core/BuildInfo.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "platform/desktop/GtkSoundOutput.h"
 
+#include "platform/core/BuildInfo.h"
 #include "platform/core/Log.h"
 
 #include <functional>

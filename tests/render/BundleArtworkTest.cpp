@@ -1,3 +1,5 @@
+#include "platform/core/BuildInfo.h"
+
 #include <cairo.h>
 #include <filesystem>
 #include <fstream>
