@@ -32,7 +32,6 @@ public:
     static constexpr int confirmAlertTag = 2145;
     static constexpr double footerHeight = 64;
     static constexpr double noFooterHeight = 0.01;
-    // Selected garments of the open detail; cleared when the worker leaves with the back button.
 
     void setOrderModel(std::shared_ptr<TRVNOrder> order) { orderModel = std::move(order); }
     void setDictArray(platform::Value dict) { dictArray = std::move(dict); }

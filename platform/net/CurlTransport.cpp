@@ -38,7 +38,8 @@ namespace {
 constexpr long kMaxConnectionsPerHost = 6;
 // Servers commonly close a kept-alive connection after 5 s idle. One that closes it just as a
 // request goes out loses that request (curl does not send a form again once its body has
-// started), so a connection is reused only while it has been idle for under 3 s.
+// started), so a connection is reused only while it has been idle for under 3 s: curl compares
+// whole seconds idle with this limit, so 2 lets a connection be reused up to 2.999 s.
 constexpr long kMaxIdleSecondsForReuse = 2;
 
 size_t onWrite(char* data, size_t size, size_t count, void* userp) {
