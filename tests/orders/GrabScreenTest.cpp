@@ -1,4 +1,5 @@
 #include "GrabFixture.h"
+#include "OverlapCases.h"
 #include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
 #include "common/TRVNNavBarView.h"
@@ -241,6 +242,37 @@ TEST_F(GrabScreen, APageThatFailsIsRefusedOrIsNotSentIsAskedForAgain) {
     EXPECT_EQ(sentTo(api::workerOrderList).size(), 4u);
     EXPECT_EQ(grab->page(), 1);
 }
+
+// Orders "1", then a reload and a next page on their way together (OverlapCases.h).
+class GrabOverlap : public GrabScreen, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(GrabOverlap, APageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
+    const auto& c = GetParam();
+    openGrab(true, Value::array({order("1", "1")}));
+    // The reload's pull takes 0.56 s before it asks.
+    if (c.reloadSentFirst) {
+        answerList(Value::array({order("2", "2")}), c.reloadDelay);
+        grab->refreshView()->loadDataRefresh();
+        sim->advance(0.7);
+        answerList(Value::array({order("3", "3")}), c.nextPageDelay);
+        grab->moreDataView()->refreshFoot();
+    } else {
+        answerList(Value::array({order("3", "3")}), c.nextPageDelay);
+        grab->moreDataView()->refreshFoot();
+        answerList(Value::array({order("2", "2")}), c.reloadDelay);
+        grab->refreshView()->loadDataRefresh();
+    }
+    sim->advance(4);
+    ASSERT_EQ(sentTo(api::workerOrderList).size(), 3u);
+    EXPECT_EQ(orderIds(), c.shown);
+
+    answerList(Value::array({order("4", "4")}));
+    grab->moreDataView()->refreshFoot();
+    settle();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), c.pageAskedNext);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, GrabOverlap, overlapCases(), overlapName);
 
 TEST_F(GrabScreen, ARefusedListShowsTheServersMessageOnlyAfterTheRefreshButton) {
     openGrab(true, Value::array({order("1", "1")}));
