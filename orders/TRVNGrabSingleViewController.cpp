@@ -378,6 +378,10 @@ std::shared_ptr<platform::View> TRVNGrabSingleViewController::window() {
 }
 
 void TRVNGrabSingleViewController::grab(const platform::Button& sender) {
+    // One grab at a time: the dim overlay stays up until its outcome, and while it is up no
+    // button, however reached, starts another.
+    if (allView_ && allView_->superview())
+        return;
     bool isPath = false;
     const auto path = platform::IndexPath::fromValue(indexPathUserInfo(sender), &isPath);
     if (!isPath || path.section < 0 || static_cast<std::size_t>(path.section) >= orderMutableArray_.size())

@@ -290,6 +290,27 @@ TEST_F(GrabScreen, ARefusedListShowsTheServersMessageOnlyAfterTheRefreshButton) 
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"服务繁忙"});
 }
 
+TEST_F(GrabScreen, TheRefreshButtonOffDutyUntagsThePushAgainAndAsksForNothing) {
+    openGrab(true, Value::array({order("1", "1")}));
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}));
+    tapSwitch();
+    settle();
+    ASSERT_FALSE(grab->iswork());
+    const auto lists = sentTo(api::workerOrderList).size();
+    // Something tagged the device since; the button puts the off-duty tags back.
+    platform::PushClient::shared().setTags({"17"}, "17", {});
+    ASSERT_TRUE(sim->tap(grab->navBar()->btnRight));
+    settle();
+    EXPECT_EQ(platform::PushClient::shared().tags(), std::set<std::string>{""});
+    EXPECT_EQ(platform::PushClient::shared().alias(), "");
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), lists);
+    EXPECT_TRUE(placeholderShown());
+    EXPECT_EQ(placeholder(), (std::pair<std::string, std::string>{"收工状态,无法接订单",
+                                                                  "点击左上角\"开工\"按钮即可开始接单"}));
+    EXPECT_EQ(orderIds(), std::vector<std::string>{"1"}) << "covered, not emptied";
+    EXPECT_EQ(switchTitle(), "开工");
+}
+
 TEST_F(GrabScreen, AListReplyThatArrivesAfterGoingOffDutyIsDropped) {
     openGrab(true);
     answerList(Value::array({order("1", "1")}), 2);
