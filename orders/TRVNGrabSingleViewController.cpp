@@ -184,6 +184,7 @@ void TRVNGrabSingleViewController::isWork(bool work) {
     noOrder_->setArrayContent({"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"});
     noOrder_->setHidden(false);
     ++listGeneration_; // a page still on its way must not show while off duty
+    firstPageAwaited_ = false;
 }
 
 void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
@@ -255,8 +256,10 @@ void TRVNGrabSingleViewController::loadData() {
         return;
     }
     const long page = intPage_;
-    if (page == 0)
+    if (page == 0) {
         ++listGeneration_; // a new first page supersedes every reply still on its way
+        firstPageAwaited_ = true;
+    }
     const auto generation = listGeneration_;
     auto sent = request(api::workerOrderList);
     sent->setPostValue(lowerCase(md5(TRVNUserData::sharedUserData().strWorkPassword)), "password");
@@ -269,33 +272,54 @@ void TRVNGrabSingleViewController::loadData() {
             if (generation == self->listGeneration_ && self->iswork_) {
                 self->listReplied(reply, page);
             } else {
-                self->listEnded(page);
+                self->listEnded();
             }
         },
-        [self, page] { self->listEnded(page); });
+        [self, page, generation] {
+            if (generation == self->listGeneration_)
+                self->listNotShown(page);
+            self->listEnded();
+        });
 }
 
 void TRVNGrabSingleViewController::listReplied(const Value& reply, long page) {
-    if (page == 0)
+    // A page that overtook its first page, or one whose page before was not shown, would land
+    // in the wrong place: it is asked for again.
+    if (page > 0 && (firstPageAwaited_ || page != pageShown_ + 1)) {
+        listNotShown(page);
+        listEnded();
+        return;
+    }
+    if (page == 0) {
         orderMutableArray_.clear();
+        firstPageAwaited_ = false;
+        pageShown_ = 0;
+    }
     if (succeeded(reply)) {
         appendOrders(platform::objectForKey(reply, "volist"));
+        pageShown_ = page;
     } else {
         if (isRefresh_)
             TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
-        if (page > 0 && intPage_ == page)
-            --intPage_;
+        listNotShown(page);
     }
     noOrder_->setHidden(!orderMutableArray_.empty());
     orderTableView_->reloadData();
-    refreshView_->endRefresh();
-    moreDataView_->requestEnd();
+    listEnded();
 }
 
-// A page that failed or no longer counts: the list stays, and the next load-more asks for it again.
-void TRVNGrabSingleViewController::listEnded(long page) {
-    if (page > 0 && intPage_ == page)
-        --intPage_;
+// The list stays, and the next load-more asks for the page again. A first page that failed
+// leaves the list as it was, and the next load-more goes on from it.
+void TRVNGrabSingleViewController::listNotShown(long page) {
+    if (page == 0) {
+        firstPageAwaited_ = false;
+        pageShown_ = 0;
+        return;
+    }
+    intPage_ = std::min(intPage_, page - 1);
+}
+
+void TRVNGrabSingleViewController::listEnded() {
     refreshView_->endRefresh();
     moreDataView_->requestEnd();
 }
@@ -354,6 +378,10 @@ std::shared_ptr<platform::View> TRVNGrabSingleViewController::window() {
 }
 
 void TRVNGrabSingleViewController::grab(const platform::Button& sender) {
+    // One grab at a time: the dim overlay stays up until its outcome, and while it is up no
+    // button, however reached, starts another.
+    if (allView_ && allView_->superview())
+        return;
     bool isPath = false;
     const auto path = platform::IndexPath::fromValue(indexPathUserInfo(sender), &isPath);
     if (!isPath || path.section < 0 || static_cast<std::size_t>(path.section) >= orderMutableArray_.size())

@@ -74,7 +74,8 @@ private:
     void buildList();
     void tagPush(const std::string& workerId);
     void listReplied(const platform::Value& reply, long page);
-    void listEnded(long page);
+    void listNotShown(long page);
+    void listEnded();
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
     void dutyEnded();
     void grab(const platform::Button& sender);
@@ -96,6 +97,9 @@ private:
     bool isRefresh_ = false;
     // Bumped whenever earlier list replies must no longer count: a new first page, going off duty.
     std::uint64_t listGeneration_ = 0;
+    // A later page shows only right after the page before it, and never before its first page.
+    long pageShown_ = 0;
+    bool firstPageAwaited_ = false;
     std::uint64_t dutyGeneration_ = 0; // one per duty switch sent
     std::shared_ptr<TRVNOrder> orderModel_;
     std::shared_ptr<platform::View> allView_;

@@ -110,6 +110,8 @@ void TRVNLifeOrderViewController::refreshDataUI() {
 void TRVNLifeOrderViewController::clearOrders() {
     ++generation_;
     intPage_ = 0;
+    pageShown_ = 0;
+    firstPageAwaited_ = false;
     mutableArrayOrder_.clear();
     mutableArrayDict_.clear();
     if (tableViewOrder_) {
@@ -174,6 +176,7 @@ void TRVNLifeOrderViewController::loadData() {
     // A first page supersedes every request before it.
     if (intPage_ == 0) {
         ++generation_;
+        firstPageAwaited_ = true;
     }
     const long page = intPage_;
     const unsigned generation = generation_;
@@ -187,21 +190,33 @@ void TRVNLifeOrderViewController::loadData() {
         },
         [self, page, generation] {
             TRVNShowView::showView(self->view(), std::string("获取数据失败"));
-            // The same page is asked for again by the next load-more.
-            if (generation == self->generation_ && page > 0 && self->intPage_ == page) {
-                self->intPage_ = page - 1;
+            if (generation == self->generation_) {
+                self->notShown(page);
             }
             self->ended();
         });
 }
 
 void TRVNLifeOrderViewController::received(const Value& reply, long page) {
+    // A page that overtook its first page, or one whose page before was not shown, would land
+    // in the wrong place: it is asked for again.
+    if (page > 0 && (firstPageAwaited_ || page != pageShown_ + 1)) {
+        notShown(page);
+        return;
+    }
+    const bool accepted = platform::integerValue(platform::objectForKey(reply, "status")) == 0;
     if (page == 0) {
         mutableArrayOrder_.clear();
         mutableArrayDict_.clear();
+        firstPageAwaited_ = false;
+        pageShown_ = 0;
+    } else if (accepted) {
+        pageShown_ = page;
+    } else {
+        notShown(page);
     }
     const Value& list = platform::objectForKey(reply, "volist");
-    if (platform::integerValue(platform::objectForKey(reply, "status")) == 0 && list.is_array()) {
+    if (accepted && list.is_array()) {
         for (const auto& element : list) {
             if (!element.is_object()) {
                 continue;
@@ -211,6 +226,17 @@ void TRVNLifeOrderViewController::received(const Value& reply, long page) {
         }
     }
     tableViewOrder_->reloadData();
+}
+
+// The next load-more asks for this page again. A first page that failed leaves the list as it
+// was, and the next load-more goes on from it.
+void TRVNLifeOrderViewController::notShown(long page) {
+    if (page == 0) {
+        firstPageAwaited_ = false;
+        pageShown_ = 0;
+        return;
+    }
+    intPage_ = std::min(intPage_, page - 1);
 }
 
 void TRVNLifeOrderViewController::ended() {

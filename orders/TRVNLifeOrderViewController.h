@@ -73,6 +73,7 @@ private:
     void buildTable();
     void fillCard(platform::View& card, const TRVNOrder& order);
     void received(const platform::Value& reply, long page);
+    void notShown(long page);
     void ended();
 
     std::vector<std::shared_ptr<TRVNOrder>> mutableArrayOrder_;
@@ -82,6 +83,9 @@ private:
     long intCurrent_ = 0;
     // Bumped whenever the list is dropped, so a reply asked for before that is let go.
     unsigned generation_ = 0;
+    // A later page shows only right after the page before it, and never before its first page.
+    long pageShown_ = 0;
+    bool firstPageAwaited_ = false;
     std::shared_ptr<RefreshView> refreshView_;
     std::shared_ptr<TRVNMoreDataView> moreDataView_;
 };

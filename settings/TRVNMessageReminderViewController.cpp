@@ -337,9 +337,10 @@ void TRVNMessageReminderViewController::changeButton(platform::Button& button) {
     button.setTitleColor(on ? Color::black() : palette::greyText);
 }
 
-// Replaces the two daily reminders; the pending new-order ringing is left alone.
+// The worker is in the app, so a new-order ringing still pending would only ring late: it goes
+// with everything else, and the two daily reminders are scheduled anew.
 void TRVNMessageReminderViewController::creatNotifaction() {
-    cancelReminders();
+    platform::LocalNotificationScheduler::shared().cancelAll();
     creatLocationNotification(strStartTime_, defaultsKey::startTime);
     creatLocationNotification(strEndTime_, defaultsKey::endTime);
 }

@@ -1,4 +1,5 @@
 #include "GrabFixture.h"
+#include "OverlapCases.h"
 #include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
 #include "common/TRVNNavBarView.h"
@@ -242,6 +243,37 @@ TEST_F(GrabScreen, APageThatFailsIsRefusedOrIsNotSentIsAskedForAgain) {
     EXPECT_EQ(grab->page(), 1);
 }
 
+// Orders "1", then a reload and a next page on their way together (OverlapCases.h).
+class GrabOverlap : public GrabScreen, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(GrabOverlap, APageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
+    const auto& c = GetParam();
+    openGrab(true, Value::array({order("1", "1")}));
+    // The reload's pull takes 0.56 s before it asks.
+    if (c.reloadSentFirst) {
+        answerList(Value::array({order("2", "2")}), c.reloadDelay);
+        grab->refreshView()->loadDataRefresh();
+        sim->advance(0.7);
+        answerList(Value::array({order("3", "3")}), c.nextPageDelay);
+        grab->moreDataView()->refreshFoot();
+    } else {
+        answerList(Value::array({order("3", "3")}), c.nextPageDelay);
+        grab->moreDataView()->refreshFoot();
+        answerList(Value::array({order("2", "2")}), c.reloadDelay);
+        grab->refreshView()->loadDataRefresh();
+    }
+    sim->advance(4);
+    ASSERT_EQ(sentTo(api::workerOrderList).size(), 3u);
+    EXPECT_EQ(orderIds(), c.shown);
+
+    answerList(Value::array({order("4", "4")}));
+    grab->moreDataView()->refreshFoot();
+    settle();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), c.pageAskedNext);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, GrabOverlap, overlapCases(), overlapName);
+
 TEST_F(GrabScreen, ARefusedListShowsTheServersMessageOnlyAfterTheRefreshButton) {
     openGrab(true, Value::array({order("1", "1")}));
     transport->enqueue("workerorderlist", Reply::json({{"status", 1}, {"msg", "服务繁忙"}}));
@@ -256,6 +288,27 @@ TEST_F(GrabScreen, ARefusedListShowsTheServersMessageOnlyAfterTheRefreshButton) 
     ASSERT_TRUE(sim->tap(grab->navBar()->btnRight));
     sim->advance(0.8);
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"服务繁忙"});
+}
+
+TEST_F(GrabScreen, TheRefreshButtonOffDutyUntagsThePushAgainAndAsksForNothing) {
+    openGrab(true, Value::array({order("1", "1")}));
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}));
+    tapSwitch();
+    settle();
+    ASSERT_FALSE(grab->iswork());
+    const auto lists = sentTo(api::workerOrderList).size();
+    // Something tagged the device since; the button puts the off-duty tags back.
+    platform::PushClient::shared().setTags({"17"}, "17", {});
+    ASSERT_TRUE(sim->tap(grab->navBar()->btnRight));
+    settle();
+    EXPECT_EQ(platform::PushClient::shared().tags(), std::set<std::string>{""});
+    EXPECT_EQ(platform::PushClient::shared().alias(), "");
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), lists);
+    EXPECT_TRUE(placeholderShown());
+    EXPECT_EQ(placeholder(), (std::pair<std::string, std::string>{"收工状态,无法接订单",
+                                                                  "点击左上角\"开工\"按钮即可开始接单"}));
+    EXPECT_EQ(orderIds(), std::vector<std::string>{"1"}) << "covered, not emptied";
+    EXPECT_EQ(switchTitle(), "开工");
 }
 
 TEST_F(GrabScreen, AListReplyThatArrivesAfterGoingOffDutyIsDropped) {

@@ -180,6 +180,66 @@ TEST_F(Grabbing, AButtonWhoseSectionIsNotInTheListStartsNothing) {
     EXPECT_FALSE(grab->orderModel());
 }
 
+struct OneGrabCase {
+    const char* name;
+    int resultStatus;
+    bool won;
+};
+void PrintTo(const OneGrabCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class OneGrab : public Grabbing, public ::testing::WithParamInterface<OneGrabCase> {
+protected:
+    // Where a grab button sits on the window, whatever covers it now.
+    platform::Point buttonPoint(int section) {
+        auto cell = grab->orderTableView()->cellForRowAtIndexPath({section, 0});
+        auto button = cell->viewWithTag(TRVNGrabOrderCell::grabTag);
+        return button->convertRect(button->bounds(), nullptr).center();
+    }
+    // Every way to start another grab: a tap on either card's button and on the dim overlay,
+    // and the button's action itself, as a key press on a focused button would send it.
+    void tryAnotherGrab(const platform::Point& first, const platform::Point& second) {
+        EXPECT_TRUE(sim->tapAt(first));
+        EXPECT_TRUE(sim->tapAt(second));
+        EXPECT_TRUE(sim->tapAt({187.5, 600}));
+        auto cell = grab->orderTableView()->cellForRowAtIndexPath({1, 0});
+        grab->btnClick(
+            *std::dynamic_pointer_cast<platform::Button>(cell->viewWithTag(TRVNGrabOrderCell::grabTag)));
+    }
+};
+
+TEST_P(OneGrab, NothingMoreIsSentAndOneOutcomeShowsWhateverIsTappedMeanwhile) {
+    const auto& c = GetParam();
+    transport->enqueue("checkorder", Reply::json({{"status", 0}}, 0.5));
+    transport->enqueue("getrushresult", Reply::json({{"status", c.resultStatus}}, 0.5));
+    const auto first = buttonPoint(0);
+    const auto second = buttonPoint(1);
+    tapGrab(0);
+    sim->advance(0.2);
+    tryAnotherGrab(first, second); // the claim on its way
+    sim->advance(1);
+    tryAnotherGrab(first, second); // the pause before the result
+    sim->advance(TRVNGrabSingleViewController::resultDelay - 1 + 0.1);
+    ASSERT_EQ(sentTo(api::getRushResult).size(), 1u);
+    tryAnotherGrab(first, second); // the result on its way
+    sim->advance(10);
+    settle();
+
+    const auto claims = sentTo(api::checkOrder);
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].at("orderid"), "501");
+    EXPECT_EQ(sentTo(api::getRushResult).size(), 1u);
+    EXPECT_EQ(TRVNOrder::text(grab->orderModel()->orderId()), "501");
+    EXPECT_EQ(navigation->viewControllers().size(), c.won ? 2u : 1u);
+    EXPECT_EQ(grab->view()->findAll<TRVNGrabSignShowView>().size(), c.won ? 0u : 1u);
+    EXPECT_FALSE(dimmed());
+    EXPECT_FALSE(hudUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, OneGrab,
+                         ::testing::Values(OneGrabCase{"Won", 0, true}, OneGrabCase{"Lost", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Grabbing, ASecondGrabSendsTheNewlyTappedOrder) {
     transport->enqueue("checkorder", Reply::json({{"status", 1}}));
     tapGrab(1);

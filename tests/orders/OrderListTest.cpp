@@ -1,4 +1,5 @@
 #include "OrderListFixture.h"
+#include "OverlapCases.h"
 #include "common/NSStringVerification.h"
 #include "common/TRVNMoreDataView.h"
 #include "orders/TRVNGrabView.h"
@@ -80,7 +81,7 @@ TEST_F(OrderList, withoutALocationOrAPasswordTheRequestStillGoesOut) {
     EXPECT_EQ(fields.at("password"), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
-TEST_F(OrderList, theFirstPageReplacesLaterPagesAppendAndAFailedPageIsAskedForAgain) {
+TEST_F(OrderList, theFirstPageReplacesLaterPagesAppendAndAFailedOrRefusedPageIsAskedForAgain) {
     answer({order({{"id", "1"}}), order({{"id", "2"}})});
     open();
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"1", "2"}));
@@ -94,6 +95,10 @@ TEST_F(OrderList, theFirstPageReplacesLaterPagesAppendAndAFailedPageIsAskedForAg
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"获取数据失败"});
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"1", "2", "3"})) << "a failure leaves the list";
     settle();
+    transport->enqueue(api::workerOrderList, Reply::json({{"status", 1}, {"msg", "稍后再试"}}));
+    page->moreDataView()->refreshFoot();
+    settle();
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"1", "2", "3"})) << "a refusal leaves the list";
     answer({order({{"id", "4"}})});
     page->moreDataView()->refreshFoot();
     settle();
@@ -108,23 +113,40 @@ TEST_F(OrderList, theFirstPageReplacesLaterPagesAppendAndAFailedPageIsAskedForAg
     for (const auto& fields : listRequests()) {
         pages.push_back(fields.at("page"));
     }
-    EXPECT_EQ(pages, (std::vector<std::string>{"0", "1", "2", "2", "0"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"0", "1", "2", "2", "2", "0"}));
 }
 
-TEST_F(OrderList, aReplyReplacesOrAppendsByThePageItAskedFor) {
+// Orders "1", then a reload and a next page on their way together (OverlapCases.h).
+class OrderListOverlap : public OrderList, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OrderListOverlap, aPageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
+    const auto& c = GetParam();
     answer({order({{"id", "1"}})});
     open();
-    // A reload that answers late, and a next page asked for meanwhile.
-    answer({order({{"id", "2"}})}, 1);
-    page->refreshDataUI();
-    settle(0.7);
-    ASSERT_EQ(listRequests().size(), 2u);
-    answer({order({{"id", "3"}})}, 1);
+    // The reload's pull takes 0.56 s before it asks.
+    if (c.reloadSentFirst) {
+        answer({order({{"id", "2"}})}, c.reloadDelay);
+        page->refreshDataUI();
+        settle(0.7);
+        answer({order({{"id", "3"}})}, c.nextPageDelay);
+        page->moreDataView()->refreshFoot();
+    } else {
+        answer({order({{"id", "3"}})}, c.nextPageDelay);
+        page->moreDataView()->refreshFoot();
+        answer({order({{"id", "2"}})}, c.reloadDelay);
+        page->refreshDataUI();
+    }
+    settle(4);
+    ASSERT_EQ(listRequests().size(), 3u);
+    EXPECT_EQ(shownIds(), c.shown);
+
+    answer({order({{"id", "4"}})});
     page->moreDataView()->refreshFoot();
-    settle(2);
-    EXPECT_EQ(listRequests().back().at("page"), "1");
-    EXPECT_EQ(shownIds(), (std::vector<std::string>{"2", "3"}));
+    settle();
+    EXPECT_EQ(listRequests().back().at("page"), c.pageAskedNext);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, OrderListOverlap, overlapCases(), overlapName);
 
 TEST_F(OrderList, aSectionShowsTheServiceItsStatusAndTheRowsOfItsType) {
     struct Case {

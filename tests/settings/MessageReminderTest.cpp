@@ -91,6 +91,7 @@ TEST_F(Reminders, aStartNotBeforeTheEndOrAnEndNotAfterTheStartIsWarnedAboutAndKe
     };
     for (const auto& c : cases) {
         store("1", c.start, c.end);
+        scheduleRinging();
         open();
         pick(c.button, c.hour, c.minute);
         char time[32];
@@ -107,7 +108,7 @@ TEST_F(Reminders, aStartNotBeforeTheEndOrAnEndNotAfterTheStartIsWarnedAboutAndKe
     EXPECT_TRUE(transport->requests().empty()) << "a picked time is not sent";
 }
 
-TEST_F(Reminders, switchingTimedWorkOnSendsTheScheduleAndLeavesTwoRemindersBesideTheRinging) {
+TEST_F(Reminders, switchingTimedWorkOnSendsTheScheduleAndLeavesOnlyTheTwoReminders) {
     platform::Calendar::setDeviceTimeZone("Europe/Berlin");
     store("-1", "09:30", "18:00");
     scheduleRinging();
@@ -122,13 +123,10 @@ TEST_F(Reminders, switchingTimedWorkOnSendsTheScheduleAndLeavesTwoRemindersBesid
         EXPECT_EQ(fields(requestsTo(api::updateMsg)[0]).at(name), value) << name;
     }
     EXPECT_EQ(pushed(defaultsKey::isWork), "1");
-    EXPECT_EQ(sortedKeys(), (std::vector<std::string>{"5", "endTime", "startTime"}));
+    EXPECT_EQ(sortedKeys(), (std::vector<std::string>{"endTime", "startTime"})) << "the ringing is cancelled";
     const platform::Calendar berlin("Europe/Berlin");
     for (const auto& pending : platform::LocalNotificationScheduler::shared().scheduled()) {
         const std::string key = platform::textForKey(pending.userInfo, "key");
-        if (key == "5") {
-            continue;
-        }
         const auto when = berlin.components(pending.fireDate);
         EXPECT_EQ(std::make_pair(when.hour, when.minute),
                   key == "startTime" ? std::make_pair(9, 30) : std::make_pair(18, 0));
@@ -142,7 +140,8 @@ TEST_F(Reminders, switchingTimedWorkOnSendsTheScheduleAndLeavesTwoRemindersBesid
     EXPECT_TRUE(screen->buttonStartTime()->isUserInteractionEnabled());
     EXPECT_EQ(screen->buttonEndTime()->currentTitleColor(), platform::Color::black());
 
-    // Off again: the server hears it, the reminders go, the ringing stays.
+    // Off again: the server hears it, the reminders go, a ringing that started since stays.
+    scheduleRinging();
     ASSERT_TRUE(sim->tap(Screen::isWorkTag));
     sim->runUntilIdle();
     ASSERT_EQ(requestsTo(api::updateMsg).size(), 2u);

@@ -117,22 +117,46 @@ TEST_F(PasswordChange, aRefusedChangeShowsTheServersWordsAndKeepsTheLogin) {
     EXPECT_NE(screenController->presentedViewController(), nullptr);
 }
 
-TEST_F(PasswordChange, aRefusedLoginLogsOutAndAsksForTheLoginOnThisStack) {
-    record({notice::my});
+// Re-login replies that let no worker in: a refusal, and a "status" 0 that names no worker.
+struct ReloginCase {
+    const char* name;
+    Value reply;
+};
+void PrintTo(const ReloginCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class RefusedRelogin : public PasswordChange, public ::testing::WithParamInterface<ReloginCase> {};
+
+TEST_P(RefusedRelogin, logsOutAndAsksForTheLoginOnThisStack) {
+    record({notice::my, notice::grabSingle, notice::order});
     transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
-    transport->enqueue(api::workerLogin, Reply::json({{"status", 1}, {"msg", "账号已停用"}}));
+    transport->enqueue(api::workerLogin, Reply::json(GetParam().reply));
     fill("abc123", "newpass1", "newpass1");
     confirm();
     sim->advance(1);
     EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::loginInformation).is_null());
     EXPECT_FALSE(TRVNUserData::sharedUserData().boolIsLogin);
+    EXPECT_EQ(TRVNUserData::sharedUserData().strWorkId, "");
     EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(storedPassword("w01"), "newpass1");
     ASSERT_EQ(stack->viewControllers().size(), 2u);
     auto login = std::dynamic_pointer_cast<TRVNLoginViewController>(stack->topViewController());
     ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(sim->isVisible(*login->view()));
+    EXPECT_EQ(login->accountField()->text(), "w01");
     EXPECT_EQ(login->passwordField()->text(), "newpass1") << "the form offers the new password";
-    EXPECT_TRUE(posted.empty());
+    EXPECT_NE(screenController->presentedViewController(), nullptr) << "still over the mine tab";
+    EXPECT_TRUE(posted.empty()) << "no tab reloads for a worker who is not in";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RefusedRelogin,
+    ::testing::Values(ReloginCase{"Refused", {{"status", 1}, {"msg", "账号已停用"}}},
+                      ReloginCase{"NoWorker", {{"status", 0}, {"msg", "ok"}}},
+                      ReloginCase{"WorkerWithoutId", {{"status", 0}, {"worker", {{"account", "w01"}}}}},
+                      ReloginCase{"EmptyWorkerId",
+                                  {{"status", 0}, {"worker", {{"id", ""}, {"account", "w01"}}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PasswordChange, aFailedRequestOnlyTakesTheOverlayAway) {
     transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
