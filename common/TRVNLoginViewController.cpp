@@ -14,7 +14,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Text.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/ImageViewLoading.h"
+#include "platform/device/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 

@@ -12,7 +12,7 @@
 #include "common/UIButtonUserInfo.h"
 #include "common/WeakTarget.h"
 #include "orders/LabelAttribut.h"
-#include "platform/net/ImageViewLoading.h"
+#include "platform/device/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

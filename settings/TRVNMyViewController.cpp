@@ -9,7 +9,7 @@
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/Regex.h"
-#include "platform/net/ImageViewLoading.h"
+#include "platform/device/ImageViewLoading.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LongPressGestureRecognizer.h"

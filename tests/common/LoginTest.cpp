@@ -6,8 +6,8 @@
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
+#include "platform/device/ImageViewLoading.h"
 #include "platform/device/PushClient.h"
-#include "platform/net/ImageViewLoading.h"
 #include "platform/ui/NavigationController.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/net/ImageViewLoading.h"
+#include "platform/device/ImageViewLoading.h"
 
 #include "ImageTestSupport.h"
 #include "platform/core/RunLoop.h"

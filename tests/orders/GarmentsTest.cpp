@@ -7,7 +7,7 @@
 #include "orders/LabelAttribut.h"
 #include "orders/TRVNDidSelectClothersViewController.h"
 #include "platform/core/AppPaths.h"
-#include "platform/net/ImageViewLoading.h"
+#include "platform/device/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

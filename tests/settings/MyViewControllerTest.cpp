@@ -1,7 +1,7 @@
 #include "SettingsFixture.h"
 #include "app/ViewController.h"
 #include "common/TRVNLoginViewController.h"
-#include "platform/net/ImageViewLoading.h"
+#include "platform/device/ImageViewLoading.h"
 #include "platform/ui/AlertView.h"
 #include "settings/TRVNAboutWeViewController.h"
 #include "settings/TRVNFeedbackViewController.h"
