@@ -16,6 +16,7 @@
 #include "platform/ui/ViewVisibility.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -167,7 +168,9 @@ std::string HeadlessDriver::visibleTexts() const {
     std::string all;
     std::set<std::string> seen;
     for (const auto& view : visibleViews()) {
-        const std::string text = view->displayedText();
+        std::string text = view->displayedText();
+        // One line of a transcript per screen, whatever lines a text has.
+        std::replace(text.begin(), text.end(), '\n', ' ');
         if (text.empty() || !seen.insert(text).second)
             continue;
         all += (all.empty() ? "" : " / ") + text;

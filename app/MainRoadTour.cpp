@@ -202,8 +202,9 @@ std::vector<MainRoadTour::Step> MainRoadTour::settingsSteps() {
     };
 }
 
-// Feedback, the about page and the web page, each pushed as the mine tab's rows push them; the
-// web page shows the server's home page, a stand-in for the provider's.
+// Feedback and the about page, each pushed as the mine tab's rows push them, and the web page
+// opened by the about page's link: a run against the stand-in server names its home page as the
+// provider's (-PROVIDER_HOME), and the page then shows that page's text.
 std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
     return {
         {"feedback",
@@ -222,15 +223,24 @@ std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
          }},
         {"web-page",
          [this] {
-             auto page = advertView::make();
-             page->url = setHOST("");
-             return push(page) && waitFor(
-                                      [page] {
-                                          return !page->toolBar()->items().empty() &&
-                                                 !page->webView()->isLoading() &&
-                                                 page->chromeBar()->isHidden();
-                                      },
-                                      stepTimeout);
+             auto about = std::dynamic_pointer_cast<TRVNAboutWeViewController>(topScreen());
+             if (!about || !tap(about->homeLink())) {
+                 return false;
+             }
+             std::shared_ptr<advertView> page;
+             auto opened = [this, &page] {
+                 page = std::dynamic_pointer_cast<advertView>(topScreen());
+                 return page != nullptr;
+             };
+             // The page is there when its text is: an address that does not answer shows none.
+             return waitFor(opened, stepTimeout) && page->url == TRVNAboutWeViewController::homePageURL() &&
+                    waitFor(
+                        [page] {
+                            auto text = page->webView()->pageTextLabel();
+                            return !page->toolBar()->items().empty() && !page->webView()->isLoading() &&
+                                   page->chromeBar()->isHidden() && text && !text->isHidden();
+                        },
+                        stepTimeout);
          }},
     };
 }

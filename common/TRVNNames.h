@@ -37,6 +37,7 @@ inline constexpr char devToken[] = "devToken";
 inline constexpr char location[] = "kThelatitudeAndLongitude";
 inline constexpr char requestSuccess[] = "requestSuccess";
 inline constexpr char imageHost[] = "IMAGE_HOST";
+inline constexpr char providerHome[] = "PROVIDER_HOME";
 
 // Keys inside "KPush".
 inline constexpr char video[] = "video";

@@ -1,8 +1,10 @@
 #include "settings/TRVNAboutWeViewController.h"
 
+#include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/WeakTarget.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -38,6 +40,12 @@ std::array<std::string, 4> splitLines(std::string_view all) {
     return lines;
 }
 
+// The home page this run names in its defaults; "" for the build's.
+std::string runsHomePage() {
+    const platform::Value named = platform::UserDefaults::standard().objectForKey(defaultsKey::providerHome);
+    return named.is_string() ? named.get<std::string>() : std::string();
+}
+
 } // namespace
 
 std::shared_ptr<TRVNAboutWeViewController> TRVNAboutWeViewController::make() {
@@ -54,10 +62,24 @@ std::string TRVNAboutWeViewController::contactLine() {
     return PELORIN_PROVIDER_CONTACT;
 }
 std::string TRVNAboutWeViewController::homePageURL() {
-    return PELORIN_PROVIDER_HOME_URL;
+    const std::string named = runsHomePage();
+    return named.empty() ? PELORIN_PROVIDER_HOME_URL : named;
 }
 std::string TRVNAboutWeViewController::homePageText() {
-    return PELORIN_PROVIDER_HOME_TEXT;
+    const std::string home = runsHomePage();
+    std::string_view named = home;
+    if (named.empty()) {
+        return PELORIN_PROVIDER_HOME_TEXT;
+    }
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (named.substr(0, scheme.size()) == scheme) {
+            named.remove_prefix(scheme.size());
+        }
+    }
+    while (!named.empty() && named.back() == '/') {
+        named.remove_suffix(1);
+    }
+    return std::string(named);
 }
 
 void TRVNAboutWeViewController::viewDidLoad() {

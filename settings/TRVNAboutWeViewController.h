@@ -21,7 +21,8 @@ public:
 
     static std::shared_ptr<TRVNAboutWeViewController> make();
 
-    // The texts and addresses of the page, set at build time.
+    // The texts and addresses of the page, set at build time. A run may name another home page
+    // ("PROVIDER_HOME" of the user defaults, -PROVIDER_HOME ADDRESS); the link then shows it.
     static std::string description();
     static std::array<std::string, 4> providerLines();
     static std::string contactLine();

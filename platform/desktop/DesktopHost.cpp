@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <cmath>
 #include <csignal>
 #include <glib-unix.h>
 
@@ -76,10 +77,24 @@ void DesktopHost::build() {
     gtk_window_set_resizable(window_, FALSE);
     canvas_ = std::make_unique<WindowCanvas>(arguments_.screen);
     gtk_widget_set_focusable(canvas_->widget(), TRUE);
+    // Web pages' widgets lie between a white backdrop and the canvas, which leaves their areas
+    // clear where no view lies over them and lets the pointer through there.
     overlay_ = GTK_OVERLAY(gtk_overlay_new());
-    gtk_overlay_set_child(overlay_, canvas_->widget());
+    GtkWidget* backdrop = gtk_drawing_area_new();
+    gtk_widget_set_size_request(backdrop, static_cast<int>(std::lround(arguments_.screen.width)),
+                                static_cast<int>(std::lround(arguments_.screen.height)));
+    gtk_drawing_area_set_draw_func(
+        GTK_DRAWING_AREA(backdrop),
+        [](GtkDrawingArea*, cairo_t* cr, int, int, gpointer) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+        },
+        nullptr, nullptr);
+    gtk_overlay_set_child(overlay_, backdrop);
+    gtk_overlay_add_overlay(overlay_, canvas_->widget());
     gtk_window_set_child(window_, GTK_WIDGET(overlay_));
-    webViews_ = std::make_unique<WebViewLayer>(overlay_);
+    webViews_ = std::make_unique<WebViewLayer>(overlay_, canvas_->widget());
+    canvas_->setShownBelow(&WebViewLayer::showsNatively);
     source_ = std::make_unique<GlibRunLoopSource>(RunLoop::main());
     source_->setAfterTurn([this] { sync(); });
     pointer_ = std::make_unique<PointerInput>(canvas_->widget(), [this] { sync(); });

@@ -8,7 +8,13 @@
 #include <cmath>
 
 namespace platform {
-WebViewLayer::WebViewLayer(GtkOverlay* overlay) : overlay_(GTK_OVERLAY(g_object_ref(overlay))) {}
+WebViewLayer::WebViewLayer(GtkOverlay* overlay, GtkWidget* above)
+    : overlay_(GTK_OVERLAY(g_object_ref(overlay))), above_(above) {}
+
+bool WebViewLayer::showsNatively(const View& view) {
+    const auto* web = dynamic_cast<const WebView*>(&view);
+    return web && dynamic_cast<NativeWebEngine*>(&web->engine()) != nullptr;
+}
 
 WebViewLayer::~WebViewLayer() {
     while (!placed_.empty())
@@ -20,16 +26,16 @@ void WebViewLayer::update(Window* window) {
     std::set<GtkWidget*> current;
     if (window) {
         for (const auto& view : window->findAll<WebView>()) {
-            auto* engine = dynamic_cast<NativeWebEngine*>(&view->engine());
-            if (!engine || !ViewVisibility::isOnScreen(*view))
+            if (!showsNatively(*view) || !ViewVisibility::isOnScreen(*view))
                 continue;
-            GtkWidget* widget = engine->widget();
+            GtkWidget* widget = static_cast<NativeWebEngine&>(view->engine()).widget();
             current.insert(widget);
             if (!placed_.count(widget)) {
                 placed_.insert(GTK_WIDGET(g_object_ref(widget)));
                 gtk_widget_set_halign(widget, GTK_ALIGN_START);
                 gtk_widget_set_valign(widget, GTK_ALIGN_START);
                 gtk_overlay_add_overlay(overlay_, widget);
+                gtk_widget_insert_before(widget, GTK_WIDGET(overlay_), above_);
             }
             place(*view, widget);
         }

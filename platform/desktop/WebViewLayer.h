@@ -5,18 +5,23 @@
 
 namespace platform {
 
+class View;
 class WebView;
 class Window;
 
-// Shows the engines' own widgets (WebKitGTK's) of the window's web views over the painted
+// Shows the engines' own widgets (WebKitGTK's) of the window's web views below the painted
 // window, each at its web view's frame while the web view is on screen, and takes them away when
-// it is not.
+// it is not. The painting above leaves their areas clear except where views lie over them.
 class WebViewLayer {
 public:
-    explicit WebViewLayer(GtkOverlay* overlay);
+    // The widgets go into the overlay, below `above` (the canvas, one of its overlays).
+    WebViewLayer(GtkOverlay* overlay, GtkWidget* above);
     ~WebViewLayer();
     WebViewLayer(const WebViewLayer&) = delete;
     WebViewLayer& operator=(const WebViewLayer&) = delete;
+
+    // Whether a view is shown by a widget of this layer, not by the painting.
+    static bool showsNatively(const View& view);
 
     void update(Window* window);
     std::size_t shown() const;
@@ -26,6 +31,7 @@ private:
     void remove(GtkWidget* widget);
 
     GtkOverlay* overlay_;
+    GtkWidget* above_;
     // Each holds a reference of ours while it is in the overlay.
     std::set<GtkWidget*> placed_;
 };

@@ -7,6 +7,31 @@
 #include <cmath>
 #include <ctime>
 
+// A drawing area that lets the pointer through where a widget below it shows a view.
+struct PelorinCanvasArea {
+    GtkDrawingArea parent;
+    platform::WindowCanvas* owner;
+};
+struct PelorinCanvasAreaClass {
+    GtkDrawingAreaClass parent;
+};
+G_DEFINE_TYPE(PelorinCanvasArea, pelorin_canvas_area, GTK_TYPE_DRAWING_AREA)
+
+static gboolean pelorin_canvas_area_contains(GtkWidget* widget, double x, double y) {
+    auto* area = reinterpret_cast<PelorinCanvasArea*>(widget);
+    if (area->owner && !area->owner->takesPointerAt(x, y))
+        return FALSE;
+    return GTK_WIDGET_CLASS(pelorin_canvas_area_parent_class)->contains(widget, x, y);
+}
+
+static void pelorin_canvas_area_class_init(PelorinCanvasAreaClass* type) {
+    GTK_WIDGET_CLASS(type)->contains = pelorin_canvas_area_contains;
+}
+
+static void pelorin_canvas_area_init(PelorinCanvasArea* area) {
+    area->owner = nullptr;
+}
+
 namespace platform {
 namespace {
 
@@ -24,7 +49,9 @@ bool animating(View& root, double uptime) {
 } // namespace
 
 WindowCanvas::WindowCanvas(Size size)
-    : area_(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))), size_(size) {
+    : area_(GTK_WIDGET(g_object_ref_sink(g_object_new(pelorin_canvas_area_get_type(), nullptr)))),
+      size_(size) {
+    reinterpret_cast<PelorinCanvasArea*>(area_)->owner = this;
     const int width = static_cast<int>(std::lround(size.width));
     const int height = static_cast<int>(std::lround(size.height));
     gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area_), width);
@@ -42,6 +69,7 @@ WindowCanvas::~WindowCanvas() {
         gtk_widget_remove_tick_callback(area_, frameTick_);
     unwatchFirstFrame();
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), nullptr, nullptr, nullptr);
+    reinterpret_cast<PelorinCanvasArea*>(area_)->owner = nullptr;
     g_object_unref(area_);
     if (backing_)
         cairo_surface_destroy(backing_);
@@ -49,6 +77,26 @@ WindowCanvas::~WindowCanvas() {
 
 void WindowCanvas::invalidate() {
     gtk_widget_queue_draw(area_);
+}
+
+void WindowCanvas::setShownBelow(std::function<bool(const View&)> shownBelow) {
+    shownBelow_ = std::move(shownBelow);
+    painter_.setCutOut(shownBelow_);
+    if (backing_) {
+        cairo_surface_destroy(backing_); // painted without the cut-outs
+        backing_ = nullptr;
+    }
+    invalidate();
+}
+
+// The app's own hit test decides, so a view above a web page takes the click there, as on the
+// phone, and the page takes it only where it is what the finger would touch.
+bool WindowCanvas::takesPointerAt(double x, double y) const {
+    auto window = Window::keyWindow();
+    if (!shownBelow_ || !window)
+        return true;
+    auto hit = window->hitTest({x, y});
+    return !hit || !shownBelow_(*hit);
 }
 
 // The status bar shows the minute; one wake-up a minute keeps it right.
@@ -80,8 +128,6 @@ bool WindowCanvas::ensureBacking(int scale) {
 
 void WindowCanvas::draw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
     auto* self = static_cast<WindowCanvas*>(data);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
     if (auto window = Window::keyWindow())
         self->paint(cr, *window);
     self->watchFirstFrame();

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class View;
 class Window;
 
 // The drawing area that shows the key window as the phone would: its view tree painted
@@ -25,6 +26,11 @@ public:
     GtkWidget* widget() const { return area_; }
     // Asks for a frame; many requests before it comes make one frame.
     void invalidate();
+    // Views shown by widgets below the canvas: the painting leaves their area clear (views
+    // above them still paint), and the pointer over them goes to those widgets.
+    void setShownBelow(std::function<bool(const View&)> shownBelow);
+    // Whether the canvas takes the pointer at a point of the window (in points).
+    bool takesPointerAt(double x, double y) const;
 
     struct Counts {
         unsigned long full = 0;    // whole-window paints (first frame, scale change, animation)
@@ -45,6 +51,7 @@ private:
 
     GtkWidget* area_;
     Size size_;
+    std::function<bool(const View&)> shownBelow_;
     render::Painter painter_;
     cairo_surface_t* backing_ = nullptr;
     int backingScale_ = 0;

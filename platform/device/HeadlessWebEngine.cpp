@@ -119,6 +119,80 @@ std::string loadedReference(const std::string& tag, const std::map<std::string, 
     return "";
 }
 
+bool isBlockTag(const std::string& tag) {
+    static const char* const blocks[] = {
+        "address", "article", "aside", "blockquote", "br",    "dd", "div",    "dl", "dt", "footer", "form",
+        "h1",      "h2",      "h3",    "h4",         "h5",    "h6", "header", "hr", "li", "main",   "nav",
+        "ol",      "p",       "pre",   "section",    "table", "td", "th",     "tr", "ul"};
+    return std::find(std::begin(blocks), std::end(blocks), tag) != std::end(blocks);
+}
+
+void appendUtf8(std::string& out, unsigned long code) {
+    gchar buffer[8];
+    const gint length = g_unichar_to_utf8(static_cast<gunichar>(code), buffer);
+    out.append(buffer, static_cast<std::size_t>(length));
+}
+
+// The entities a page's text commonly carries; anything else stays as written.
+std::string decodeEntities(const std::string& text) {
+    static const std::map<std::string, std::string> named = {{"amp", "&"},   {"lt", "<"},   {"gt", ">"},
+                                                             {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t semicolon = text[at] == '&' ? text.find(';', at) : std::string::npos;
+        if (semicolon == std::string::npos || semicolon - at > 10) {
+            result += text[at++];
+            continue;
+        }
+        const std::string name = text.substr(at + 1, semicolon - at - 1);
+        if (auto found = named.find(name); found != named.end()) {
+            result += found->second;
+        } else if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const std::string digits = name.substr(hex ? 2 : 1);
+            const bool valid = !digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
+                return hex ? g_ascii_isxdigit(c) : g_ascii_isdigit(c);
+            });
+            const unsigned long code = valid ? std::stoul(digits, nullptr, hex ? 16 : 10) : 0;
+            if (!valid || code == 0 || code > 0x10FFFF) {
+                result += text[at++];
+                continue;
+            }
+            appendUtf8(result, code);
+        } else {
+            result += text[at++];
+            continue;
+        }
+        at = semicolon + 1;
+    }
+    return result;
+}
+
+// One line per block, each with its blanks folded and trimmed; empty lines dropped.
+std::string foldLines(const std::string& text) {
+    std::string result, line;
+    auto endLine = [&] {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        if (!line.empty())
+            result += (result.empty() ? "" : "\n") + line;
+        line.clear();
+    };
+    for (char c : text) {
+        if (c == '\n') {
+            endLine();
+        } else if (isBlank(c)) {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    endLine();
+    return result;
+}
+
 } // namespace
 
 HeadlessWebEngine::HeadlessWebEngine(Fetch fetch)
@@ -126,6 +200,54 @@ HeadlessWebEngine::HeadlessWebEngine(Fetch fetch)
 
 HeadlessWebEngine::~HeadlessWebEngine() {
     *self_ = nullptr;
+}
+
+std::string HeadlessWebEngine::readableText(const std::string& html) {
+    const std::string lower = Text::asciiLowercase(html);
+    std::string title, body;
+    bool inTitle = false;
+    for (std::size_t at = 0; at < html.size();) {
+        if (html[at] != '<') {
+            const std::size_t next = std::min(html.find('<', at), html.size());
+            std::string chunk = html.substr(at, next - at);
+            // Line ends in the source are blanks; lines come from the blocks.
+            std::replace(chunk.begin(), chunk.end(), '\n', ' ');
+            (inTitle ? title : body) += chunk;
+            at = next;
+            continue;
+        }
+        if (lower.compare(at, 4, "<!--") == 0) {
+            const std::size_t end = lower.find("-->", at + 4);
+            at = end == std::string::npos ? html.size() : end + 3;
+            continue;
+        }
+        std::size_t nameStart = at + 1;
+        const bool closing = nameStart < html.size() && html[nameStart] == '/';
+        if (closing || (nameStart < html.size() && html[nameStart] == '!'))
+            ++nameStart;
+        std::size_t nameEnd = nameStart;
+        while (nameEnd < html.size() && g_ascii_isalnum(html[nameEnd]))
+            ++nameEnd;
+        if (nameEnd == nameStart && html[nameStart - 1] != '!') {
+            (inTitle ? title : body) += '<'; // a lone '<' is text
+            ++at;
+            continue;
+        }
+        const std::string tag = lower.substr(nameStart, nameEnd - nameStart);
+        at = nameEnd;
+        readAttributes(html, at);
+        if (!closing && (tag == "script" || tag == "style")) {
+            const std::size_t end = lower.find("</" + tag, at);
+            at = end == std::string::npos ? html.size() : lower.find('>', end);
+            at = at == std::string::npos ? html.size() : at + 1;
+        } else if (tag == "title") {
+            inTitle = !closing;
+        } else if (isBlockTag(tag)) {
+            body += '\n';
+        }
+    }
+    std::string text = foldLines(decodeEntities(body));
+    return text.empty() ? foldLines(decodeEntities(title)) : text;
 }
 
 std::vector<std::string> HeadlessWebEngine::subresources(const std::string& html,

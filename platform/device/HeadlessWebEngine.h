@@ -12,7 +12,7 @@ namespace platform {
 
 // A browser without a screen: fetches the document, then the images, scripts and style
 // sheets it references, and reports each as a resource. Enough for tests and the tour;
-// it runs no script and lays nothing out.
+// it runs no script, and shows a page only as its text (`pageText`).
 class HeadlessWebEngine : public WebEngine {
 public:
     struct FetchResult {
@@ -31,6 +31,9 @@ public:
     // The addresses of the images, scripts and style sheets of a page, resolved against its
     // address; only http and https ones.
     static std::vector<std::string> subresources(const std::string& html, const std::string& baseURL);
+    // The text a reader sees in a page: one line per block, entities decoded, blanks folded, no
+    // script or style; the title when the body has no text.
+    static std::string readableText(const std::string& html);
 
     void setClient(WebEngineClient* client) override { client_ = client; }
     void load(const std::string& url) override;
@@ -43,6 +46,7 @@ public:
     bool canGoForward() const override { return index_ + 1 < history_.size(); }
     bool isLoading() const override { return loading_; }
     std::string currentURL() const override;
+    std::string pageText() const override { return loading_ ? std::string() : readableText(document_); }
     // The document last loaded, for tests and the tour.
     const std::string& document() const { return document_; }
 

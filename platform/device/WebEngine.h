@@ -41,6 +41,9 @@ public:
     virtual bool isLoading() const = 0;
     // The address of the page shown or being loaded; "" before any.
     virtual std::string currentURL() const = 0;
+    // The loaded page as plain text, for an engine that shows it no other way; "" from an engine
+    // that draws its pages itself.
+    virtual std::string pageText() const { return {}; }
 };
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/device/NavigationPolicy.h"
 #include "platform/device/UrlOpener.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -69,18 +71,48 @@ bool WebView::engineShouldNavigate(const std::string& url, WebNavigationType typ
 }
 
 void WebView::engineDidStartLoad() {
+    showPageText();
     if (auto delegate = delegate_.lock())
         delegate->didStartLoad(*this);
 }
 
 void WebView::engineDidFinishLoad() {
+    showPageText();
     if (auto delegate = delegate_.lock())
         delegate->didFinishLoad(*this);
 }
 
 void WebView::engineDidFailLoad(const std::string& error) {
+    showPageText();
     if (auto delegate = delegate_.lock())
         delegate->didFailLoadWithError(*this, error);
+}
+
+void WebView::showPageText() {
+    const std::string text = engine_->pageText();
+    if (!pageText_ && text.empty())
+        return;
+    if (!pageText_) {
+        pageText_ = Label::make();
+        pageText_->setNumberOfLines(0);
+        pageText_->setLineBreakMode(LineBreakMode::CharacterWrap);
+        pageText_->setFont(Font::systemFont(16));
+        pageText_->setTextColor(Color::black());
+        addSubview(pageText_);
+    }
+    pageText_->setText(text);
+    pageText_->setHidden(text.empty());
+    setNeedsLayout();
+}
+
+void WebView::layoutSubviews() {
+    if (!pageText_)
+        return;
+    constexpr double margin = 8;
+    const double width = std::max(0.0, bounds().width() - 2 * margin);
+    const double height = std::max(0.0, bounds().height() - 2 * margin);
+    const Size fits = pageText_->sizeThatFits({width, height});
+    pageText_->setFrame({margin, margin, width, std::min(fits.height, height)});
 }
 
 Value WebView::engineResourceStarted(const std::string& url) {

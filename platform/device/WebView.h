@@ -2,6 +2,7 @@
 
 #include "platform/device/WebEngine.h"
 #include "platform/device/WebViewDelegate.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -12,7 +13,8 @@ namespace platform {
 
 // An in-app browser. Navigation is limited by NavigationPolicy before the delegate is
 // asked. Subclasses see each resource of a page through the three resource methods.
-// The desktop host shows the engine's own widget at the view's frame.
+// The desktop host shows the engine's own widget at the view's frame; an engine without one
+// (headless) has its page's text shown in a label at the top, so a picture shows the page.
 class WebView : public View, public WebEngineClient {
 public:
     static std::shared_ptr<WebView> make(Rect frame = {});
@@ -40,6 +42,10 @@ public:
     bool isLoading() const { return engine_->isLoading(); }
     std::string requestURL() const { return engine_->currentURL(); }
     WebEngine& engine() const { return *engine_; }
+    // The page's text as shown for an engine that draws nothing itself; null before any.
+    const std::shared_ptr<Label>& pageTextLabel() const { return pageText_; }
+
+    void layoutSubviews() override;
 
 protected:
     // Per-resource callbacks for subclasses. The default identifier is a running number.
@@ -56,7 +62,10 @@ private:
     void engineResourceFinished(const Value& identifier) override;
     void engineResourceFailed(const Value& identifier, const std::string& error) override;
 
+    void showPageText();
+
     std::shared_ptr<WebEngine> engine_;
+    std::shared_ptr<Label> pageText_;
     std::weak_ptr<WebViewDelegate> delegate_;
     long long nextResource_ = 0;
 };

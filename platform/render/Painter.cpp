@@ -178,7 +178,13 @@ void Painter::paintLayer(PaintContext& context, View& view, double alpha) {
     cairo_t* cr = context.cr;
     const Rect box{{0, 0}, view.bounds().size};
     const double radius = view.cornerRadius();
-    if (!view.backgroundColor().isClear()) {
+    if (cutOut_ && cutOut_(view)) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        addRoundedRect(cr, box, radius);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    } else if (!view.backgroundColor().isClear()) {
         addRoundedRect(cr, box, radius);
         setColor(cr, view.backgroundColor(), alpha);
         cairo_fill(cr);

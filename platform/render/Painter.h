@@ -7,6 +7,7 @@
 #include "platform/render/TextLayouts.h"
 #include "platform/ui/Rect.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,12 @@ public:
     // Show animations at this uptime of the main loop's clock; none shows model values.
     void setPresentationTime(std::optional<double> uptime) { uptime_ = uptime; }
 
+    // Views whose content a host shows with a widget of its own below the painting (the
+    // desktop's web pages): each clears its area of what lies under it in the tree, so the
+    // widget shows through, and views above it still paint over it.
+    using CutOut = std::function<bool(const View&)>;
+    void setCutOut(CutOut cutOut) { cutOut_ = std::move(cutOut); }
+
     const TextLayouts& textLayouts() const { return texts_; }
 
 private:
@@ -63,6 +70,7 @@ private:
     std::vector<std::unique_ptr<Look>> looks_;
     std::unordered_map<std::type_index, Look*> lookByType_;
     std::optional<double> uptime_;
+    CutOut cutOut_;
     bool showsStatusBar_ = false;
     std::string statusBarClock_; // the time the status bar showed at the last paint
 };

@@ -8,6 +8,7 @@
 #include "platform/desktop/WindowCanvas.h"
 #include "platform/device/WebView.h"
 #include "platform/testing/TemporaryFolder.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -305,7 +306,9 @@ TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {
     web->loadHTMLString("<body style='background:#00f'></body>", "");
     desktoptest::spin(0.2);
     ASSERT_EQ(host->webViews().shown(), 1u);
-    GtkWidget* widget = gtk_widget_get_last_child(gtk_window_get_child(host->gtkWindow()));
+    // Below the canvas, which paints what lies over it.
+    GtkWidget* widget = gtk_widget_get_prev_sibling(host->canvas().widget());
+    ASSERT_STREQ(G_OBJECT_TYPE_NAME(widget), "WebKitWebView");
     EXPECT_EQ(gtk_widget_get_margin_start(widget), 20);
     EXPECT_EQ(gtk_widget_get_margin_top(widget), 60);
     EXPECT_TRUE(desktoptest::spinUntil([&] { return gtk_widget_get_width(widget) == 300; }, 5));
@@ -323,6 +326,47 @@ TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {
     web->removeFromSuperview();
     desktoptest::spin(0.2);
     EXPECT_EQ(host->webViews().shown(), 0u);
+}
+
+// A web page's widget lies below the painting: views above the web view in the tree are seen
+// over the page and take the clicks there; the page takes them only where nothing covers it.
+TEST_F(DesktopHostTest, ViewsAboveAWebPageAreSeenOverItAndTakeItsClicks) {
+    [[maybe_unused]] const LeakCheckPause thirdPartyRecords;
+    auto root = delegate->window->rootViewController()->view();
+    auto web = WebView::make({0, 20, 375, 647});
+    root->addSubview(web);
+    web->loadHTMLString("<body style='margin:0;height:100vh;background:#00f' "
+                        "onclick=\"document.body.style.background='#ffdc00'\"></body>",
+                        "");
+    auto bar = DemoDelegate::box(root, {0, 623, 375, 44}, red);
+    bool barTapped = false;
+    bar->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) {
+        barTapped = true;
+        bar->setBackgroundColor(color(green));
+    }));
+    // WebKit's first page in a process takes its time.
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return pixel(187, 300).near(blue); }, 60))
+        << "the page shows where nothing covers it";
+    EXPECT_TRUE(shows(187, 645, red)) << "the bar above the web view is seen over the page";
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(187), y(645), "click", "1"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return barTapped; }, 5)) << "a click on the bar is the bar's";
+    EXPECT_TRUE(shows(187, 645, green));
+    EXPECT_TRUE(pixel(187, 300).near(blue)) << "and not the page's";
+
+    auto alert = AlertView::make("提示", "网页上的提醒", {}, "确定");
+    alert->show();
+    desktoptest::spin(0.5); // the alert fades in
+    const Rect panel = alert->panel()->convertRect(alert->panel()->bounds(), nullptr);
+    EXPECT_TRUE(shows(187, 100, {0, 0, 153})) << "the alert dims the page";
+    EXPECT_TRUE(shows(panel.midX(), panel.minY() + 10, {255, 255, 255})) << "its panel is seen over the page";
+    const Rect button = alert->buttonAtIndex(0)->convertRect(alert->buttonAtIndex(0)->bounds(), nullptr);
+    xdo({"mousemove", "--window", std::to_string(xid), x(button.midX()), y(button.midY()), "click", "1"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return !alert->window(); }, 5)) << "a click dismisses it";
+    EXPECT_TRUE(shows(187, 300, blue)) << "a click on the alert is not the page's";
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(187), y(300), "click", "1"});
+    EXPECT_TRUE(shows(187, 300, yellow)) << "a click where nothing covers the page is the page's";
 }
 
 namespace {

@@ -246,6 +246,8 @@ namespace {
 
 struct Png {
     int width = 0, height = 0, colours = 0;
+    // Dark pixels (text) between the status bar and the bottom 44 points, where a page shows.
+    int inkOnThePage = 0;
 };
 
 // Size and number of distinct colours (a blank picture has one).
@@ -262,6 +264,12 @@ Png readPng(const std::string& path) {
             for (int x = 0; x < png.width; x += 3)
                 colours.insert(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4));
         png.colours = static_cast<int>(colours.size());
+        for (int y = 24 * 2; y < png.height - 44 * 2; ++y)
+            for (int x = 0; x < png.width; ++x) {
+                const std::uint32_t argb = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+                const int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
+                png.inkOnThePage += r < 100 && g < 100 && b < 100 ? 1 : 0;
+            }
     }
     cairo_surface_destroy(surface);
     return png;
@@ -276,7 +284,9 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     server.start();
     platform::testing::TemporaryFolder data;
     const std::string tour = data.file("tour");
-    WorkerProcess app(data.path(), {"--tour", tour, "-HOST_SET", server.host()},
+    // As scripts/run starts it: the stand-in server's home page is the provider's.
+    WorkerProcess app(data.path(),
+                      {"--tour", tour, "-HOST_SET", server.host(), "-PROVIDER_HOME", server.url()},
                       {{"PELORIN_TOUR_ACCOUNT", demoAccount}, {"PELORIN_TOUR_PASSWORD", demoPassword}});
     ASSERT_TRUE(app.started());
     EXPECT_EQ(app.wait(180), 0) << "every step as expected\n" << app.errorOutput();
@@ -310,4 +320,7 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
         EXPECT_GT(png.colours, 8) << steps[i] << " is blank";
     }
     EXPECT_NE(lines[1].find(demoAccount), std::string::npos) << "the typed account shows: " << lines[1];
+    // The web page opened by the about page's link shows the server's home page, not a white page.
+    EXPECT_NE(lines[22].find("社区生活服务平台"), std::string::npos) << lines[22];
+    EXPECT_GT(readPng(tour + "/23-web-page.png").inkOnThePage, 500) << "the page's text is in the picture";
 }

@@ -212,3 +212,45 @@ TEST(HeadlessWebEngineResources, FoundInAnyMarkupEvenBesideAHugeInlinePicture) {
     for (const auto& c : cases)
         EXPECT_EQ(HeadlessWebEngine::subresources(c.html, base), c.found) << c.html.substr(0, 80);
 }
+
+TEST(HeadlessWebEngineText, APageReadsAsItsBlocksOfTextOrElseItsTitle) {
+    struct Case {
+        std::string html, text;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Pelorin</title></head>"
+         "<body><h1>Pelorin</h1><p>社区生活服务平台</p></body></html>",
+         "Pelorin\n社区生活服务平台"},
+        {"<html><head><title>只有标题</title><style>p{color:red}</style></head><body>\n  </body></html>",
+         "只有标题"},
+        {"<body><script>document.write('<p>x</p>')</script><P>a &amp; b&nbsp;&lt;c&gt; &#29579;&#x5E08;</P>"
+         "<!-- <p>hidden</p> --><div>one\n   two<br>three</div>1 < 2</body>",
+         "a & b <c> 王师\none two\nthree\n1 < 2"},
+        {"<p>&bogus; &#xZZ; &#0; &</p>", "&bogus; &#xZZ; &#0; &"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HeadlessWebEngine::readableText(c.html), c.text) << c.html;
+}
+
+TEST_F(WebViewTest, APageWithoutAWidgetOfItsOwnShowsItsTextAtTheTopUntilTheNextLoad) {
+    fetch.page("http://www.pelorin.example/",
+               "<title>Pelorin</title><h1>Pelorin</h1><p>社区生活服务平台</p>");
+    fetch.failure("http://www.pelorin.example/down", "could not connect");
+    open("http://www.pelorin.example/");
+    auto label = view->pageTextLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->superview(), view);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), "Pelorin\n社区生活服务平台");
+    view->layoutIfNeeded();
+    EXPECT_EQ(label->frame().origin, (Point{8, 8}));
+    EXPECT_EQ(label->frame().width(), 375 - 16);
+    EXPECT_GT(label->frame().height(), 16 * 2) << "both lines";
+    EXPECT_LT(label->frame().height(), 16 * 4);
+
+    view->loadRequest("http://www.pelorin.example/down");
+    EXPECT_TRUE(label->isHidden()) << "a page on its way shows nothing of the last one";
+    loop.runUntilIdle();
+    EXPECT_TRUE(label->isHidden()) << "nor does a page that failed";
+}

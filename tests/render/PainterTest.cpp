@@ -442,3 +442,33 @@ TEST(Painter, ADamagedRepaintUnderTheStatusBarEqualsAFullPaint) {
 }
 
 } // namespace
+
+// A host's own widget shows below the painting where a cut-out view is; what lies under it in
+// the tree is cleared away, and views above it (a toolbar, a dimmed alert) still paint over it.
+TEST(Painter, ACutOutViewClearsWhatIsBelowItAndViewsAboveItStillPaint) {
+    auto root = screen();
+    auto page = box({0, 20, 375, 647}, Color::rgb(252, 64, 77));
+    root->addSubview(page);
+    auto bar = box({0, 623, 375, 44}, Color::rgb(0, 0, 0));
+    root->addSubview(bar);
+    auto dim = box({0, 0, 375, 667}, Color::white(0, 0.4));
+    auto dimmed = box({0, 0, 375, 300}, Color::clear());
+    dimmed->addSubview(dim);
+    dimmed->setClipsToBounds(true);
+    root->addSubview(dimmed);
+    Canvas canvas(375, 667);
+    canvas.painter().setCutOut([&](const View& view) { return &view == page.get(); });
+    canvas.paint(*root);
+
+    EXPECT_TRUE(near(canvas.at(187, 10), Canvas::rgb(153, 153, 153))) << "the white strip above, dimmed";
+    EXPECT_EQ(canvas.at(187, 400), (Canvas::Pixel{0, 0, 0, 0})) << "the page shows through";
+    EXPECT_EQ(canvas.at(187, 640), Canvas::rgb(0, 0, 0)) << "the bar is over the page";
+    const Canvas::Pixel dimmedPage = canvas.at(187, 200);
+    EXPECT_EQ(dimmedPage.a, 102) << "the dimming lies over the page, which shows through it";
+
+    // A repaint of a changed area keeps the page cut out.
+    bar->setBackgroundColor(Color::rgb(0, 0, 255));
+    EXPECT_FALSE(canvas.paintChanges(*root).empty());
+    EXPECT_EQ(canvas.at(187, 640), Canvas::rgb(0, 0, 255));
+    EXPECT_EQ(canvas.at(187, 400).a, 0);
+}

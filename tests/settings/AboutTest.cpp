@@ -1,6 +1,7 @@
 #include "WebFixture.h"
 #include "common/TRVNNavBarView.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 #include "settings/TRVNAboutWeViewController.h"
@@ -116,3 +117,33 @@ TEST_F(About, theLinkOpensTheWebPageOnTheHomeAddressAndBackCloses) {
 }
 
 } // namespace
+
+TEST_F(About, aHomePageNamedForTheRunIsWhatTheLinkShowsAndOpens) {
+    // Nothing named yet: the build's.
+    const std::string builtURL = TRVNAboutWeViewController::homePageURL();
+    const std::string builtText = TRVNAboutWeViewController::homePageText();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string url, text;
+    };
+    const Case cases[] = {
+        {{"pelorin-worker", "-PROVIDER_HOME", "http://127.0.0.1:8123/"},
+         "http://127.0.0.1:8123/",
+         "127.0.0.1:8123"},
+        {{"pelorin-worker", "-PROVIDER_HOME", "https://home.example"},
+         "https://home.example",
+         "home.example"},
+        {{"pelorin-worker", "-PROVIDER_HOME", ""}, builtURL, builtText},
+    };
+    for (const auto& c : cases) {
+        platform::UserDefaults::standard().setArgumentDomain(c.arguments);
+        auto page = open();
+        EXPECT_EQ(page->homeLink()->titleForState(platform::ControlStateNormal), c.text);
+        ASSERT_TRUE(sim->tap(page->homeLink()));
+        sim->advance(platform::ViewController::transitionDuration);
+        auto web = std::dynamic_pointer_cast<advertView>(top());
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->url, c.url);
+    }
+    platform::UserDefaults::standard().setArgumentDomain({});
+}
