@@ -121,7 +121,25 @@ std::optional<std::filesystem::path> Bundle::findFile(const std::string& file) c
     return index_->find(file);
 }
 
+void Bundle::setInfoValue(std::string_view key, Value value) {
+    std::lock_guard lock(mutex_);
+    if (value.is_null())
+        infoOverrides_.erase(std::string(key));
+    else
+        infoOverrides_[std::string(key)] = std::move(value);
+}
+
+void Bundle::resetInfoValues() {
+    std::lock_guard lock(mutex_);
+    infoOverrides_ = Value::object();
+}
+
 Value Bundle::infoValue(std::string_view key) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto given = infoOverrides_.find(key); given != infoOverrides_.end())
+            return *given;
+    }
     static const Value info = {
         {"CFBundleShortVersionString", PELORIN_VERSION},
         {"CFBundleName", "Pelorin Worker"},

@@ -31,6 +31,10 @@ public:
 
     // "CFBundleShortVersionString" (the app version) and "CFBundleName"; null for others.
     Value infoValue(std::string_view key) const;
+    // Stands in for one of the built-in info values until reset (a test of a screen that shows
+    // one); a null value takes the stand-in away.
+    void setInfoValue(std::string_view key, Value value);
+    void resetInfoValues();
 
 private:
     struct Index;
@@ -40,6 +44,7 @@ private:
     // File name -> path, so a lookup does not walk the folder; rebuilt when the folder changes.
     mutable std::mutex mutex_;
     mutable std::unique_ptr<Index> index_;
+    Value infoOverrides_ = Value::object();
 };
 
 } // namespace platform

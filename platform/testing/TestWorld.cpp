@@ -1,6 +1,7 @@
 #include "platform/testing/TestWorld.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
@@ -19,6 +20,7 @@ TestWorld::TestWorld(const std::string& root, Services services) {
     UserDefaults::standard().reload();
     NotificationCenter::defaultCenter().reset();
     SystemVersion::set("8.0");
+    Bundle::main().resetInfoValues();
     HttpClient::setDefaultTransport(std::move(services.transport));
     LocationService::setSource(std::move(services.location));
     SystemSounds::shared().setOutput(std::move(services.sounds));

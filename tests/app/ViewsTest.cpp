@@ -95,22 +95,45 @@ TEST_F(Views, aButtonCarriesATextOrAnIndexPathInOneSlot) {
 TEST_F(Views, theNavigationBarReachesUnderTheStatusBarFromSystemSeven) {
     struct Case {
         const char* version;
-        double height;
-        double contentTop;
-        double hairline;
+        platform::Size screen;
+        Rect bar, left, right, title, hairline;
     };
-    const Case cases[] = {{"8.0", 64, 20, 63.5}, {"7.0", 64, 20, 63.5}, {"6.1", 44, 0, 43.5}};
+    const Case cases[] = {
+        {"8.0",
+         {375, 667},
+         {0, 0, 375, 64},
+         {0, 20, 80, 44},
+         {316, 20, 45, 44},
+         {87.5, 20, 200, 44},
+         {0, 63.5, 375, 0.5}},
+        {"7.0",
+         {320, 568},
+         {0, 0, 320, 64},
+         {0, 20, 80, 44},
+         {261, 20, 45, 44},
+         {60, 20, 200, 44},
+         {0, 63.5, 320, 0.5}},
+        {"6.1",
+         {414, 736},
+         {0, 0, 414, 44},
+         {0, 0, 80, 44},
+         {355, 0, 45, 44},
+         {107, 0, 200, 44},
+         {0, 43.5, 414, 0.5}},
+    };
     for (const auto& c : cases) {
         platform::SystemVersion::set(c.version);
+        platform::Screen::main().configure(c.screen);
         auto bar = TRVNNavBarView::make();
-        EXPECT_EQ(bar->frame(), Rect(0, 0, 375, c.height)) << c.version;
-        EXPECT_EQ(bar->btnLeft->frame(), Rect(0, c.contentTop, 80, 44)) << c.version;
-        EXPECT_EQ(bar->btnRight->frame(), Rect(375 - 59, c.contentTop, 45, 44)) << c.version;
-        EXPECT_EQ(bar->labelTitle->frame(), Rect(87.5, c.contentTop, 200, 44)) << c.version;
+        EXPECT_EQ(bar->frame(), c.bar) << c.version;
+        EXPECT_EQ(bar->btnLeft->frame(), c.left) << c.version;
+        EXPECT_EQ(bar->btnRight->frame(), c.right) << c.version;
+        EXPECT_EQ(bar->labelTitle->frame(), c.title) << c.version;
         ASSERT_EQ(bar->subviews().size(), 4u);
-        EXPECT_EQ(bar->subviews()[3]->frame(), Rect(0, c.hairline, 375, 0.5)) << c.version;
+        EXPECT_EQ(bar->subviews()[3]->frame(), c.hairline) << c.version;
         EXPECT_EQ(bar->subviews()[3]->backgroundColor(), platform::Color::rgb(234, 234, 234));
     }
+    platform::Screen::main().configure({375, 667});
     auto bar = TRVNNavBarView::make();
     EXPECT_EQ(bar->backgroundColor(), platform::Color::white());
     auto back = bar->btnLeft->imageForState(platform::ControlStateNormal);

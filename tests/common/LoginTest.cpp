@@ -248,11 +248,46 @@ TEST_F(Login, withoutAPhotoPathThePlaceholderShowsAndTheLayoutFitsTheScreen) {
 }
 
 TEST_F(Login, theLayoutGrowsWithTheScreenAndTheKeyboardStepsFromAccountToPassword) {
+    // The red band and the photo's ring grow with the width (×1.171875 at 375, ×1.29375 at 414).
     struct Case {
         platform::Size screen;
-        double scale;
+        platform::Rect scroll, band, ring;
+        double ringRadius;
+        platform::Rect photo, account, password, button;
+        double contentHeight;
     };
-    const Case cases[] = {{{320, 568}, 1}, {{375, 667}, 1.171875}, {{414, 736}, 1.29375}};
+    const Case cases[] = {
+        {{320, 568},
+         {0, 64, 320, 504},
+         {0, 0, 320, 110},
+         {125, 20, 70, 70},
+         35,
+         {127, 22, 66, 66},
+         {10, 120, 300, 50},
+         {10, 180, 300, 50},
+         {10, 240, 300, 50},
+         290},
+        {{375, 667},
+         {0, 64, 375, 603},
+         {0, 0, 375, 128.90625},
+         {146.484375, 23.4375, 82.03125, 82.03125},
+         41.015625,
+         {148.828125, 25.78125, 77.34375, 77.34375},
+         {10, 138.90625, 355, 50},
+         {10, 198.90625, 355, 50},
+         {10, 258.90625, 355, 50},
+         308.90625},
+        {{414, 736},
+         {0, 64, 414, 672},
+         {0, 0, 414, 142.3125},
+         {161.71875, 25.875, 90.5625, 90.5625},
+         45.28125,
+         {164.30625, 28.4625, 85.3875, 85.3875},
+         {10, 152.3125, 394, 50},
+         {10, 212.3125, 394, 50},
+         {10, 272.3125, 394, 50},
+         322.3125},
+    };
     auto near = [](const platform::Rect& actual, const platform::Rect& expected) {
         const double values[][2] = {{actual.x(), expected.x()},
                                     {actual.y(), expected.y()},
@@ -270,7 +305,6 @@ TEST_F(Login, theLayoutGrowsWithTheScreenAndTheKeyboardStepsFromAccountToPasswor
         startPhone(c.screen);
         open();
         const double w = c.screen.width;
-        const double band = 110 * c.scale;
         const auto root = login->view();
         ASSERT_EQ(root->subviews().size(), 3u);
         auto bar = std::dynamic_pointer_cast<TRVNNavBarView>(root->subviews()[0]);
@@ -280,29 +314,25 @@ TEST_F(Login, theLayoutGrowsWithTheScreenAndTheKeyboardStepsFromAccountToPasswor
         auto keyboard = std::dynamic_pointer_cast<KeyBoardNew>(root->subviews()[1]);
         ASSERT_NE(keyboard, nullptr);
         EXPECT_EQ(root->subviews()[2], login->scrollView());
-        EXPECT_TRUE(near(login->scrollView()->frame(), {0, 64, w, c.screen.height - 64})) << w;
+        EXPECT_TRUE(near(login->scrollView()->frame(), c.scroll)) << w;
 
         const auto& content = login->scrollView()->subviews();
         ASSERT_GE(content.size(), 4u);
-        EXPECT_TRUE(near(content[0]->frame(), {0, 0, w, band})) << w;
+        EXPECT_TRUE(near(content[0]->frame(), c.band)) << w;
         EXPECT_EQ(content[0]->backgroundColor(), platform::Color::rgb(252, 64, 77));
         const auto& ring = content[0]->subviews().at(0);
-        EXPECT_TRUE(near(ring->frame(),
-                         {(w - 70 * c.scale) / 2, (band - 70 * c.scale) / 2, 70 * c.scale, 70 * c.scale}))
-            << w;
-        EXPECT_DOUBLE_EQ(ring->cornerRadius(), 35 * c.scale);
+        EXPECT_TRUE(near(ring->frame(), c.ring)) << w;
+        EXPECT_DOUBLE_EQ(ring->cornerRadius(), c.ringRadius);
         EXPECT_EQ(ring->backgroundColor(), platform::Color::white());
-        EXPECT_TRUE(near(login->photo()->frame(),
-                         {(w - 66 * c.scale) / 2, (band - 66 * c.scale) / 2, 66 * c.scale, 66 * c.scale}))
-            << w;
+        EXPECT_TRUE(near(login->photo()->frame(), c.photo)) << w;
         EXPECT_EQ(content[0]->subviews().at(1), login->photo()) << "the photo lies over the ring";
 
         const auto account = login->accountField()->superview();
         const auto password = login->passwordField()->superview();
         EXPECT_EQ(content[1], account);
         EXPECT_EQ(content[2], password);
-        EXPECT_TRUE(near(account->frame(), {10, band + 10, w - 20, 50})) << w;
-        EXPECT_TRUE(near(password->frame(), {10, band + 70, w - 20, 50})) << w;
+        EXPECT_TRUE(near(account->frame(), c.account)) << w;
+        EXPECT_TRUE(near(password->frame(), c.password)) << w;
         for (const auto& row : {account, password}) {
             EXPECT_EQ(row->backgroundColor(), platform::Color::white());
             EXPECT_EQ(row->borderWidth(), 0.5);
@@ -316,10 +346,10 @@ TEST_F(Login, theLayoutGrowsWithTheScreenAndTheKeyboardStepsFromAccountToPasswor
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->tag(), TRVNLoginViewController::loginTag);
         EXPECT_EQ(button->currentTitle(), "登录");
-        EXPECT_TRUE(near(button->frame(), {10, band + 130, w - 20, 50})) << w;
+        EXPECT_TRUE(near(button->frame(), c.button)) << w;
         EXPECT_EQ(button->backgroundColor(), platform::Color::rgb(252, 64, 77));
         EXPECT_EQ(button->cornerRadius(), 5);
-        EXPECT_DOUBLE_EQ(login->scrollView()->contentSize().height, band + 180);
+        EXPECT_DOUBLE_EQ(login->scrollView()->contentSize().height, c.contentHeight);
         EXPECT_EQ(login->scrollView()->contentSize().width, w);
 
         // Both rows are the keyboard manager's, account first.

@@ -49,15 +49,6 @@ protected:
     std::shared_ptr<TRVNServiceCell> serviceCell() const {
         return std::dynamic_pointer_cast<TRVNServiceCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
     }
-    // A text's share of the first row: its measured height plus 10, at least 30.
-    static double share(const std::string& text) {
-        const double f = platform::Screen::layoutScale();
-        const double h =
-            TRVNTool::calculationTextSize(text, platform::Font::systemFont(13 * f),
-                                          {375 - 40 - 120 * f, 32767}, platform::LineBreakMode::CharacterWrap)
-                .height;
-        return h > 20 ? h + 10 : 30;
-    }
     void quote(const std::string& price) {
         auto cell = serviceCell();
         ASSERT_NE(cell, nullptr);
@@ -71,32 +62,32 @@ protected:
     std::shared_ptr<TRVNOrder> shared;
 };
 
+// On a 375-point screen a line of the rows' 15.234375-point font is 23 points high, so a text of
+// one line takes 33 points of the first row, two lines 55 and three 77; no remark takes 10.
 TEST_F(OrderDetailScreen, threeRowsWhoseFirstIsTheServicesCellAndItsHeight) {
     struct Case {
         const char* type;
         const char* status;
         const char* identifier;
-        double extra; // beyond the address's and the remark's shares; -1: a fixed 110
+        double height; // with a one-line address and no remark
     };
     const Case cases[] = {
-        {"1", "1", "TRVNOrderDetailViewControllerParttime", 225},
-        {"2", "1", "TRVNOrderDetailViewControllerDryclear", 245},
-        {"3", "2", "TRVNOrderDetailViewControllerWash", 215},
-        {"4", "1", "TRVNOrderDetailViewControllerRepair", 305},
-        {"5", "1", "TRVNOrderDetailViewControllerNany", 275},
-        {"6", "3", "TRVNOrderDetailViewControllerMaternityParental", 245},
-        {"7", "1", "TRVNOrderDetailViewControllerMaternityMatron", 245},
-        {"9", "1", "TRVNOrderDetailViewController1", -1},
-        {"abc", "1", "TRVNOrderDetailViewController1", -1},
+        {"1", "1", "TRVNOrderDetailViewControllerParttime", 268},
+        {"2", "1", "TRVNOrderDetailViewControllerDryclear", 288},
+        {"3", "2", "TRVNOrderDetailViewControllerWash", 258},
+        {"4", "1", "TRVNOrderDetailViewControllerRepair", 348},
+        {"5", "1", "TRVNOrderDetailViewControllerNany", 318},
+        {"6", "3", "TRVNOrderDetailViewControllerMaternityParental", 288},
+        {"7", "1", "TRVNOrderDetailViewControllerMaternityMatron", 288},
+        {"9", "1", "TRVNOrderDetailViewController1", 110},
+        {"abc", "1", "TRVNOrderDetailViewController1", 110},
     };
-    const std::string address = "朝阳区建国路88号";
     for (const auto& c : cases) {
-        open({{"types", c.type}, {"status", c.status}, {"address", address}, {"beizhu", ""}});
+        open({{"types", c.type}, {"status", c.status}, {"address", "朝阳区建国路88号"}, {"beizhu", ""}});
         ASSERT_EQ(detail->tableView()->numberOfRowsInSection(0), 3);
         EXPECT_EQ(detail->tableView()->cellForRowAtIndexPath({0, 0})->reuseIdentifier(), c.identifier)
             << c.type;
-        const double expected = c.extra < 0 ? 110 : share(address) + 10 + c.extra;
-        EXPECT_DOUBLE_EQ(rowHeight(0), expected) << c.type;
+        EXPECT_DOUBLE_EQ(rowHeight(0), c.height) << c.type;
         EXPECT_DOUBLE_EQ(rowHeight(1), 80);
         EXPECT_DOUBLE_EQ(rowHeight(2), 110);
         navigation->popViewController(false);
@@ -105,10 +96,22 @@ TEST_F(OrderDetailScreen, threeRowsWhoseFirstIsTheServicesCellAndItsHeight) {
 }
 
 TEST_F(OrderDetailScreen, aRemarkAndAWrappedAddressAddTheirMeasuredHeights) {
-    const std::string longText(70, 'x');
-    open({{"types", "1"}, {"address", longText}, {"beizhu", "请带鞋套"}});
-    ASSERT_GT(share(longText), 50) << "the address must wrap";
-    EXPECT_DOUBLE_EQ(rowHeight(0), share(longText) + share("请带鞋套") + 225);
+    struct Case {
+        std::string address;
+        const char* remark;
+        double height; // of a part-time order's first row
+    };
+    const Case cases[] = {
+        {"朝阳区建国路88号", "请带鞋套", 291},
+        {"北京市朝阳区建国路88号院3号楼2单元1101室", "", 290},
+        {std::string(70, 'x'), "请带鞋套", 335},
+    };
+    for (const auto& c : cases) {
+        open({{"types", "1"}, {"address", c.address}, {"beizhu", c.remark}});
+        EXPECT_DOUBLE_EQ(rowHeight(0), c.height) << c.address;
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+    }
 }
 
 TEST_F(OrderDetailScreen, theContactAndInformationRowsShowTheCustomerAndTheOrder) {

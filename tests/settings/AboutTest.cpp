@@ -47,14 +47,19 @@ TEST_F(About, theLogoTheHomeLabelAndTheLinkFollowTheScreenWidth) {
 }
 
 TEST_F(About, theRowsShowTheBareVersionAndTheProviderCentred) {
-    auto page = open();
-    const auto block = page->informationBlock();
-    ASSERT_EQ(block->subviews().size(), 8u) << "seven rows and the link";
+    const struct {
+        const char* version;
+        const char* shown;
+    } versions[] = {{"2.3.0", "2.3.0"}, {"10.12.1", "10.12.1"}};
+    std::shared_ptr<TRVNAboutWeViewController> page;
+    for (const auto& v : versions) {
+        platform::Bundle::main().setInfoValue("CFBundleShortVersionString", v.version);
+        page = open();
+        ASSERT_EQ(page->informationBlock()->subviews().size(), 8u) << "seven rows and the link";
+        EXPECT_EQ(row(*page, 0)->text(), v.shown);
+    }
     const auto lines = TRVNAboutWeViewController::providerLines();
-    const std::string version =
-        platform::describe(platform::Bundle::main().infoValue("CFBundleShortVersionString"));
-    ASSERT_FALSE(version.empty());
-    const std::string texts[] = {version,
+    const std::string texts[] = {"10.12.1",
                                  lines[0],
                                  lines[1],
                                  lines[2],
