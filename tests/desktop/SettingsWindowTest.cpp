@@ -29,7 +29,9 @@ struct Spot {
 };
 constexpr Spot accountField{250, 228}, passwordField{250, 288}, loginButton{250, 348};
 constexpr Spot mineItem{312, 642};
-constexpr Spot passwordRow{150, 240}, reminderRow{150, 299};
+constexpr Spot passwordRow{150, 240}, reminderRow{150, 299}, aboutRow{150, 417};
+// The about page's home link, and the web page's toolbar: more (···) and "退出".
+constexpr Spot homeLink{210, 466}, toolbarMore{181, 646}, toolbarQuit{245, 646}, menuCancel{187, 637};
 constexpr Spot oldField{250, 96}, newField{250, 139}, sureField{250, 183}, confirmButton{187, 268};
 constexpr Spot startTimeButton{325, 401};
 // The time picker: the hour wheel's row under the band, the minute wheel's, and "确定".
@@ -61,8 +63,11 @@ protected:
             GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
         display = std::make_unique<desktoptest::DisplayLock>();
         server.start();
-        app = std::make_unique<WorkerProcess>(data.path(),
-                                              std::vector<std::string>{"-HOST_SET", server.host()});
+        // As scripts/run starts it: the server's home page is the provider's. A sanitizer build that
+        // opened a web page may crash in the leak check at exit (docs/desktop.md), so none is made.
+        app = std::make_unique<WorkerProcess>(
+            data.path(), std::vector<std::string>{"-HOST_SET", server.host(), "-PROVIDER_HOME", server.url()},
+            std::map<std::string, std::string>{{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0"}});
         ASSERT_TRUE(app->started());
         auto found = desktoptest::runCommand(
             {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(app->pid())}, 60);
@@ -159,4 +164,45 @@ TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByClicks) {
     EXPECT_TRUE(
         desktoptest::spinUntil([&] { return storedDefaults().find("09:01") != std::string::npos; }, 10))
         << storedDefaults();
+}
+
+// The web page's toolbar and the menu it opens lie above the page's own widget: they are seen
+// over the page and take the clicks, and "退出" leads back to the about page.
+TEST_F(SettingsWindow, TheWebPagesToolbarIsSeenAndItsQuitButtonLeadsBackToTheAboutPage) {
+    logInToTheMineTab();
+    // The about page's red logo, under its description.
+    auto aboutPage = [](const WindowPixels& s) { return redIn(s, 137, 230, 237, 310) > 4000; };
+    click(aboutRow);
+    ASSERT_TRUE(until(aboutPage)) << "the about page never came up";
+    // The toolbar is a dark band along the bottom, over the page, with the red "退出" on it.
+    auto toolbar = [](const WindowPixels& s) {
+        return s.at(100, 630).near({74, 74, 74}, 30) && s.at(300, 660).near({74, 74, 74}, 30) &&
+               redIn(s, 225, 636, 265, 656) > 200;
+    };
+    // The server's home page: its heading "Pelorin" in black at the top.
+    auto homePage = [](const WindowPixels& s) {
+        int ink = 0;
+        for (int y = 40; y < 80; ++y)
+            for (int x = 8; x < 140; ++x)
+                ink += s.at(x, y).near({0, 0, 0}, 40) ? 1 : 0;
+        return ink > 300;
+    };
+    click(homeLink);
+    // WebKit's first page in a process takes its time.
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return toolbar(shot()) && homePage(shot()); }, 90))
+        << "the web page and its toolbar never showed\n"
+        << app->errorOutput();
+    click(toolbarMore);
+    ASSERT_TRUE(until([](const WindowPixels& s) {
+        return s.at(300, 300).near({153, 153, 153}, 12);
+    })) << "the menu over the page is not seen";
+    click(menuCancel);
+    ASSERT_TRUE(until([](const WindowPixels& s) {
+        return s.at(300, 300).near({255, 255, 255}, 8);
+    })) << "a click on the menu's cancel did not close it";
+    EXPECT_TRUE(toolbar(shot()));
+
+    click(toolbarQuit);
+    EXPECT_TRUE(until(aboutPage)) << "退出 did not lead back to the about page";
+    EXPECT_FALSE(toolbar(shot()));
 }
