@@ -7,6 +7,6 @@ root=${1:?usage: format.sh SOURCE_DIR}
 command -v clang-format >/dev/null || { echo "format: clang-format is not installed; skipped"; exit 77; }
 cd "$root" || exit 2
 # A folder holding a CMakeCache.txt is a build folder, wherever it sits.
-mapfile -d '' files < <(find . \( -name .git -o -exec test -e '{}/CMakeCache.txt' \; \) -prune -o \
+mapfile -d '' files < <(find . \( -name .git -o -type d -exec test -e '{}/CMakeCache.txt' \; \) -prune -o \
     -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
 clang-format --dry-run -Werror "${files[@]}"
