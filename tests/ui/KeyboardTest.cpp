@@ -5,6 +5,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -28,6 +29,11 @@ struct Journal : TextFieldDelegate, TextViewDelegate {
     bool textFieldShouldReturn(TextField& f) override {
         events->push_back("return " + name(f));
         return true;
+    }
+    bool clears = true;
+    bool textFieldShouldClear(TextField& f) override {
+        events->push_back("should clear " + name(f));
+        return clears;
     }
     void textViewDidBeginEditing(TextView& v) override { events->push_back("begin " + name(v)); }
     void textViewDidEndEditing(TextView& v) override { events->push_back("end " + name(v)); }
@@ -173,4 +179,43 @@ TEST_F(Form, HidingOrRemovingTheFocusedFieldLetsTheKeyboardGo) {
     notes->superview()->setHidden(true);
     EXPECT_EQ(Responder::current(), nullptr);
     EXPECT_EQ(events.back(), "KeyboardWillHideNotification (0, 568, 320, 216)");
+}
+
+// The ⓧ at the field's right end, as a finger finds it: in the middle of its tap area.
+TEST_F(Form, TheClearButtonEmptiesTheFieldUnlessItsDelegateRefuses) {
+    account->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    account->setText("13811112222");
+    auto notice = NotificationCenter::defaultCenter().addObserver(
+        TextField::textDidChangeNotification,
+        [this](const Notification&) { events.push_back("text changed"); });
+    tokens.push_back(notice);
+    ASSERT_TRUE(sim.tap(account));
+    ASSERT_TRUE(account->showsClearButton());
+    const Rect button = account->clearButtonRect();
+    EXPECT_EQ(button.maxX(), account->bounds().maxX());
+    const Point at = account->convertPointToWindow({button.midX(), button.midY()});
+
+    journal->clears = false;
+    events.clear();
+    ASSERT_TRUE(sim.tapAt(at));
+    EXPECT_EQ(account->text(), "13811112222");
+    EXPECT_EQ(events, std::vector<std::string>{"should clear #1"});
+
+    journal->clears = true;
+    events.clear();
+    ASSERT_TRUE(sim.tapAt(at));
+    EXPECT_EQ(account->text(), "");
+    EXPECT_EQ(events, (std::vector<std::string>{"should clear #1", "text changed"}));
+    EXPECT_TRUE(account->isFirstResponder());
+    EXPECT_FALSE(account->showsClearButton());
+    ASSERT_TRUE(sim.type("139"));
+    EXPECT_EQ(account->text(), "139"); // typing starts afresh, not after the old text
+
+    // Beside the button the tap only edits, as on an empty field the button's place does.
+    events.clear();
+    ASSERT_TRUE(sim.tapAt(account->convertPointToWindow({10, 22})));
+    ASSERT_TRUE(sim.tap(password));
+    ASSERT_TRUE(sim.tapAt(at));
+    EXPECT_EQ(account->text(), "139");
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "should clear #1") == events.end());
 }
