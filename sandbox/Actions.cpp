@@ -2,11 +2,13 @@
 
 #include "platform/core/JsonReader.h"
 #include "sandbox/Md5.h"
+#include "sandbox/NewOrder.h"
 #include "sandbox/Reply.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <regex>
 
 namespace sandbox {
@@ -420,7 +422,14 @@ json Actions::feedback(const Form& form) {
 
 json Actions::pushNewOrder(const json& order) {
     auto held = store_.lock();
-    const Order& added = store_.addOpenOrder(order);
+    std::optional<json> whole = NewOrder::sample(order.value("types", json()), newOrders_,
+                                                 static_cast<long long>(std::time(nullptr)));
+    if (!whole) {
+        return reply(kBadRequest, "types 须为 1 到 7: " + NewOrder::typeList());
+    }
+    ++newOrders_;
+    whole->update(order); // what the request names wins
+    const Order& added = store_.addOpenOrder(*whole);
     const json pjson = {{"voice", 10}, {"orderid", added.record["id"]}};
     return {{"aps",
              {{"alert", "您有新的" + added.record.value("typename", "服务") + "订单"},

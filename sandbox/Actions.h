@@ -22,7 +22,9 @@ public:
     // Runs the action at the path (no leading slash) on a parsed form.
     nlohmann::json perform(const std::string& path, const Form& form);
 
-    // Adds an open order and answers the push payload the platform sends for it.
+    // Adds an open order of the given "types" (1 to 7) and answers the push payload the platform
+    // sends for it. Keys the request leaves out are filled as a customer's order has them; a
+    // refusal (status 400) lists the types.
     nlohmann::json pushNewOrder(const nlohmann::json& order);
 
     // How long other claims on a grabbed order are still taken (and lose).
@@ -57,6 +59,7 @@ private:
     nlohmann::json feedback(const Form& form);
 
     Store& store_;
+    int newOrders_ = 0; // how many the admin endpoint added: the next sample's turn
 };
 
 } // namespace sandbox

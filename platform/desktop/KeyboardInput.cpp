@@ -1,5 +1,6 @@
 #include "platform/desktop/KeyboardInput.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
@@ -66,6 +67,8 @@ void KeyboardInput::placeCandidates(const View* field) {
 void KeyboardInput::committed(GtkIMContext*, const char* text, gpointer data) {
     auto* self = static_cast<KeyboardInput*>(data);
     if (TextInput* input = focusedInput()) {
+        if (!Keyboard::mayType(text))
+            return; // a pad types only what it shows
         // One insertion for what the input method committed, as a phone's keyboard does.
         input->insertText(text);
         self->afterEvent_();

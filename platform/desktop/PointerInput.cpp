@@ -15,11 +15,39 @@ PointerInput::PointerInput(GtkWidget* surface, std::function<void()> afterEvent)
     // The widget owns the controller; a reference of ours outlives a destroyed widget.
     g_object_ref(drag_);
     gtk_widget_add_controller(surface_, GTK_EVENT_CONTROLLER(drag_));
+    motion_ = gtk_event_controller_motion_new();
+    g_signal_connect(motion_, "enter", G_CALLBACK(hovered), this);
+    g_signal_connect(motion_, "motion", G_CALLBACK(hovered), this);
+    g_object_ref(motion_);
+    gtk_widget_add_controller(surface_, motion_);
+    // Discrete: a notch is one step whatever the device's smooth deltas say.
+    wheel_ = gtk_event_controller_scroll_new(static_cast<GtkEventControllerScrollFlags>(
+        GTK_EVENT_CONTROLLER_SCROLL_VERTICAL | GTK_EVENT_CONTROLLER_SCROLL_DISCRETE));
+    g_signal_connect(wheel_, "scroll", G_CALLBACK(scrolled), this);
+    g_object_ref(wheel_);
+    gtk_widget_add_controller(surface_, wheel_);
 }
 
 PointerInput::~PointerInput() {
-    g_signal_handlers_disconnect_by_data(drag_, this);
-    g_object_unref(drag_);
+    for (gpointer controller :
+         {static_cast<gpointer>(drag_), static_cast<gpointer>(motion_), static_cast<gpointer>(wheel_)}) {
+        g_signal_handlers_disconnect_by_data(controller, this);
+        g_object_unref(controller);
+    }
+}
+
+void PointerInput::hovered(GtkEventControllerMotion*, double x, double y, gpointer data) {
+    static_cast<PointerInput*>(data)->pointer_ = {x, y};
+}
+
+gboolean PointerInput::scrolled(GtkEventControllerScroll*, double, double dy, gpointer data) {
+    auto* self = static_cast<PointerInput*>(data);
+    auto window = Window::keyWindow();
+    if (!window || dy == 0 || self->down_)
+        return FALSE;
+    const bool taken = window->scrollWheel(self->pointer_, dy);
+    self->afterEvent_();
+    return taken;
 }
 
 void PointerInput::began(GtkGestureDrag*, double x, double y, gpointer data) {

@@ -11,7 +11,8 @@ namespace platform {
 
 // The mouse as a finger: press, drag and release with the first button become one touch on
 // the key window, in points. Taps, pans, long presses (holding still) and the edge-swipe back
-// (a drag from the left edge) are the window's recognisers' business from there.
+// (a drag from the left edge) are the window's recognisers' business from there. The wheel
+// goes to the view under the pointer, one notch at a time (a picker turns a row a notch).
 class PointerInput {
 public:
     // `afterEvent` runs after each touch so the host can bring the window up to date.
@@ -25,11 +26,16 @@ private:
     static void moved(GtkGestureDrag*, double dx, double dy, gpointer self);
     static void ended(GtkGestureDrag*, double dx, double dy, gpointer self);
     static void cancelled(GtkGesture*, GdkEventSequence*, gpointer self);
+    static void hovered(GtkEventControllerMotion*, double x, double y, gpointer self);
+    static gboolean scrolled(GtkEventControllerScroll*, double dx, double dy, gpointer self);
     void follow(TouchPhase phase, Point location);
     std::optional<double> eventTime();
 
     GtkWidget* surface_;
     GtkGesture* drag_;
+    GtkEventController* motion_;
+    GtkEventController* wheel_;
+    Point pointer_; // where the pointer is over the window, for the wheel
     Point start_;
     bool down_ = false;
     std::optional<double> timeOrigin_;

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/render/Look.h"
-#include "platform/ui/Rect.h"
-
-#include <string>
+#include "platform/ui/Keyboard.h"
 
 namespace platform::render {
 
-// The simulated on-screen keyboard's area, drawn as the phone's letter keyboard: four rows of
-// key caps on its grey, so a snapshot shows what the keyboard covers. The keyboard is a plain
-// view; the painter picks this look for it by identity, not by type.
+// The simulated on-screen keyboard's key caps on its grey, in the layout the focused field asks
+// for (letters, or a number, decimal or phone pad), so a snapshot shows what the worker can type.
+// The keyboard is a plain view; the painter picks this look for it by identity, not by type.
 class KeyboardLook : public Look {
 public:
     bool matches(const View& view) const override;
@@ -17,12 +15,8 @@ public:
     std::uint64_t signature(const View& view) const override;
 
 private:
-    struct Key {
-        Rect frame;
-        std::string label;
-        bool special; // grey, like shift, delete and return
-    };
-    static void paintKey(PaintContext& context, const View& keyboard, int slot, const Key& key, double alpha);
+    static void paintKey(PaintContext& context, const View& keyboard, int slot, const Keyboard::Key& key,
+                         double alpha);
 };
 
 } // namespace platform::render

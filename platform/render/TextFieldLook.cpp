@@ -13,7 +13,7 @@
 namespace platform::render {
 namespace {
 
-constexpr double kClearArea = 29;
+constexpr double kClearArea = TextField::clearButtonWidth;
 constexpr double kClearSize = 19;
 
 double insetFor(TextBorderStyle style) {

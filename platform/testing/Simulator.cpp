@@ -211,9 +211,10 @@ bool Simulator::longPress(const std::shared_ptr<View>& view, double seconds) {
 
 bool Simulator::drag(const std::shared_ptr<View>& view, Point translation, Drag how) {
     Point start;
-    if (!touchPoint(view, start, "drag")) {
-        return false;
-    }
+    return touchPoint(view, start, "drag") && dragAt(start, translation, how);
+}
+
+bool Simulator::dragAt(Point start, Point translation, Drag how) {
     int steps = how.steps > 0 ? how.steps : 1;
     window_->touchBegan(start);
     for (int i = 1; i <= steps; ++i) {
@@ -235,6 +236,27 @@ void Simulator::release() {
         window_->touchEnded(fingerAt_);
     }
     runUntilIdle();
+}
+
+bool Simulator::tapKey(const std::string& label) {
+    auto keyboard = Keyboard::view();
+    if (!Keyboard::isVisible() || !keyboard) {
+        log("simulator: no keyboard is up to tap '" + label + "' on");
+        return false;
+    }
+    for (const Keyboard::Key& key : Keyboard::keys(Keyboard::type(), keyboard->bounds().width())) {
+        if (key.label == label) {
+            return tapAt(keyboard->convertPointToWindow({key.frame.midX(), key.frame.midY()}));
+        }
+    }
+    log("simulator: the keyboard shows no key '" + label + "'");
+    return false;
+}
+
+bool Simulator::scrollWheel(Point windowPoint, double notches) {
+    const bool taken = window_->scrollWheel(windowPoint, notches);
+    runUntilIdle();
+    return taken;
 }
 
 bool Simulator::swipeFromLeftEdge(double fraction) {
@@ -268,15 +290,21 @@ bool Simulator::type(const std::string& text) {
     if (!input) {
         return false;
     }
+    bool typedAll = true;
     for (const std::string& key : TextInput::keysFor(text)) {
         input = focusedInput();
         if (!input) {
             return false;
         }
+        if (!Keyboard::mayType(key)) {
+            log("simulator: the keyboard shows no key '" + key + "'");
+            typedAll = false;
+            continue;
+        }
         input->insertText(key);
     }
     runUntilIdle();
-    return true;
+    return typedAll;
 }
 
 bool Simulator::paste(const std::string& text) {

@@ -60,12 +60,19 @@ public:
     [[nodiscard]] bool drag(const std::shared_ptr<View>& view, Point translation) {
         return drag(view, translation, Drag{});
     }
+    // A drag from a point of the window, wherever it lands.
+    [[nodiscard]] bool dragAt(Point windowPoint, Point translation, Drag how);
     void release();
+    // The mouse wheel over a point of the window, by notches (positive: towards the user).
+    [[nodiscard]] bool scrollWheel(Point windowPoint, double notches);
     // The system's back swipe from the left edge of the screen across `fraction` of its width.
     [[nodiscard]] bool swipeFromLeftEdge(double fraction = 0.7);
 
-    // The keyboard: each character goes through the focused input's delegate.
+    // The keyboard: each character goes through the focused input's delegate. A pad types only
+    // the keys it shows; false when a character had no key.
     [[nodiscard]] bool type(const std::string& text);
+    // A tap on the on-screen keyboard's key with this label ("5", ".", "⌫", "换行").
+    [[nodiscard]] bool tapKey(const std::string& label);
     // All of it as one change, as a paste does.
     [[nodiscard]] bool paste(const std::string& text);
     [[nodiscard]] bool deleteBackward(int times = 1);

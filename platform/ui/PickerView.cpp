@@ -1,6 +1,8 @@
 #include "platform/ui/PickerView.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <algorithm>
@@ -11,6 +13,10 @@ namespace platform {
 namespace {
 // Rows shown above and below the selected one.
 constexpr int reach = 2;
+// As a scroll view's: a flick travels this many seconds of its speed, stepped at 60 Hz for 0.3 s.
+constexpr double momentumTime = 0.35;
+constexpr double stepsPerSecond = 60;
+constexpr int coastSteps = 18;
 } // namespace
 
 std::shared_ptr<PickerView> PickerView::make(Rect frame) {
@@ -21,7 +27,20 @@ std::shared_ptr<PickerView> PickerView::make(Rect frame) {
             self->tapped(tap);
         }
     }));
+    auto pan = std::make_shared<PanGestureRecognizer>();
+    pan->addTarget([weak](GestureRecognizer& recognizer) {
+        if (auto self = weak.lock()) {
+            self->panned(recognizer);
+        }
+    });
+    picker->addGestureRecognizer(pan);
     return picker;
+}
+
+PickerView::~PickerView() {
+    if (coast_) {
+        coast_->invalidate();
+    }
 }
 
 PickerView::PickerView(Rect frame)
@@ -110,13 +129,18 @@ bool PickerView::spinTo(int row, int component) {
     return true;
 }
 
+int PickerView::componentAt(Point location) const {
+    const int count = numberOfComponents();
+    return std::clamp(static_cast<int>(location.x / (bounds().width() / count)), 0, count - 1);
+}
+
 void PickerView::tapped(GestureRecognizer& tap) {
     const int count = numberOfComponents();
-    if (count == 0) {
+    if (count == 0 || coast_) {
         return;
     }
     const Point at = tap.locationInView(this);
-    const int component = std::clamp(static_cast<int>(at.x / (bounds().width() / count)), 0, count - 1);
+    const int component = componentAt(at);
     const double height = rowHeightForComponent(component);
     // Rows lie a row height apart around the selected one, which is centred.
     const int steps = static_cast<int>(std::floor((at.y - bounds().height() / 2 + height / 2) / height));
@@ -124,6 +148,106 @@ void PickerView::tapped(GestureRecognizer& tap) {
     if (steps != 0 && inRange(row, component)) {
         spinTo(row, component);
     }
+}
+
+void PickerView::panned(GestureRecognizer& recognizer) {
+    auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+    auto keep = shared_from_this();
+    if (pan.state() == GestureState::Began) {
+        const bool caught = coast_ != nullptr; // a finger stops a coasting wheel where it is
+        if (coast_) {
+            coast_->invalidate();
+            coast_.reset();
+        }
+        const Point start = pan.locationInView(this) - pan.translationInView(this);
+        const int component = numberOfComponents() == 0 ? -1 : componentAt(start);
+        if (component < 0 || numberOfRowsInComponent(component) == 0) {
+            turn_ = {};
+            return;
+        }
+        const int row = selectedRowInComponent(component);
+        turn_ = {component, caught ? turn_.fromRow : row, row};
+    }
+    if (turn_.component < 0) {
+        return;
+    }
+    const double height = rowHeightForComponent(turn_.component);
+    const int last = numberOfRowsInComponent(turn_.component) - 1;
+    // The finger carries the rows: moving up brings later rows into the band.
+    const int dragged = std::clamp(
+        turn_.grabbedRow - static_cast<int>(std::lround(pan.translationInView(this).y / height)), 0, last);
+    switch (pan.state()) {
+    case GestureState::Began:
+    case GestureState::Changed:
+        if (dragged != selectedRowInComponent(turn_.component)) {
+            selectRow(dragged, turn_.component, false);
+        }
+        break;
+    case GestureState::Ended: {
+        const double thrown = -pan.velocityInView(this).y * momentumTime / height;
+        coast(std::clamp(dragged + static_cast<int>(std::lround(thrown)), 0, last));
+        break;
+    }
+    case GestureState::Cancelled:
+        settle();
+        break;
+    case GestureState::Possible:
+    case GestureState::Failed:
+        break;
+    }
+}
+
+void PickerView::coast(int target) {
+    const int from = selectedRowInComponent(turn_.component);
+    if (target == from) {
+        settle();
+        return;
+    }
+    auto step = std::make_shared<int>(0);
+    std::weak_ptr<View> weak = weak_from_this();
+    coast_ =
+        RunLoop::main().scheduleTimer(1 / stepsPerSecond, true, [weak, from, target, step](Timer& timer) {
+            auto self = std::static_pointer_cast<PickerView>(weak.lock());
+            if (!self) {
+                timer.invalidate();
+                return;
+            }
+            const double t = static_cast<double>(++*step) / coastSteps;
+            const double eased = 1 - (1 - t) * (1 - t);
+            self->selectRow(
+                *step >= coastSteps ? target : from + static_cast<int>(std::lround((target - from) * eased)),
+                self->turn_.component, false);
+            if (*step >= coastSteps) {
+                timer.invalidate();
+                self->coast_.reset();
+                self->settle();
+            }
+        });
+}
+
+// The wheel came to rest: the delegate hears of it when it rests on another row than before.
+void PickerView::settle() {
+    const Turn turn = turn_;
+    turn_ = {};
+    const int row = selectedRowInComponent(turn.component);
+    if (turn.component >= 0 && row != turn.fromRow) {
+        spinTo(row, turn.component);
+    }
+}
+
+bool PickerView::scrollWheel(double notches, Point location) {
+    if (numberOfComponents() == 0 || notches == 0 || coast_) {
+        return numberOfComponents() > 0;
+    }
+    const int component = componentAt(location);
+    const int step =
+        notches > 0 ? static_cast<int>(std::ceil(notches)) : static_cast<int>(std::floor(notches));
+    const int row =
+        std::clamp(selectedRowInComponent(component) + step, 0, numberOfRowsInComponent(component) - 1);
+    if (row != selectedRowInComponent(component)) {
+        spinTo(row, component);
+    }
+    return true;
 }
 
 double PickerView::rowHeightForComponent(int component) const {

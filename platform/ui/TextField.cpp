@@ -88,12 +88,19 @@ std::string TextField::visibleText() const {
     return dots;
 }
 
+Rect TextField::clearButtonRect() const {
+    const Rect area = bounds();
+    return {area.maxX() - clearButtonWidth, area.y(), clearButtonWidth, area.height()};
+}
+
 void TextField::clear() {
+    auto keep = shared_from_this();
     if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) {
         return;
     }
     setText("");
     sendActionsForControlEvents(ControlEvent::EditingChanged);
+    NotificationCenter::defaultCenter().post(textDidChangeNotification, Value(), Value(), this);
 }
 
 namespace {
@@ -180,10 +187,17 @@ void TextField::didResignFirstResponder(bool switching) {
 void TextField::touchesEnded(const Touches& touches) {
     bool tracked = isTracking();
     Control::touchesEnded(touches);
-    if (tracked && isEnabled() && !touches.empty() &&
-        bounds().contains(touches.front()->locationInView(this))) {
-        becomeFirstResponder();
+    if (!tracked || !isEnabled() || touches.empty()) {
+        return;
     }
+    const Point at = touches.front()->locationInView(this);
+    if (!bounds().contains(at)) {
+        return;
+    }
+    if (showsClearButton() && clearButtonRect().contains(at)) {
+        clear();
+    }
+    becomeFirstResponder();
 }
 
 } // namespace platform

@@ -50,7 +50,11 @@ public:
     bool isEditing() const { return editing_; }
     // Whether a painter shows the clear button now.
     bool showsClearButton() const;
-    // The clear button's tap.
+    // Where the clear button takes taps: the field's right end, full height; the painter
+    // draws the button in its middle.
+    static constexpr double clearButtonWidth = 29;
+    Rect clearButtonRect() const;
+    // The clear button's tap: the delegate may refuse, else the text goes and listeners hear.
     void clear();
     // What a painter draws: the text (dots when secure), else the placeholder.
     std::string visibleText() const;

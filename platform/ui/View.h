@@ -109,6 +109,13 @@ public:
     // A view may refuse a recogniser (attached to it or to an ancestor) that is about to begin.
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer);
     Responder* nextResponder() const override;
+    // A mouse wheel turned by `notches` over `location` (this view's coordinates); positive
+    // notches turn towards the user. True when the view took it; else its superview is asked.
+    virtual bool scrollWheel(double notches, Point location) {
+        (void)notches;
+        (void)location;
+        return false;
+    }
 
     // Coordinates; a null view means window coordinates. Scroll offsets (bounds origins)
     // and transforms are respected.

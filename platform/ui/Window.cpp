@@ -126,6 +126,16 @@ void Window::touchBegan(Point location, std::optional<double> timestamp) {
     beginSession(location, timestamp.value_or(RunLoop::main().clock().uptime()));
 }
 
+bool Window::scrollWheel(Point location, double notches) {
+    layoutIfNeeded();
+    for (auto view = hitTest(location); view; view = view->superview()) {
+        if (view->scrollWheel(notches, view->convertPointFromWindow(location))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Window::beginSession(Point location, double timestamp) {
     auto session = std::make_shared<Session>();
     session->touch = std::make_shared<Touch>();

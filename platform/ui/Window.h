@@ -37,6 +37,8 @@ public:
     void touchMoved(Point location, std::optional<double> timestamp = std::nullopt);
     void touchEnded(Point location, std::optional<double> timestamp = std::nullopt);
     void touchCancelled();
+    // The mouse wheel over `location`: offered to the view there, then to its ancestors.
+    bool scrollWheel(Point location, double notches);
     bool isTouching() const { return session_ != nullptr; }
 
     void layoutSubviews() override;

@@ -110,6 +110,19 @@ protected:
         click(mineItem);
         ASSERT_TRUE(until(mineTab)) << "the mine tab never showed";
     }
+    void openTheStartTimePicker() {
+        logInToTheMineTab();
+        if (HasFatalFailure())
+            return;
+        click(reminderRow);
+        ASSERT_TRUE(until([](const WindowPixels& s) { return !mineTab(s); }))
+            << "the reminder screen never came up";
+        const Rgb barBefore = shot().at(187, 30);
+        click(startTimeButton);
+        // The sheet dims the screen above it.
+        ASSERT_TRUE(until([&](const WindowPixels& s) { return !s.at(187, 30).near(barBefore, 12); }))
+            << "the picker never opened";
+    }
     // Whether the server lets the demo worker in with the password's lower-case digest.
     bool serverAccepts(const std::string& digest) {
         auto reply = postForm(server.url(api::workerLogin), {{"account", account}, {"password", digest}});
@@ -149,15 +162,9 @@ TEST_F(SettingsWindow, ThePasswordChangeTypedOnTheKeyboardLogsInWithTheNewPasswo
 }
 
 TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByClicks) {
-    logInToTheMineTab();
-    click(reminderRow);
-    ASSERT_TRUE(until([](const WindowPixels& s) { return !mineTab(s); }))
-        << "the reminder screen never came up";
-    const Rgb barBefore = shot().at(187, 30);
-    click(startTimeButton);
-    // The sheet dims the screen above it.
-    ASSERT_TRUE(until([&](const WindowPixels& s) { return !s.at(187, 30).near(barBefore, 12); }))
-        << "the picker never opened";
+    openTheStartTimePicker();
+    if (HasFatalFailure())
+        return;
     click(hourBelow);
     click(minuteBelow);
     click(pickerConfirm);
@@ -205,4 +212,34 @@ TEST_F(SettingsWindow, TheWebPagesToolbarIsSeenAndItsQuitButtonLeadsBackToTheAbo
     click(toolbarQuit);
     EXPECT_TRUE(until(aboutPage)) << "退出 did not lead back to the about page";
     EXPECT_FALSE(toolbar(shot()));
+}
+
+// The pointer as a mouse is used on the picker: two wheel notches down over the hours, and a
+// drag of three rows up on the minutes, held still before letting go.
+TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByTheWheelAndADrag) {
+    openTheStartTimePicker();
+    if (HasFatalFailure())
+        return;
+    desktoptest::spin(0.3); // the sheet's rise
+    const std::string w = std::to_string(window);
+    ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", w, std::to_string(hourBelow.x),
+                                         "560", "click", "5", "sleep", "0.2", "click", "5"})
+                    .ok);
+    desktoptest::spin(0.3);
+    std::vector<std::string> drag = {"xdotool", "mousemove", "--window", w, std::to_string(minuteBelow.x),
+                                     "600",     "mousedown", "1"};
+    for (int y = 590; y >= 480; y -= 10) {
+        for (const std::string& word :
+             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"), w,
+              std::to_string(minuteBelow.x), std::to_string(y)})
+            drag.push_back(word);
+    }
+    for (const char* word : {"sleep", "0.4", "mouseup", "1"})
+        drag.push_back(word);
+    ASSERT_TRUE(desktoptest::runCommand(drag).ok);
+    desktoptest::spin(0.5);
+    click(pickerConfirm);
+    EXPECT_TRUE(
+        desktoptest::spinUntil([&] { return storedDefaults().find("10:03") != std::string::npos; }, 10))
+        << storedDefaults();
 }

@@ -421,3 +421,36 @@ TEST_F(LooksTest, AButtonShowsTheImageOfItsState) {
 }
 
 } // namespace
+
+// The price field's keyboard is drawn as the pad it types with: twelve wide white caps in a
+// 3 × 4 grid (the letter keyboard's narrow caps and gaps cross every one of them).
+TEST_F(LooksTest, ADecimalPadFieldShowsThePadAndALetterFieldTheLetters) {
+    auto price = platform::TextField::make({20, 100, 300, 40});
+    price->setKeyboardType(platform::KeyboardType::DecimalPad);
+    auto name = platform::TextField::make({20, 160, 300, 40});
+    root_->addSubview(price);
+    root_->addSubview(name);
+    const double top = 667 - platform::Keyboard::height;
+    auto white = [](const Canvas::Pixel& p) { return p == Canvas::rgb(255, 255, 255); };
+    auto dark = [](const Canvas::Pixel& p) { return p.r < 90 && p.g < 90 && p.b < 90; };
+    auto whiteShare = [&](const Rect& key) {
+        return double(canvas_.count(key, true, white)) / (key.width() * key.height() * 4);
+    };
+    ASSERT_TRUE(price->becomeFirstResponder());
+    paint();
+    const auto pad = platform::Keyboard::keys(platform::KeyboardType::DecimalPad, 375);
+    ASSERT_EQ(pad.size(), 12u);
+    for (const auto& key : pad) {
+        const Rect cap = key.frame.offsetBy(0, top).insetBy(4, 4);
+        if (key.label == "⌫") {
+            continue; // grey
+        }
+        EXPECT_GT(whiteShare(cap), 0.8) << key.label;
+        EXPECT_GT(canvas_.count(cap, true, dark), 10) << key.label << ": its label is drawn";
+    }
+    ASSERT_TRUE(name->becomeFirstResponder());
+    paint();
+    EXPECT_LT(whiteShare(pad[0].frame.offsetBy(0, top).insetBy(4, 4)), 0.8) << "the letters are back";
+    const auto letters = platform::Keyboard::keys(platform::KeyboardType::Default, 375);
+    EXPECT_GT(whiteShare(letters[0].frame.offsetBy(0, top).insetBy(3, 3)), 0.7) << letters[0].label;
+}

@@ -1,5 +1,6 @@
 #include "SandboxTest.h"
 
+#include <ctime>
 #include <sys/socket.h>
 
 using platform::Value;
@@ -38,6 +39,66 @@ TEST_F(SandboxTest, NewOrderAnswersItsPushAndOpensForGrabbing) {
     EXPECT_EQ(newest["id"], pjson["orderid"]);
     EXPECT_EQ(newest["status"], "0");
     EXPECT_EQ(newest["field002"], "空调");
+}
+
+// The demo's new-order command names only a type: the order must come whole, as a customer
+// places it, or its pushed card shows no title, 1970 and an empty address.
+TEST_F(SandboxTest, ANewOrderOfOnlyATypeIsWholeWithAnAppointmentInTheComingDays) {
+    struct Case {
+        Value types;
+        std::string typeName;
+        std::vector<std::string> details; // the type's own fields after the appointment
+    };
+    const std::vector<Case> cases = {
+        {"1", "钟点工", {"field002", "price"}},
+        {"2", "干洗", {}},
+        {"3", "家电清洗", {"field002"}},
+        {4, "家电维修", {"field002", "field003"}}, // a script may write the number
+        {"5", "保姆", {"field002", "field003", "field004", "field005", "field006"}},
+        {"6", "育儿嫂", {"field002", "field003", "field004", "field005", "field006"}},
+        {"7", "月嫂", {"field002", "field003", "field004", "field005"}},
+    };
+    const long long now = static_cast<long long>(std::time(nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeName);
+        const Value push = server.admin("orders", {{"types", c.types}});
+        const Value newest = orders(kDemoId, kDemoPassword, "0", "0")["volist"][0];
+        ASSERT_EQ(newest["id"], Value::parse(push["pjson"].get<std::string>())["orderid"]);
+        EXPECT_EQ(newest.value("types", ""),
+                  c.types.is_string() ? c.types.get<std::string>() : c.types.dump());
+        EXPECT_EQ(newest.value("typename", ""), c.typeName);
+        EXPECT_EQ(push["aps"]["alert"], "您有新的" + c.typeName + "订单");
+        std::vector<std::string> keys = {"name", "phone", "address", "beizhu", "price", "field001"};
+        keys.insert(keys.end(), c.details.begin(), c.details.end());
+        for (const std::string& key : keys) {
+            EXPECT_FALSE(newest.value(key, "").empty()) << key << " in " << newest.dump();
+        }
+        const long long appointment = std::stoll(newest.value("field001", "0"));
+        EXPECT_GT(appointment, now);
+        EXPECT_LE(appointment, now + 4 * 24 * 3600);
+        if (c.typeName == "钟点工") {
+            EXPECT_GT(std::stod(newest.value("price", "0")), 0) << "an hourly order is priced by its hours";
+            EXPECT_GT(std::stoi(newest.value("field002", "0")), 0);
+        }
+    }
+}
+
+TEST_F(SandboxTest, ANewOrderOfAnUnknownTypeIsRefusedWithTheTypesAndAddsNothing) {
+    const Value newestBefore = orders(kDemoId, kDemoPassword, "0", "0")["volist"][0]["id"];
+    for (const Value& types : {Value("0"), Value("8"), Value("x"), Value(""), Value("44"), Value(-1)}) {
+        SCOPED_TRACE(types.dump());
+        const Value body = {{"types", types}};
+        const HttpResult refused =
+            postRaw(server.url("__sandbox/orders"), "application/json", body.dump(),
+                    {std::string(platform::testing::SandboxServer::kTokenHeader) + ": " + server.token()});
+        EXPECT_EQ(refused.status, 400);
+        const std::string msg = refused.json().value("msg", "");
+        for (const char* type :
+             {"1 钟点工", "2 干洗", "3 家电清洗", "4 家电维修", "5 保姆", "6 育儿嫂", "7 月嫂"}) {
+            EXPECT_NE(msg.find(type), std::string::npos) << msg;
+        }
+    }
+    EXPECT_EQ(orders(kDemoId, kDemoPassword, "0", "0")["volist"][0]["id"], newestBefore);
 }
 
 TEST_F(SandboxTest, PicturesAreServedAtThePathsTheRecordsName) {

@@ -159,3 +159,101 @@ TEST_F(Popups, APickerTapSpinsTheWheelToTheTappedRowAndGoesNoFurther) {
     ASSERT_TRUE(sim.tapAt({90, 100}));
     EXPECT_EQ(backgroundTaps, 1) << "a tap beside the picker still reaches the background";
 }
+
+// Hours and minutes, as the reminder times' sheet shows them.
+struct PickerTurns : Popups {
+    std::shared_ptr<PickerView> picker = PickerView::make({0, 300, 375, 0});
+    double row = 0;
+    double middle = 300 + PickerView::standardHeight / 2;
+    Point hours{90, middle};
+    Point minutes{280, middle};
+    void SetUp() override {
+        Popups::SetUp();
+        listener->wheels.assign(2, {});
+        for (int i = 0; i < 60; ++i) {
+            const std::string text = (i < 10 ? "0" : "") + std::to_string(i);
+            if (i < 24) {
+                listener->wheels[0].push_back(text);
+            }
+            listener->wheels[1].push_back(text);
+        }
+        picker->setDataSource(listener);
+        picker->setDelegate(listener);
+        screen->view()->addSubview(picker);
+        sim.window()->layoutIfNeeded();
+        row = picker->rowHeightForComponent(0);
+    }
+};
+
+TEST_F(PickerTurns, ADragTurnsItsWheelRowByRowAndReportsOnceWhenLetGo) {
+    Simulator::Drag held;
+    held.hold = true;
+    ASSERT_TRUE(sim.dragAt(hours, {0, -3 * row}, held));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 3) << "the wheel follows the finger";
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+    EXPECT_FALSE(sim.findByText("03").empty());
+    EXPECT_TRUE(listener->events.empty()) << "nothing is reported while the finger holds the wheel";
+    sim.release();
+    EXPECT_FALSE(picker->isSpinning()) << "a wheel let go at rest stays";
+    EXPECT_EQ(listener->events, std::vector<std::string>{"picked 3 in 0"});
+
+    listener->events.clear();
+    ASSERT_TRUE(sim.dragAt(hours, {0, 10 * row}, {})); // down past the first row
+    EXPECT_EQ(picker->selectedRowInComponent(0), 0);
+    EXPECT_EQ(listener->events, std::vector<std::string>{"picked 0 in 0"});
+
+    listener->events.clear();
+    ASSERT_TRUE(sim.dragAt(minutes, {0, -0.3 * row}, {})); // less than half a row
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+    EXPECT_TRUE(listener->events.empty()) << "a wheel back where it was reports nothing";
+}
+
+TEST_F(PickerTurns, AFlickCoastsOnAndReportsWhereTheWheelSettles) {
+    Simulator::Drag flick;
+    flick.fling = true;
+    ASSERT_TRUE(sim.dragAt(minutes, {0, -4 * row}, flick));
+    const int letGo = picker->selectedRowInComponent(1);
+    EXPECT_EQ(letGo, 4);
+    EXPECT_TRUE(picker->isSpinning());
+    EXPECT_TRUE(listener->events.empty());
+    sim.advance(0.1);
+    EXPECT_GT(picker->selectedRowInComponent(1), letGo) << "rows pass while it coasts";
+    sim.advance(0.3);
+    EXPECT_FALSE(picker->isSpinning());
+    const int settled = picker->selectedRowInComponent(1);
+    EXPECT_GE(settled, letGo + 3);
+    EXPECT_EQ(listener->events, std::vector<std::string>{"picked " + std::to_string(settled) + " in 1"});
+
+    // A finger catches a coasting wheel and holds it.
+    listener->events.clear();
+    ASSERT_TRUE(sim.dragAt(minutes, {0, 2 * row}, flick));
+    EXPECT_TRUE(picker->isSpinning());
+    sim.advance(1.0 / 60);
+    Simulator::Drag held;
+    held.hold = true;
+    ASSERT_TRUE(sim.dragAt(minutes, {0, 0.2 * row}, held));
+    const int caught = picker->selectedRowInComponent(1);
+    EXPECT_GT(caught, 0);
+    sim.advance(0.5);
+    EXPECT_EQ(picker->selectedRowInComponent(1), caught) << "the finger holds it";
+    sim.release();
+    EXPECT_EQ(listener->events, std::vector<std::string>{"picked " + std::to_string(caught) + " in 1"});
+    listener->events.clear();
+    ASSERT_TRUE(sim.dragAt(minutes, {0, 3 * row}, flick));
+    sim.advance(0.5);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0) << "it coasts no further than the first row";
+    EXPECT_EQ(listener->events, std::vector<std::string>{"picked 0 in 1"});
+}
+
+TEST_F(PickerTurns, TheMouseWheelTurnsTheWheelUnderItOneRowANotch) {
+    ASSERT_TRUE(sim.scrollWheel(hours, 1));
+    ASSERT_TRUE(sim.scrollWheel(hours, 1));
+    ASSERT_TRUE(sim.scrollWheel(minutes, -1)); // before the first row: stays
+    ASSERT_TRUE(sim.scrollWheel(minutes, 1));
+    ASSERT_TRUE(sim.scrollWheel(hours, -1));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 1);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 1);
+    EXPECT_EQ(listener->events,
+              (std::vector<std::string>{"picked 1 in 0", "picked 2 in 0", "picked 1 in 1", "picked 1 in 0"}));
+    EXPECT_FALSE(sim.scrollWheel({90, 100}, 1)) << "beside the picker nothing takes it";
+}

@@ -5,6 +5,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -28,6 +29,11 @@ struct Journal : TextFieldDelegate, TextViewDelegate {
     bool textFieldShouldReturn(TextField& f) override {
         events->push_back("return " + name(f));
         return true;
+    }
+    bool clears = true;
+    bool textFieldShouldClear(TextField& f) override {
+        events->push_back("should clear " + name(f));
+        return clears;
     }
     void textViewDidBeginEditing(TextView& v) override { events->push_back("begin " + name(v)); }
     void textViewDidEndEditing(TextView& v) override { events->push_back("end " + name(v)); }
@@ -173,4 +179,108 @@ TEST_F(Form, HidingOrRemovingTheFocusedFieldLetsTheKeyboardGo) {
     notes->superview()->setHidden(true);
     EXPECT_EQ(Responder::current(), nullptr);
     EXPECT_EQ(events.back(), "KeyboardWillHideNotification (0, 568, 320, 216)");
+}
+
+// The ⓧ at the field's right end, as a finger finds it: in the middle of its tap area.
+TEST_F(Form, TheClearButtonEmptiesTheFieldUnlessItsDelegateRefuses) {
+    account->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    account->setText("13811112222");
+    auto notice = NotificationCenter::defaultCenter().addObserver(
+        TextField::textDidChangeNotification,
+        [this](const Notification&) { events.push_back("text changed"); });
+    tokens.push_back(notice);
+    ASSERT_TRUE(sim.tap(account));
+    ASSERT_TRUE(account->showsClearButton());
+    const Rect button = account->clearButtonRect();
+    EXPECT_EQ(button.maxX(), account->bounds().maxX());
+    const Point at = account->convertPointToWindow({button.midX(), button.midY()});
+
+    journal->clears = false;
+    events.clear();
+    ASSERT_TRUE(sim.tapAt(at));
+    EXPECT_EQ(account->text(), "13811112222");
+    EXPECT_EQ(events, std::vector<std::string>{"should clear #1"});
+
+    journal->clears = true;
+    events.clear();
+    ASSERT_TRUE(sim.tapAt(at));
+    EXPECT_EQ(account->text(), "");
+    EXPECT_EQ(events, (std::vector<std::string>{"should clear #1", "text changed"}));
+    EXPECT_TRUE(account->isFirstResponder());
+    EXPECT_FALSE(account->showsClearButton());
+    ASSERT_TRUE(sim.type("139"));
+    EXPECT_EQ(account->text(), "139"); // typing starts afresh, not after the old text
+
+    // Beside the button the tap only edits, as on an empty field the button's place does.
+    events.clear();
+    ASSERT_TRUE(sim.tapAt(account->convertPointToWindow({10, 22})));
+    ASSERT_TRUE(sim.tap(password));
+    ASSERT_TRUE(sim.tapAt(at));
+    EXPECT_EQ(account->text(), "139");
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "should clear #1") == events.end());
+}
+
+namespace {
+std::vector<std::string> labelsOf(const std::vector<Keyboard::Key>& keys) {
+    std::vector<std::string> labels;
+    for (const auto& key : keys) {
+        labels.push_back(key.label);
+    }
+    return labels;
+}
+} // namespace
+
+// A price field asks for the decimal pad: the keyboard shows it and types nothing else, neither
+// from its keys nor from a typist; the other fields keep the letters.
+TEST_F(Form, EachFieldGetsTheKeyboardItsTypeAsksForAndAPadTypesOnlyItsKeys) {
+    const std::vector<std::string> letters = labelsOf(Keyboard::keys(KeyboardType::Default, 320));
+    struct Case {
+        KeyboardType type;
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases = {
+        {KeyboardType::NumberPad, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "⌫"}},
+        {KeyboardType::DecimalPad, {"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "⌫"}},
+        {KeyboardType::PhonePad, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "0", "⌫"}},
+        {KeyboardType::Default, letters},
+        {KeyboardType::EmailAddress, letters},
+        {KeyboardType::NumbersAndPunctuation, letters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        account->setKeyboardType(c.type);
+        ASSERT_TRUE(sim.tap(account));
+        EXPECT_EQ(Keyboard::type(), c.type);
+        EXPECT_EQ(labelsOf(Keyboard::keys()), c.labels);
+        for (const auto& key : Keyboard::keys()) {
+            const Rect area = Keyboard::view()->bounds();
+            EXPECT_TRUE(key.frame.x() >= 0 && key.frame.y() >= 0 && key.frame.maxX() <= area.maxX() + 1e-9 &&
+                        key.frame.maxY() <= area.maxY() + 1e-9)
+                << key.label << " " << key.frame.description();
+        }
+        account->resignFirstResponder();
+    }
+
+    account->setKeyboardType(KeyboardType::DecimalPad);
+    account->setText("");
+    ASSERT_TRUE(sim.tap(account));
+    for (const char* key : {"1", "2", "9", "⌫", ".", "0"}) {
+        ASSERT_TRUE(sim.tapKey(key)) << key;
+    }
+    EXPECT_EQ(account->text(), "12.0");
+    EXPECT_FALSE(sim.tapKey("q")) << "the pad shows no letters";
+    EXPECT_FALSE(sim.type("3a元5")) << "a typist's letters find no key";
+    EXPECT_EQ(account->text(), "12.035");
+    events.clear();
+    ASSERT_TRUE(sim.tapAt(Keyboard::view()->convertPointToWindow({2, 2}))); // between the keys
+    EXPECT_EQ(account->text(), "12.035");
+    EXPECT_TRUE(account->isFirstResponder()) << "a tap on the keyboard keeps the focus";
+
+    ASSERT_TRUE(sim.tap(password)); // back to letters
+    ASSERT_TRUE(sim.tapKey("q"));
+    ASSERT_TRUE(sim.tapKey("空格"));
+    ASSERT_TRUE(sim.type("中"));
+    ASSERT_TRUE(sim.tapKey("换行"));
+    EXPECT_EQ(password->text(), "q 中");
+    EXPECT_EQ(events.back(), "return #2");
 }
