@@ -10,6 +10,7 @@
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Number.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/AnalyticsClient.h"
 #include "platform/device/LocalNotificationScheduler.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 using platform::Application;
 using platform::Value;
@@ -33,16 +33,9 @@ namespace {
 constexpr int allNotificationTypes =
     platform::PushClient::badge | platform::PushClient::sound | platform::PushClient::alert;
 
-std::string coordinatesText(const char* format, double a, double b) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
+// Stored and sent as the server reads it, with a point whatever the locale.
 std::string sixDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
+    return platform::Number::format("%f", value);
 }
 
 struct Voice {
@@ -150,8 +143,8 @@ void AppDelegate::didUpdateUserLocation(platform::LocationService& service,
                                         const platform::UserLocation& location) {
     const auto& where = location.coordinate;
     // Two decimals are enough to follow what happened and say little about where the worker lives.
-    platform::log(
-        coordinatesText("didUpdateUserLocation lat %.2f,long %.2f", where.latitude, where.longitude));
+    platform::log(platform::Number::format("didUpdateUserLocation lat %.2f,long %.2f", where.latitude,
+                                           where.longitude));
     service.stopUserLocationService();
     TRVNTool::setSomeObject(
         Value{{"lat", sixDecimals(where.latitude)}, {"long", sixDecimals(where.longitude)}},

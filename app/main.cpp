@@ -18,9 +18,10 @@
 
 using platform::DesktopArguments;
 
-// Fontconfig and Pango keep their caches for the life of the process; not our leaks.
+// Fontconfig and Pango keep their caches for the life of the process, and so does the C
+// library the LOCPATH search list of the locale GTK sets; not our leaks.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\n";
+    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\nleak:__argz_add_sep\n";
 }
 
 namespace {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {&order->orderId(), &order->orderPrice(), &order->orderTip(), &order->orderStatus(),
           &order->orderTypes(), &order->orderDistance(), &order->orderCreatetime()}) {
         TRVNOrder::integerValue(*field);
-        TRVNOrder::floatValue(*field);
+        TRVNOrder::doubleValue(*field);
         TRVNOrder::text(*field);
     }
     // What is archived reads back as the same record.

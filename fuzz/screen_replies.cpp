@@ -3,6 +3,7 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNTool.h"
+#include "common/UIButtonUserInfo.h"
 #include "orders/CustomServiceViewController.h"
 #include "orders/TRVNGrabOrderCell.h"
 #include "orders/TRVNGrabSingleViewController.h"
@@ -18,6 +19,7 @@
 #include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNPasswordUpdataViewController.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -97,6 +99,19 @@ std::shared_ptr<TRVNOrderDetailViewController> openDetail(Phone& phone, const Va
     phone.push(detail);
     return detail;
 }
+// A page of the worker's orders from the reply, and the detail of its first order as the list
+// hands it over; null when the page has none.
+std::shared_ptr<TRVNOrderDetailViewController> openFirstOrder(Phone& phone, long tab) {
+    auto list = std::make_shared<TRVNLifeOrderViewController>();
+    list->setIntType(tab);
+    phone.push(list);
+    phone.world.sim->advance(1);
+    if (list->orders().empty())
+        return nullptr;
+    list->didSelectRowAtIndexPath(*list->tableView(), {0, 0});
+    phone.world.sim->runUntilIdle();
+    return std::dynamic_pointer_cast<TRVNOrderDetailViewController>(phone.navigation->topViewController());
+}
 std::shared_ptr<TRVNPasswordUpdataViewController> openPassword(Phone& phone) {
     auto screen = std::make_shared<TRVNPasswordUpdataViewController>();
     phone.push(screen);
@@ -104,6 +119,31 @@ std::shared_ptr<TRVNPasswordUpdataViewController> openPassword(Phone& phone) {
     screen->newPasswordField()->setText("secret2");
     screen->newSurePasswordField()->setText("secret2");
     return screen;
+}
+
+// What a worker does in the picker once the price list is in; counts near the largest a
+// number holds are where sums and steps would wrap.
+void countEveryGarment(CustomServiceViewController& picker) {
+    const auto sections = std::min<std::size_t>(picker.mutableArrayData().size(), 8);
+    for (std::size_t section = 1; section < sections; ++section) {
+        auto header = platform::Button::make();
+        setStrUserInfo(*header, std::to_string(section));
+        picker.btnAction(*header);
+        const Value& garments = platform::objectForKey(picker.mutableArrayData()[section], "array");
+        const auto rows = garments.is_array() ? std::min<std::size_t>(garments.size(), 8) : 0;
+        for (std::size_t row = 0; row < rows; ++row) {
+            for (int tag : {CustomServiceViewController::plusTag, CustomServiceViewController::minusTag,
+                            CustomServiceViewController::plusTag}) {
+                auto step = platform::Button::make();
+                step->setTag(tag);
+                setIndexPathUserInfo(*step, {static_cast<int>(section), static_cast<int>(row)});
+                picker.clickJiaOrJian(*step);
+            }
+        }
+    }
+    auto done = platform::Button::make();
+    done->setTag(CustomServiceViewController::doneTag);
+    picker.btnClick(*done);
 }
 
 // One success path of a screen: the action whose reply is fuzzed, and how the screen comes to
@@ -155,23 +195,20 @@ const Path paths[] = {
          tapFirstGrab(phone, *grab);
      }},
     // The worker's own orders, and the detail of the first one as the list hands it over.
-    {api::workerOrderList,
-     [](Phone& phone) {
-         auto list = std::make_shared<TRVNLifeOrderViewController>();
-         list->setIntType(1);
-         phone.push(list);
-         phone.world.sim->advance(1);
-         if (!list->orders().empty())
-             list->didSelectRowAtIndexPath(*list->tableView(), {0, 0});
-     }},
+    {api::workerOrderList, [](Phone& phone) { openFirstOrder(phone, 1); }},
     {api::setOrderPrice, [](Phone& phone) { openDetail(phone, order("3", "1"))->loadDataSurePrice("100"); }},
     {api::setOrderIsPay, [](Phone& phone) { openDetail(phone, order("3", "2"))->loadDataUserSurePay(); }},
     {api::setOrderPrice2, [](Phone& phone) { openDetail(phone, order("2", "1"))->loadDataOrderSure(); }},
+    // The price list through the picker of an order's detail: every category opened, every
+    // garment counted up and down, and "完成", whose amount becomes the order's price.
     {api::getGanxiType,
      [](Phone& phone) {
-         auto picker = std::make_shared<CustomServiceViewController>();
-         picker->strOrderId = "501";
-         phone.push(picker);
+         openDetail(phone, order("2", "1"))->selectClother();
+         phone.world.sim->runUntilIdle();
+         auto picker =
+             std::dynamic_pointer_cast<CustomServiceViewController>(phone.navigation->topViewController());
+         require(picker != nullptr);
+         countEveryGarment(*picker);
      }},
     {api::setWorkerPwd, [](Phone& phone) { openPassword(phone)->loadData(); }},
     {api::workerLogin,
@@ -191,6 +228,14 @@ const Path paths[] = {
          auto screen = std::make_shared<TRVNMessageReminderViewController>();
          phone.push(screen);
          screen->loadData();
+     }},
+    // The garments an order carries, through the detail's total and the chosen-garment list.
+    {api::workerOrderList,
+     [](Phone& phone) {
+         if (auto detail = openFirstOrder(phone, 3)) {
+             detail->selectClother();
+             phone.world.sim->runUntilIdle();
+         }
      }},
 };
 

@@ -11,7 +11,9 @@
 #include "common/TRVNUserData.h"
 #include "common/UIButtonUserInfo.h"
 #include "common/WeakTarget.h"
+#include "orders/GarmentCount.h"
 #include "orders/LabelAttribut.h"
+#include "orders/TRVNOrder.h"
 #include "platform/device/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -21,7 +23,6 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using platform::Color;
 using platform::Rect;
@@ -31,17 +32,6 @@ namespace {
 const Color red = Color::rgb(255, 0, 0);
 const Color rowColor = Color::rgb(255, 247, 241);
 constexpr const char* orderIdKey = "orderid";
-
-// Negative or unreadable counts count as none, wherever garments are added up.
-long long countOf(const Value& garment) {
-    return std::max(0LL, platform::integerValue(platform::objectForKey(garment, "num")));
-}
-
-std::string money(double amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", amount);
-    return text;
-}
 
 double screenWidth() {
     return platform::Screen::main().bounds().width();
@@ -93,7 +83,7 @@ Value CustomServiceViewController::chosenGarments(const std::string& orderId) {
             continue;
         }
         for (const Value& garment : garments) {
-            if (const long long count = countOf(garment); count >= 1) {
+            if (const long long count = GarmentCount::of(garment); count >= 1) {
                 list.push_back(
                     {{"typeid", platform::textForKey(garment, "typeid")}, {"num", std::to_string(count)}});
             }
@@ -106,7 +96,7 @@ std::string CustomServiceViewController::total(const Value& garments, long) {
     long long sum = 0;
     if (garments.is_array()) {
         for (const Value& garment : garments) {
-            sum += countOf(garment);
+            sum = GarmentCount::add(sum, GarmentCount::of(garment));
         }
     }
     return std::to_string(sum);
@@ -176,7 +166,7 @@ void CustomServiceViewController::finish() {
     }
     calMoney();
     if (selectBlock) {
-        selectBlock(Value{{"total", money(totalPrice_)}, {"array", mutableArrayDetail_}});
+        selectBlock(Value{{"total", TRVNOrder::amountText(totalPrice_)}, {"array", mutableArrayDetail_}});
     }
     if (auto navigation = navigationController()) {
         navigation->popViewController(true);
@@ -191,7 +181,7 @@ void CustomServiceViewController::calMoney() {
             continue;
         }
         for (const Value& garment : garments) {
-            totalPrice_ += static_cast<double>(countOf(garment)) *
+            totalPrice_ += static_cast<double>(GarmentCount::of(garment)) *
                            platform::doubleValue(platform::objectForKey(garment, "price"));
         }
     }
@@ -268,14 +258,14 @@ void CustomServiceViewController::clickJiaOrJian(platform::Button& sender) {
         return;
     }
     Value& garment = (*tapped)["array"][path.row];
-    const long long n = platform::integerValue(platform::objectForKey(garment, "num"));
+    const long long n = GarmentCount::of(garment);
     if (sender.tag() == minusTag) {
         if (n <= 0) {
             return;
         }
         garment["num"] = std::to_string(n - 1);
     } else if (sender.tag() == plusTag) {
-        garment["num"] = std::to_string(std::max(0LL, n) + 1);
+        garment["num"] = std::to_string(std::min(n + 1, GarmentCount::max));
     } else {
         return;
     }

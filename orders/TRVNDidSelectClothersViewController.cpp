@@ -3,6 +3,7 @@
 #include "common/Palette.h"
 #include "common/TRVNNavBarView.h"
 #include "common/WeakTarget.h"
+#include "orders/GarmentCount.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -26,7 +27,7 @@ std::string TRVNDidSelectClothersViewController::calArray(const Value& types) {
     long long sum = 0;
     if (types.is_array()) {
         for (const Value& garment : types) {
-            sum += std::max(0LL, platform::integerValue(platform::objectForKey(garment, "num")));
+            sum = GarmentCount::add(sum, GarmentCount::of(garment));
         }
     }
     return std::to_string(sum) + "件";

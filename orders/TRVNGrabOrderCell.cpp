@@ -18,12 +18,6 @@ namespace {
 constexpr double rowsTop = 50.5; // below the separator
 constexpr double rowStep = 30;   // a 20-point row and the 10 below it
 
-std::string format2f(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 std::string timeOf(const TRVNOrder::Text& seconds) {
     return TRVNTool::timeToString(static_cast<double>(TRVNOrder::integerValue(seconds)));
 }
@@ -151,8 +145,8 @@ void TRVNGrabOrderCell::fill(const TRVNOrder& order, int section) {
 
 void TRVNGrabOrderCell::fillServiceRows(const TRVNOrder& order, long long type) {
     const auto& service = TRVNServiceType::layoutOf(type);
-    const double tip = TRVNOrder::floatValue(order.orderTip());
-    ribbon_->setText(format2f("小费:%.2f元", tip));
+    const double tip = TRVNOrder::doubleValue(order.orderTip());
+    ribbon_->setText("小费:" + TRVNOrder::amountText(tip) + "元");
     ribbon_->setHidden(tip <= 0);
 
     const std::string name = TRVNOrder::text(order.orderTypename());

@@ -156,10 +156,9 @@ void TRVNGrabSignSuccessViewController::refresh() {
     if (type == 1) {
         hours->labelName->setText("时       长:");
         hours->labelContent->setText(TRVNOrder::text(order.orderField002()) + "小时");
-        char price[64];
-        std::snprintf(price, sizeof price, "金额:￥%.2f", TRVNOrder::floatValue(order.orderPrice()));
         amount->labelRemarks->setHidden(false);
-        amount->labelRemarks->setText(price);
+        amount->labelRemarks->setText("金额:￥" +
+                                      TRVNOrder::amountText(TRVNOrder::doubleValue(order.orderPrice())));
         amount->labelRemarks->setTextAlignment(platform::TextAlignment::Right);
         amount->labelRemarks->setFrame({width(*amount) - 140, 0, 150, 20});
     }

@@ -374,9 +374,10 @@ std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForFooterInSect
     amount->setTag(amountRowTag);
     amount->labelName->setText("订单金额:");
     amount->labelName->setTextColor(Color::black());
-    char price[64];
-    std::snprintf(price, sizeof price, "￥%.2f", TRVNOrder::floatValue(order.orderPrice()));
-    amount->labelContent->setText(TRVNOrder::integerValue(order.orderStatus()) == 1 ? "未结算" : price);
+    amount->labelContent->setText(
+        TRVNOrder::integerValue(order.orderStatus()) == 1
+            ? "未结算"
+            : "￥" + TRVNOrder::amountText(TRVNOrder::doubleValue(order.orderPrice())));
     amount->setHidden(hiring);
     panel->addSubview(amount);
 

@@ -1,5 +1,9 @@
 #include "orders/TRVNOrder.h"
 
+#include "platform/core/Number.h"
+
+#include <cmath>
+
 struct TRVNOrder::KeyField {
     const char* key;
     Text TRVNOrder::*field;
@@ -94,6 +98,19 @@ long long TRVNOrder::integerValue(const Text& field) {
     return field ? platform::integerValue(platform::Value(*field)) : 0;
 }
 
-double TRVNOrder::floatValue(const Text& field) {
-    return field ? platform::floatValue(platform::Value(*field)) : 0;
+double TRVNOrder::doubleValue(const Text& field) {
+    return field ? platform::doubleValue(platform::Value(*field)) : 0;
+}
+
+std::string TRVNOrder::amountText(double amount) {
+    return platform::Number::format("%.2f", amount);
+}
+
+bool TRVNOrder::isShowableAmount(double amount) {
+    if (!std::isfinite(amount)) {
+        return false;
+    }
+    // Counted on the text itself, so an amount that rounds up to a tenth digit is refused too.
+    const std::string text = amountText(std::fabs(amount));
+    return text.find('.') <= maxAmountDigits;
 }

@@ -28,7 +28,13 @@ public:
     // How the screens read a field: "" when absent; the leading number, else 0.
     static std::string text(const Text& field) { return field.value_or(""); }
     static long long integerValue(const Text& field);
-    static double floatValue(const Text& field);
+    // Amounts are read in double precision: through a float 200000.01 would show as 200000.02.
+    static double doubleValue(const Text& field);
+    // An amount as the screens show, store and send it: "%.2f", with a point whatever the locale.
+    static std::string amountText(double amount);
+    // Whether amountText shows the amount as it is: finite, at most 9 digits before the point.
+    static bool isShowableAmount(double amount);
+    static constexpr std::size_t maxAmountDigits = 9;
 
     const Text& orderId() const { return orderId_; }
     void setOrderId(Text value) { orderId_ = std::move(value); }

@@ -11,11 +11,13 @@
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "orders/CustomServiceViewController.h"
+#include "orders/GarmentCount.h"
 #include "orders/TRVNDidSelectClothersViewController.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrder.h"
 #include "orders/TRVNServiceCell.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Number.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -23,7 +25,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 
 using platform::Color;
@@ -129,7 +130,7 @@ void TRVNOrderDetailViewController::calTotal() {
                 continue;
             }
             for (const auto& garment : garments) {
-                total += platform::integerValue(platform::objectForKey(garment, "num"));
+                total = GarmentCount::add(total, GarmentCount::of(garment));
             }
         }
     }
@@ -338,7 +339,7 @@ void TRVNOrderDetailViewController::btnClick(platform::Button& sender) {
         break;
     case garmentsTag:
         // Only once the picker has priced the order.
-        if (TRVNOrder::floatValue(orderDetail_->orderPrice()) != 0) {
+        if (TRVNOrder::doubleValue(orderDetail_->orderPrice()) != 0) {
             loadDataOrderSure();
         }
         break;
@@ -392,11 +393,9 @@ void TRVNOrderDetailViewController::loadDataSurePrice(const std::string& price) 
             if (platform::integerValue(platform::objectForKey(reply, "status")) != 0) {
                 TRVNShowView::showView(self->view(), platform::textForKey(reply, "msg"));
             } else {
-                const double total = std::strtod(price.c_str(), nullptr) +
-                                     TRVNOrder::floatValue(self->orderDetail_->orderTip());
-                char text[64];
-                std::snprintf(text, sizeof text, "%.2f", total);
-                self->orderDetail_->setOrderPrice(std::string(text));
+                const double total =
+                    platform::Number::parse(price) + TRVNOrder::doubleValue(self->orderDetail_->orderTip());
+                self->orderDetail_->setOrderPrice(TRVNOrder::amountText(total));
                 self->orderDetail_->setOrderStatus(std::string("2"));
                 self->tableViewOrder_->reloadData();
                 self->tellTheList();
@@ -463,10 +462,8 @@ void TRVNOrderDetailViewController::selectClother() {
 void TRVNOrderDetailViewController::clothersChosen(const Value& result) {
     orderDetail_->setOrderArray(platform::objectForKey(result, "array"));
     const double total = platform::doubleValue(platform::objectForKey(result, "total")) +
-                         TRVNOrder::floatValue(orderDetail_->orderTip());
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", total);
-    orderDetail_->setOrderPrice(std::string(text));
+                         TRVNOrder::doubleValue(orderDetail_->orderTip());
+    orderDetail_->setOrderPrice(TRVNOrder::amountText(total));
     tableViewOrder_->reloadData();
 }
 

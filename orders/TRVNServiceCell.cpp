@@ -5,13 +5,12 @@
 #include "common/TRVNTool.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrder.h"
+#include "platform/core/Number.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 using platform::Color;
 using platform::Rect;
@@ -36,9 +35,7 @@ double scaled(double points) {
 }
 
 std::string money(double amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "￥%.2f", amount);
-    return text;
+    return "￥" + TRVNOrder::amountText(amount);
 }
 
 const TRVNServiceCell::Row detailRow(int tag, const char* name, OrderDetail detail) {
@@ -250,6 +247,7 @@ void TRVNServiceCell::refreshView(const std::shared_ptr<TRVNOrder>& order, platf
     if (!order) {
         return;
     }
+    tip_ = TRVNOrder::doubleValue(order->orderTip());
     fillStatus(*order);
     serviceLabel_->setText(TRVNOrder::text(order->orderTypename()));
     fillRows(*order);
@@ -278,7 +276,7 @@ void TRVNServiceCell::fillStatus(const TRVNOrder& order) {
     amount.setFrame(amountFrame);
 
     const bool asking = layout_.quotable && status == 1;
-    amount.setText(asking ? "待报价" : money(TRVNOrder::floatValue(order.orderPrice())));
+    amount.setText(asking ? "待报价" : money(TRVNOrder::doubleValue(order.orderPrice())));
     if (layout_.quotable) {
         for (const auto& entry :
              std::initializer_list<std::shared_ptr<View>>{separator_, priceField_, confirmButton_}) {
@@ -352,11 +350,15 @@ std::string TRVNServiceCell::text(OrderDetail detail, const TRVNOrder& order) {
     }
 }
 
-bool TRVNServiceCell::isPrice(const std::string& text) {
+bool TRVNServiceCell::isPrice(const std::string& text, double tip) {
     // The pattern's digits are any script's; the server reads ASCII only.
     const bool ascii =
         std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
-    return ascii && isFloat(text) && std::strtod(text.c_str(), nullptr) > 0;
+    if (!ascii || !isFloat(text)) {
+        return false;
+    }
+    const double price = platform::Number::parse(text);
+    return price > 0 && TRVNOrder::isShowableAmount(price + tip);
 }
 
 void TRVNServiceCell::btnClick(platform::Button& sender) {
@@ -365,7 +367,7 @@ void TRVNServiceCell::btnClick(platform::Button& sender) {
     }
     priceField_->resignFirstResponder();
     strMoney_ = priceField_->text();
-    if (!isPrice(strMoney_)) {
+    if (!isPrice(strMoney_, tip_)) {
         platform::AlertView::make("温馨提示", "请输入正确的价格", {}, "确定")->show();
         return;
     }

@@ -79,8 +79,9 @@ public:
     // How an order shows one of its service's details; the order lists' cards share it.
     static std::string text(OrderDetail detail, const TRVNOrder& order);
 
-    // A price the server can take: plain digits with an optional decimal part, above 0.
-    static bool isPrice(const std::string& text);
+    // A price the server can take: plain digits with an optional decimal part, above 0, whose
+    // sum with the order's tip is an amount the screens show as it is.
+    static bool isPrice(const std::string& text, double tip);
 
     const Layout& layout() const { return layout_; }
     const std::shared_ptr<platform::View>& statusPanel() const { return statusPanel_; }
@@ -103,6 +104,8 @@ private:
 
     const Layout& layout_;
     std::string strMoney_;
+    // The tip of the order shown, which a quote's price is added to.
+    double tip_ = 0;
     std::shared_ptr<platform::View> statusPanel_;
     std::shared_ptr<platform::View> detailsPanel_;
     std::shared_ptr<platform::Label> statusLabel_;

@@ -1,6 +1,7 @@
 #include "sandbox/Actions.h"
 
 #include "platform/core/JsonReader.h"
+#include "platform/core/Number.h"
 #include "sandbox/Md5.h"
 #include "sandbox/NewOrder.h"
 #include "sandbox/Reply.h"
@@ -26,9 +27,7 @@ json missingField(const std::string& name) {
 }
 
 std::string money(double amount) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", amount);
-    return text;
+    return platform::Number::format("%.2f", amount);
 }
 
 bool isDecimal(const std::string& text) {
@@ -48,7 +47,7 @@ bool isNumberIn(const std::string& text, int low, int high) {
 
 double amountOf(const json& record, const char* key) {
     try {
-        return std::stod(record.value(key, "0"));
+        return platform::Number::parse(record.value(key, "0"));
     } catch (const std::exception&) {
         return 0;
     }
@@ -303,10 +302,10 @@ json Actions::setPrice(const Form& form) {
         return reply(kRefused, "该订单当前不能报价");
     }
     const std::string price = form.text("price");
-    if (!isDecimal(price) || std::stod(price) <= 0) {
+    if (!isDecimal(price) || platform::Number::parse(price) <= 0) {
         return reply(kBadRequest, "请输入正确的价格");
     }
-    order->record["price"] = money(std::stod(price) + amountOf(order->record, "tip"));
+    order->record["price"] = money(platform::Number::parse(price) + amountOf(order->record, "tip"));
     order->record["status"] = "2";
     return reply(kOk, "报价成功");
 }

@@ -1,5 +1,7 @@
 #include "sandbox/FaultTable.h"
 
+#include "platform/core/Number.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -60,9 +62,9 @@ std::string badNumber(const nlohmann::json& request) {
 
 // The number a text spells; 0 when it spells none.
 nlohmann::json spelledNumber(const std::string& text) {
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(number)) {
+    std::size_t used = 0;
+    const double number = platform::Number::parse(text, &used);
+    if (used == 0 || used != text.size() || !std::isfinite(number)) {
         return 0;
     }
     const bool whole = std::fabs(number) < 1e15 && number == std::trunc(number);

@@ -1,5 +1,7 @@
 #include "platform/core/Value.h"
 
+#include "platform/core/Number.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +16,8 @@ const Value& nullValue() {
     return null;
 }
 
-// The leading decimal number of a text after blanks, as strtod reads it without
-// hex, infinity or NaN forms (the phone's scanner accepts none of them).
+// The leading decimal number of a text after blanks, as strtod reads it in the C locale
+// without hex, infinity or NaN forms (the phone's scanner accepts none of them).
 double leadingNumber(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
@@ -43,7 +45,7 @@ double leadingNumber(const std::string& text) {
             i = e;
         }
     }
-    return std::strtod(text.substr(start, i - start).c_str(), nullptr);
+    return Number::parse(std::string_view(text).substr(start, i - start));
 }
 
 long long leadingInteger(const std::string& text) {
@@ -139,9 +141,7 @@ std::string describe(const Value& value) {
         double d = value.get<double>();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
             return std::to_string(static_cast<long long>(d));
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", d);
-        return buffer;
+        return Number::format("%.15g", d);
     }
     if (value.is_boolean())
         return value.get<bool>() ? "1" : "0";

@@ -1,9 +1,8 @@
 #include "platform/device/LocationService.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Number.h"
 #include "platform/device/FixedLocationSource.h"
-
-#include <cstdio>
 
 namespace platform {
 namespace {
@@ -85,10 +84,8 @@ void LocationService::report(const LocationCoordinate& fix) {
     if (last_ && last_->distanceTo(fix) < distanceFilter())
         return;
     last_ = fix;
-    char line[96];
     // A position is personal: two decimals (about a kilometre) are enough for a diagnostic.
-    std::snprintf(line, sizeof line, "location: fix %.2f,%.2f", fix.latitude, fix.longitude);
-    log(line);
+    log(Number::format("location: fix %.2f,%.2f", fix.latitude, fix.longitude));
     if (auto delegate = delegate_.lock())
         delegate->didUpdateUserLocation(*this, {fix, std::nullopt});
 }

@@ -1,7 +1,8 @@
 #include "platform/ui/Color.h"
 
+#include "platform/core/Number.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace platform {
 
@@ -26,10 +27,8 @@ Color Color::gray() {
 }
 
 std::string Color::description() const {
-    char text[64];
-    std::snprintf(text, sizeof text, "rgba(%ld,%ld,%ld,%g)", std::lround(red * 255), std::lround(green * 255),
-                  std::lround(blue * 255), alpha);
-    return text;
+    return Number::format("rgba(%ld,%ld,%ld,%g)", std::lround(red * 255), std::lround(green * 255),
+                          std::lround(blue * 255), alpha);
 }
 
 } // namespace platform

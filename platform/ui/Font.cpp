@@ -1,13 +1,10 @@
 #include "platform/ui/Font.h"
 
-#include <cstdio>
-
+#include "platform/core/Number.h"
 namespace platform {
 
 std::string Font::description() const {
-    char text[128];
-    std::snprintf(text, sizeof text, "%s%s %g", family.c_str(), bold ? " Bold" : "", pointSize);
-    return text;
+    return Number::format("%s%s %g", family.c_str(), bold ? " Bold" : "", pointSize);
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #include "platform/ui/Rect.h"
 
+#include "platform/core/Number.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace platform {
 
@@ -73,9 +74,7 @@ Rect Rect::inset(const EdgeInsets& insets) const {
 }
 
 std::string Rect::description() const {
-    char text[128];
-    std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", origin.x, origin.y, size.width, size.height);
-    return text;
+    return Number::format("(%g, %g, %g, %g)", origin.x, origin.y, size.width, size.height);
 }
 
 } // namespace platform

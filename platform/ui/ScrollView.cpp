@@ -1,10 +1,10 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/core/Number.h"
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace platform {
 
@@ -304,9 +304,8 @@ void ScrollView::endDrag(PanGestureRecognizer& pan) {
 }
 
 std::string ScrollView::debugDescription() const {
-    char extra[96];
-    std::snprintf(extra, sizeof extra, " content=(%g, %g)", contentSize_.width, contentSize_.height);
-    return View::debugDescription() + extra;
+    return View::debugDescription() +
+           Number::format(" content=(%g, %g)", contentSize_.width, contentSize_.height);
 }
 
 } // namespace platform

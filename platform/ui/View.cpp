@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/core/Check.h"
+#include "platform/core/Number.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -576,7 +576,6 @@ std::string View::className() const {
 
 std::string View::debugDescription() const {
     std::string line = className() + " " + frame().description();
-    char extra[96];
     if (tag_ != 0) {
         line += " tag=" + std::to_string(tag_);
     }
@@ -584,12 +583,10 @@ std::string View::debugDescription() const {
         line += " hidden";
     }
     if (alpha_ < 1) {
-        std::snprintf(extra, sizeof extra, " alpha=%g", alpha_);
-        line += extra;
+        line += Number::format(" alpha=%g", alpha_);
     }
     if (bounds_.origin.x != 0 || bounds_.origin.y != 0) {
-        std::snprintf(extra, sizeof extra, " offset=(%g, %g)", bounds_.origin.x, bounds_.origin.y);
-        line += extra;
+        line += Number::format(" offset=(%g, %g)", bounds_.origin.x, bounds_.origin.y);
     }
     std::string text = displayedText();
     if (!text.empty()) {

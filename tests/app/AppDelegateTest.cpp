@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/device/AnalyticsClient.h"
 #include "platform/device/PushClient.h"
+#include "platform/testing/CommaDecimalLocale.h"
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
@@ -111,6 +112,22 @@ TEST_F(StartUp, launchBuildsTheAppAndStartsItsServicesInOrder) {
 
 // The grab tab tags the worker itself when going on duty; the app keeps the registration that
 // the push client then reports, as it does for the tagging at login.
+TEST_F(StartUp, theStoredPositionHasAPointUnderACommaDecimalLocale) {
+    platform::testing::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active());
+    storeLogin("17");
+    location = std::make_shared<LoggedLocation>();
+    platform::LocationService::setSource(location);
+    std::vector<std::string> lines;
+    platform::ScopedLogSink sink([&lines](const std::string& line) { lines.push_back(line); });
+    launch();
+    location->deliverFix(39.98, 116.4);
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::location),
+              (Value{{"lat", "39.980000"}, {"long", "116.400000"}}));
+    EXPECT_TRUE(inOrder(lines, {"location: fix 39.98,116.40", "didUpdateUserLocation lat 39.98,long 116.40"}))
+        << ::testing::PrintToString(lines);
+}
+
 TEST_F(StartUp, goingOnDutyOnTheGrabTabKeepsThePushRegistration) {
     using Reply = platform::testing::FakeHttpTransport::Reply;
     storeLogin("17");

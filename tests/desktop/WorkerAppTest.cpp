@@ -2,6 +2,7 @@
 #include "DisplayTools.h"
 #include "WorkerProcess.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/testing/CommaDecimalLocale.h"
 #include "platform/testing/SandboxServer.h"
 #include "platform/testing/TemporaryFolder.h"
 
@@ -225,6 +226,30 @@ TEST_F(WorkerWindow, TheOrdersTabsPagesSwitchByClicksAndAnOrderOpens) {
     EXPECT_TRUE(desktoptest::spinUntil(
         [&] { return count(shot(), 0, underlineY, 375, underlineY + 1, themeRed) == 0; }, 15))
         << "the order's detail never opened";
+    EXPECT_EQ(app->stop(), 0) << app->errorOutput();
+    expectACleanRun(*app);
+}
+
+// GTK sets the process locale from the environment; the position the app keeps and sends is
+// still written with a point.
+TEST_F(WorkerWindow, UnderACommaDecimalLocaleThePositionIsKeptWithAPoint) {
+    const auto comma = platform::testing::CommaDecimalLocale::environment();
+    ASSERT_FALSE(comma.empty()) << "no comma-decimal locale could be had";
+    const unsigned long window = open({"--location", "39.98,116.4"}, comma);
+    ASSERT_NE(window, 0u) << "the app's window never showed";
+    const std::string defaults = data.path() + "/pelorin-worker/Library/Preferences/defaults.json";
+    std::string kept;
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] {
+            std::ifstream file(defaults);
+            std::stringstream text;
+            text << file.rdbuf();
+            kept = text.str();
+            return kept.find(R"("lat":)") != std::string::npos;
+        },
+        30))
+        << "no position was kept";
+    EXPECT_NE(kept.find(R"({"lat":"39.980000","long":"116.400000"})"), std::string::npos) << kept;
     EXPECT_EQ(app->stop(), 0) << app->errorOutput();
     expectACleanRun(*app);
 }

@@ -87,6 +87,34 @@ TEST_F(DetailCells, onlyAPlainPriceAboveZeroReachesTheConfirmation) {
     EXPECT_TRUE(handed.empty()) << "nothing goes on without the confirmation's 确定";
 }
 
+TEST_F(DetailCells, aPriceWhoseSumWithTheTipCannotBeShownGetsTheSameRefusal) {
+    struct Case {
+        std::string text;
+        const char* tip;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {std::string(400, '9'), "0", false},     // reads as infinity
+        {std::string(300, '9'), "0", false},     // finite, 300 digits before the point
+        {"1" + std::string(9, '0'), "0", false}, // ten digits
+        {"999999999.99", "0", true},
+        {"999999999.995", "0", false}, // shows as 1000000000.00
+        {"999999995", "5", false},     // the sum has ten digits
+        {"999999994.99", "5", true},
+        {"12.5", "5", true},
+    };
+    for (const auto& c : cases) {
+        auto cell = show(3, {{"status", "1"}, {"tip", c.tip}});
+        cell->priceField()->setText(c.text);
+        ASSERT_TRUE(sim->tap(cell->confirmButton())) << c.text;
+        EXPECT_EQ(alertMessages(),
+                  std::vector<std::string>{c.accepted ? "确认后不能再修改" : "请输入正确的价格"})
+            << c.text << " + " << c.tip;
+        closeAlerts();
+        cell->removeFromSuperview();
+    }
+}
+
 TEST_F(DetailCells, theConfirmationHandsOnTheTextOfTheTapAndCancelHandsOnNothing) {
     for (long long type : {2, 4}) {
         handed.clear();

@@ -2,10 +2,13 @@
 #include "common/LoadingView.h"
 #include "common/TRVNNames.h"
 #include "orders/CustomServiceViewController.h"
+#include "orders/GarmentCount.h"
 #include "orders/TRVNDidSelectClothersViewController.h"
 #include "orders/TRVNOrderDetailViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+
+#include <limits>
 
 namespace {
 
@@ -82,6 +85,17 @@ TEST_F(GarmentsFromTheDetail, statusOneOpensThePickerAnyOtherTheOrdersGarments) 
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->arrayContent(), garments);
     EXPECT_TRUE(sent(api::getGanxiType).empty());
+}
+
+TEST_F(GarmentsFromTheDetail, theOrdersGarmentCountStaysWithinTheLargestNumber) {
+    const std::string largest = std::to_string(std::numeric_limits<long long>::max());
+    open(
+        {{"status", "2"},
+         {"ganxitype",
+          {{{"typename", "上衣类"}, {"types", {{{"typename", "衬衫"}, {"num", largest}}}}},
+           {{"typename", "外套类"},
+            {"types", {{{"typename", "大衣"}, {"num", largest}}, {{"typename", "毛衣"}, {"num", "-5"}}}}}}}});
+    EXPECT_EQ(shared->orderStrTotal(), std::to_string(2 * GarmentCount::max));
 }
 
 TEST_F(GarmentsFromTheDetail, thePickersAmountPlusTheTipBecomesThePrice) {

@@ -4,8 +4,10 @@
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "orders/CustomServiceViewController.h"
+#include "orders/GarmentCount.h"
 #include "orders/LabelAttribut.h"
 #include "orders/TRVNDidSelectClothersViewController.h"
+#include "orders/TRVNOrder.h"
 #include "platform/core/AppPaths.h"
 #include "platform/device/ImageViewLoading.h"
 #include "platform/ui/Image.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+
+#include <limits>
 
 namespace {
 
@@ -373,6 +377,35 @@ TEST_F(Garments, countsFromTheServerAddUpInBadgeSummaryAndAmountAlike) {
               (Value{{{"typeid", "121"}, {"num", "1"}}}));
 }
 
+TEST_F(Garments, countsNearTheLargestNumberAreBoundedWhereReadAndNeverWrap) {
+    const std::string largest = std::to_string(std::numeric_limits<long long>::max());
+    const std::string max = std::to_string(GarmentCount::max);
+    Value list = priceList(largest.c_str());
+    list["volist"][0]["detail"][1]["num"] = largest;
+    list["volist"][1]["detail"][0]["num"] = std::to_string(std::numeric_limits<long long>::min());
+    open("5015", list);
+    EXPECT_EQ(badge(shirts), std::to_string(2 * GarmentCount::max));
+    EXPECT_EQ(summaryTexts(),
+              std::vector<std::string>{"上衣类" + std::to_string(2 * GarmentCount::max) + "个"});
+
+    toggle(shirts);
+    toggle(coats);
+    plus(shirts, 0);
+    EXPECT_EQ(count(shirts, 0), max) << "plus stops at the largest count";
+    minus(shirts, 1);
+    EXPECT_EQ(count(shirts, 1), std::to_string(GarmentCount::max - 1));
+    plus(coats, 0);
+    EXPECT_EQ(count(coats, 0), "1") << "the lowest number counts as none";
+    done();
+    ASSERT_EQ(results.size(), 1u);
+    const double amount = 12.5 * GarmentCount::max + 10.0 * (GarmentCount::max - 1) + 30;
+    EXPECT_EQ(results[0]["total"], TRVNOrder::amountText(amount));
+    EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"),
+              (Value{{{"typeid", "101"}, {"num", max}},
+                     {{"typeid", "102"}, {"num", std::to_string(GarmentCount::max - 1)}},
+                     {{"typeid", "121"}, {"num", "1"}}}));
+}
+
 TEST_F(Garments, aRefusedOrUnreadablePriceListLeavesTheTableEmpty) {
     struct Case {
         Reply reply;
@@ -455,6 +488,20 @@ TEST_F(ChosenGarments, eachCategoryListsEveryGarmentButCountsOnlyPositiveCounts)
     ASSERT_TRUE(sim->tap(TRVNDidSelectClothersViewController::backTag));
     sim->advance(platform::ViewController::transitionDuration);
     EXPECT_NE(navigation->topViewController(), list);
+}
+
+TEST_F(ChosenGarments, countsNearTheLargestNumberAddUpWithoutWrapping) {
+    const Value largest = std::numeric_limits<long long>::max();
+    show({{"ganxitype",
+           {{{"typename", "上衣类"},
+             {"types",
+              {{{"typename", "衬衫"}, {"num", largest}},
+               {{"typename", "T恤"}, {"num", std::to_string(std::numeric_limits<long long>::max())}},
+               {{"typename", "毛衣"}, {"num", "99999999999999999999999"}}}}}}}});
+    auto cell = list->tableViewLike()->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(text(cell, TRVNDidSelectClothersViewController::countTag),
+              std::to_string(3 * GarmentCount::max) + "件");
 }
 
 TEST_F(ChosenGarments, anOrderWithoutGarmentsShowsNoRows) {

@@ -5,6 +5,7 @@
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrderDetailViewController.h"
 #include "orders/TRVNServiceCell.h"
+#include "platform/testing/CommaDecimalLocale.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 
@@ -200,6 +201,18 @@ TEST_F(OrderDetailScreen, aQuoteIsSummedInDoublePrecisionAndAMissingTipCountsAsN
         navigation->popViewController(false);
         sim->runUntilIdle();
     }
+}
+
+TEST_F(OrderDetailScreen, aQuoteUnderACommaDecimalLocaleIsKeptAndShownWithAPoint) {
+    platform::testing::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active());
+    open({{"status", "1"}, {"tip", "5"}});
+    transport->enqueue(api::setOrderPrice, Reply::json({{"status", 0}}));
+    quote("12.5");
+    settle();
+    EXPECT_EQ(sent(api::setOrderPrice).at(0).at("price"), "12.5");
+    EXPECT_EQ(shared->orderPrice(), "17.50");
+    EXPECT_EQ(serviceCell()->priceRow()->labelContent->text(), "￥17.50");
 }
 
 TEST_F(OrderDetailScreen, aRefusedQuoteShowsTheMessageAndChangesNothing) {

@@ -135,7 +135,7 @@ TEST(OrderRecord, NullLeavesAbsentAndNumbersOrBooleansUnderTextKeysBecomeText) {
                                               {"orderStrTotal", "0"}}));
     // Absent fields read as "" and 0 wherever a screen shows them.
     EXPECT_EQ(TRVNOrder::text(order->orderAddress()), "");
-    EXPECT_EQ(TRVNOrder::floatValue(order->orderAddress()), 0);
+    EXPECT_EQ(TRVNOrder::doubleValue(order->orderAddress()), 0);
 }
 
 TEST(OrderRecord, GarmentTypesAreKeptAsTheReplyGivesThem) {
@@ -160,7 +160,7 @@ TEST(OrderRecord, NumbersAreReadFromTheLeadingDigits) {
                           {"12.75", 12, 12.75}, {std::nullopt, 0, 0}, {"", 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(TRVNOrder::integerValue(c.text), c.integer) << c.text.value_or("(absent)");
-        EXPECT_FLOAT_EQ(TRVNOrder::floatValue(c.text), c.decimal) << c.text.value_or("(absent)");
+        EXPECT_DOUBLE_EQ(TRVNOrder::doubleValue(c.text), c.decimal) << c.text.value_or("(absent)");
     }
 }
 
