@@ -108,6 +108,8 @@ void AppDelegate::connectServices(Application& application) {
     scheduler.setDeliveryHandler([&application](const platform::LocalNotification& notification) {
         application.receiveLocalNotification(notificationValue(notification));
     });
+    // What an earlier run left pending rings on, as on a phone, where they outlive the app.
+    scheduler.keepIn(platform::AppPaths::library() / platform::LocalNotificationScheduler::fileName);
     platform::PushClient::shared().setPayloadHandler(
         [&application](const Value& payload) { application.receiveRemoteNotification(payload); });
 }

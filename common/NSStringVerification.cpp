@@ -87,7 +87,7 @@ bool isEMoji(std::string_view text) {
     if (!path) {
         return false;
     }
-    platform::Value table = platform::Archive::read(*path);
+    platform::Value table = platform::Archive::readResource(*path);
     return table.is_object() && table.contains(emojiKey(text));
 }
 

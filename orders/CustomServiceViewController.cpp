@@ -14,6 +14,8 @@
 #include "orders/GarmentCount.h"
 #include "orders/LabelAttribut.h"
 #include "orders/TRVNOrder.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
 #include "platform/device/ImageViewLoading.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -57,8 +59,36 @@ double CustomServiceViewController::summaryHeight(std::size_t entries) {
     return entries == 0 ? 10 : static_cast<double>((entries + 1) / 2) * 40 + 30;
 }
 
+namespace {
+bool isListOfObjects(const Value& list) {
+    return list.is_array() &&
+           std::all_of(list.begin(), list.end(), [](const Value& v) { return v.is_object(); });
+}
+
+// The shape "完成" writes: the summary's place (null), then categories whose garments are
+// objects; a file of another shape was not written whole by this screen.
+bool isSelection(const Value& stored) {
+    const Value& sections = platform::objectForKey(stored, "array1");
+    const Value& summary = platform::objectForKey(stored, "array2");
+    return sections.is_array() && (summary.is_null() || isListOfObjects(summary)) &&
+           std::all_of(sections.begin(), sections.end(), [](const Value& section) {
+               const Value& garments = platform::objectForKey(section, "array");
+               return section.is_null() ||
+                      (section.is_object() && (garments.is_null() || isListOfObjects(garments)));
+           });
+}
+} // namespace
+
 Value CustomServiceViewController::readSelection(const std::string& orderId) {
     const Value stored = TRVNTool::readData(archive::garments);
+    if (!stored.is_null() && !isSelection(stored)) {
+        std::string error;
+        auto aside = platform::AtomicFile::setAside(TRVNTool::getFilePath(archive::garments), &error);
+        platform::log(
+            "garments: the stored selection is not one this screen wrote; " +
+            (aside ? "kept as " + aside->filename().string() : "could not be moved (" + error + ")"));
+        return Value();
+    }
     const Value& sections = platform::objectForKey(stored, "array1");
     if (!sections.is_array() || platform::textForKey(stored, orderIdKey) != orderId) {
         return Value();

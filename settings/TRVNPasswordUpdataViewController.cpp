@@ -13,6 +13,7 @@
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/Text.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -151,10 +152,21 @@ void TRVNPasswordUpdataViewController::changed(const Value& reply, const std::st
         LoadingView::hideForView(view());
         return;
     }
-    TRVNUserData::saveLogin(user.strWorkAccount, password);
+    const bool kept = TRVNUserData::saveLogin(user.strWorkAccount, password);
     user.setData();
+    if (!kept) {
+        notKept();
+        return;
+    }
     // The overlay stays up through the fresh login.
     loadDataLogin(password);
+}
+
+// The store keeps the old password with the account, as it was (saveLogin changed nothing on
+// disk); this run goes on with the new one, which the server now takes.
+void TRVNPasswordUpdataViewController::notKept() {
+    LoadingView::hideForView(view());
+    platform::AlertView::make("提示", notKeptMessage, {}, "确定")->show();
 }
 
 void TRVNPasswordUpdataViewController::loadDataLogin(const std::string& password) {

@@ -16,6 +16,8 @@ class TRVNPasswordUpdataViewController : public TRVNBaseViewController {
 public:
     static constexpr int backTag = 5;
     static constexpr int confirmTag = 25;
+    // When the server took the new password and this device could not store it.
+    static constexpr const char* notKeptMessage = "新密码未能保存在本机，请退出登录后用新密码重新登录";
 
     void viewDidLoad() override;
     void btnClick(platform::Button& sender);
@@ -33,6 +35,7 @@ private:
     void check();
     void changed(const platform::Value& reply, const std::string& password);
     void loggedIn(const platform::Value& reply);
+    void notKept();
 
     std::shared_ptr<platform::TextField> textFieldOldPassword_;
     std::shared_ptr<platform::TextField> textFieldNewPassword_;

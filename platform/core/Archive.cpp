@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 
 #include <optional>
+#include <set>
 
 namespace platform {
 namespace {
@@ -12,18 +13,60 @@ namespace {
 constexpr std::string_view kMagic = "pelorin-archive ";
 constexpr int kVersion = 1;
 
-// Nothing when the bytes are not an archive we can read.
-std::optional<Value> parse(std::string_view bytes) {
+// Nothing when the bytes are not an archive we can read; `problem` says why.
+std::optional<Value> parse(std::string_view bytes, std::string* problem = nullptr) {
+    auto fail = [problem](const char* why) -> std::optional<Value> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
     auto lineEnd = bytes.find('\n');
     if (!bytes.starts_with(kMagic) || lineEnd == std::string_view::npos)
-        return std::nullopt;
+        return fail("not an archive");
     // A later version may change the body, so only our own is read.
     if (bytes.substr(kMagic.size(), lineEnd - kMagic.size()) != std::to_string(kVersion))
-        return std::nullopt;
+        return fail("another version");
     Value value = JsonReader::read(bytes.substr(lineEnd + 1));
     if (value.is_discarded())
-        return std::nullopt;
+        return fail("a damaged body");
     return value;
+}
+
+// Archives found unusable that could not be moved aside: never written over.
+std::set<std::filesystem::path>& unusableInPlace() {
+    static std::set<std::filesystem::path> paths;
+    return paths;
+}
+
+std::optional<Value> readFile(const std::filesystem::path& path, std::string& problem) {
+    auto bytes = AtomicFile::read(path, &problem, Archive::maxBytes);
+    return bytes ? parse(*bytes, &problem) : std::nullopt;
+}
+
+bool moveAside(const std::filesystem::path& path, const std::string& problem) {
+    std::string name = path.filename().string();
+    std::string error;
+    if (auto aside = AtomicFile::setAside(path, &error)) {
+        unusableInPlace().erase(path);
+        log("archive: " + name + " is unusable (" + problem + "); kept as " + aside->filename().string());
+        return true;
+    }
+    unusableInPlace().insert(path);
+    log("archive: " + name + " is unusable (" + problem + ") and could not be moved (" + error +
+        "), so nothing is written over it");
+    return false;
+}
+
+// Something other than a file where the archive goes (a folder would fail every rename).
+bool clearTheWay(const std::filesystem::path& path) {
+    std::error_code error;
+    auto type = std::filesystem::symlink_status(path, error).type();
+    bool inTheWay = type != std::filesystem::file_type::not_found &&
+                    type != std::filesystem::file_type::regular &&
+                    type != std::filesystem::file_type::symlink;
+    if (inTheWay || unusableInPlace().contains(path))
+        return moveAside(path, inTheWay ? "not a regular file" : "left from an earlier read");
+    return true;
 }
 
 } // namespace
@@ -38,7 +81,16 @@ Value Archive::decode(std::string_view bytes) {
 }
 
 bool Archive::write(const Value& value, const std::filesystem::path& path) {
-    if (AtomicFile::write(path, encode(value), 0600))
+    if (!clearTheWay(path))
+        return false;
+    std::string bytes = encode(value);
+    // What could not be read back would be lost all the same.
+    if (bytes.size() > maxBytes) {
+        log("archive: " + path.filename().string() + " not written: " + std::to_string(bytes.size()) +
+            " bytes, past the bound of " + std::to_string(maxBytes));
+        return false;
+    }
+    if (AtomicFile::write(path, bytes, 0600))
         return true;
     // Archiving nothing is clearing: with no room for the new file, removing the old one still
     // leaves a reader nothing rather than what was meant to go.
@@ -54,15 +106,24 @@ bool Archive::write(const Value& value, const std::filesystem::path& path) {
 
 Value Archive::read(const std::filesystem::path& path) {
     std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+        return {};
+    std::string problem;
+    if (auto value = readFile(path, problem))
+        return *value;
+    moveAside(path, problem);
+    return {};
+}
+
+Value Archive::readResource(const std::filesystem::path& path) {
+    std::error_code error;
     if (!std::filesystem::exists(path, error))
         return {};
-    auto bytes = AtomicFile::read(path);
-    auto value = bytes ? parse(*bytes) : std::nullopt;
-    if (!value) {
-        log("archive: " + path.filename().string() + " is not a readable archive");
-        return {};
-    }
-    return *value;
+    std::string problem;
+    if (auto value = readFile(path, problem))
+        return *value;
+    log("archive: " + path.filename().string() + " is not a readable archive (" + problem + ")");
+    return {};
 }
 
 } // namespace platform

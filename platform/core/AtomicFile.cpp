@@ -59,6 +59,10 @@ std::optional<std::string> failedRead(std::string* errorText, std::string proble
     return std::nullopt;
 }
 
+std::string tooLarge(std::size_t maxBytes) {
+    return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+
 std::string fileTimestamp() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -99,16 +103,18 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
     return true;
 }
 
-std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* errorText) {
+std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* errorText,
+                                            std::size_t maxBytes) {
     // Not blocking: a pipe put where the file belongs must not hang the app at start.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return failedRead(errorText, std::strerror(errno));
     struct stat info {};
-    std::string problem = ::fstat(fd, &info) != 0  ? std::strerror(errno)
-                          : S_ISDIR(info.st_mode)  ? std::strerror(EISDIR)
-                          : !S_ISREG(info.st_mode) ? "not a regular file"
-                                                   : "";
+    std::string problem = ::fstat(fd, &info) != 0                                ? std::strerror(errno)
+                          : S_ISDIR(info.st_mode)                                ? std::strerror(EISDIR)
+                          : !S_ISREG(info.st_mode)                               ? "not a regular file"
+                          : static_cast<std::uintmax_t>(info.st_size) > maxBytes ? tooLarge(maxBytes)
+                                                                                 : "";
     std::string bytes;
     std::string buffer(kChunk, '\0');
     while (problem.empty()) {
@@ -121,6 +127,9 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, s
         if (n <= 0)
             break;
         bytes.append(buffer, 0, static_cast<std::size_t>(n));
+        // One that grows while it is read is held to the same bound.
+        if (bytes.size() > maxBytes)
+            problem = tooLarge(maxBytes);
     }
     ::close(fd);
     if (!problem.empty())

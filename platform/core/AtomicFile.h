@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,10 +19,10 @@ class AtomicFile {
 public:
     // Temporary files that a killed earlier writer left are removed first.
     static bool write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
-    // The whole file, or nothing when it is missing, not a regular file, or a read fails
-    // (errorText says why).
+    // The whole file, or nothing when it is missing, not a regular file, larger than maxBytes
+    // (told from its size, before reading), or a read fails (errorText says why).
     static std::optional<std::string> read(const std::filesystem::path& path,
-                                           std::string* errorText = nullptr);
+                                           std::string* errorText = nullptr, std::size_t maxBytes = SIZE_MAX);
     // Moves a file that cannot be used out of the way, to "<file>.corrupt-<UTC time>" (with a
     // number added when that is taken), so that writing anew loses nothing. The new name, or
     // nothing when the move failed (errorText says why).

@@ -40,15 +40,9 @@ void DeviceApplicationAdapter::install() {
 }
 
 Value DeviceApplicationAdapter::dictionary(const LocalNotification& n) {
-    return {{"fireDate", n.fireDate},
-            {"timeZone", n.timeZone},
-            {"repeatInterval", n.repeatInterval == LocalNotification::Repeat::Day ? "day" : "none"},
-            {"soundName", n.soundName},
-            {"alertBody", n.alertBody},
-            {"alertAction", n.alertAction},
-            {"userInfo", n.userInfo},
-            {"applicationIconBadgeNumber", n.applicationIconBadgeNumber},
-            {"identifier", n.identifier}};
+    Value dictionary = n.toValue();
+    dictionary["identifier"] = n.identifier;
+    return dictionary;
 }
 
 } // namespace platform

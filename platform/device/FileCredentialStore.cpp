@@ -8,6 +8,24 @@
 #include <filesystem>
 
 namespace platform {
+namespace {
+
+// Services holding accounts holding password texts: the only shape this store writes. Anything
+// else was not written by it whole, and the JSON library throws on a wrong shape.
+bool isCredentials(const Value& contents) {
+    if (!contents.is_object())
+        return false;
+    for (const auto& [service, accounts] : contents.items()) {
+        if (!accounts.is_object())
+            return false;
+        for (const auto& [account, secret] : accounts.items())
+            if (!secret.is_string())
+                return false;
+    }
+    return true;
+}
+
+} // namespace
 
 FileCredentialStore::FileCredentialStore(std::string folder)
     : folder_(std::move(folder)), path_(folder_ + "/" + fileName) {}
@@ -21,9 +39,9 @@ std::optional<Value> FileCredentialStore::load() const {
     std::string reason;
     if (auto text = AtomicFile::read(path_, &reason)) {
         Value contents = JsonReader::read(*text);
-        if (contents.is_object())
+        if (isCredentials(contents))
             return contents;
-        reason = "not a JSON object";
+        reason = contents.is_object() ? "not services of accounts of passwords" : "not a JSON object";
     }
     // It may still hold other accounts' passwords: kept for a person to look at, never
     // overwritten by the next save.

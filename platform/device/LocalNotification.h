@@ -3,6 +3,7 @@
 #include "platform/core/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -28,6 +29,11 @@ struct LocalNotification {
 
     // Given by the scheduler; tells scheduled copies apart for cancelling.
     std::uint64_t identifier = 0;
+
+    // As a dictionary (the identifier aside): what the app is handed and what is kept on disk.
+    Value toValue() const;
+    // Nothing unless the dictionary has exactly the shape toValue gives.
+    static std::optional<LocalNotification> fromValue(const Value& entry);
 };
 
 } // namespace platform

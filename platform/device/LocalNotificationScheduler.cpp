@@ -1,9 +1,12 @@
 #include "platform/device/LocalNotificationScheduler.h"
 
+#include "platform/core/AtomicFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unicode/ucal.h>
 #include <unicode/ustring.h>
 
@@ -46,6 +49,9 @@ double nextDaily(double fireDate, double now, const std::string& timeZone) {
     return next;
 }
 
+// Far above 64 notifications with their user info; a larger file was not written by us.
+constexpr std::size_t maxFileBytes = 1024 * 1024;
+
 bool firesBefore(const LocalNotification& a, const LocalNotification& b) {
     return a.fireDate != b.fireDate ? a.fireDate < b.fireDate : a.identifier < b.identifier;
 }
@@ -74,6 +80,7 @@ std::uint64_t LocalNotificationScheduler::schedule(LocalNotification notificatio
     insert(std::move(notification));
     enforceCap();
     arm();
+    changed();
     return identifier;
 }
 
@@ -94,11 +101,13 @@ void LocalNotificationScheduler::cancel(const LocalNotification& notification) {
     std::erase_if(pending_,
                   [&](const LocalNotification& n) { return n.identifier == notification.identifier; });
     arm();
+    changed();
 }
 
 void LocalNotificationScheduler::cancelAll() {
     pending_.clear();
     arm();
+    changed();
 }
 
 void LocalNotificationScheduler::arm() {
@@ -135,6 +144,8 @@ void LocalNotificationScheduler::fireDue() {
             insert(std::move(again));
         }
     arm();
+    if (!due.empty())
+        changed();
     for (const auto& fired : due)
         hand(fired);
 }
@@ -155,6 +166,99 @@ void LocalNotificationScheduler::hand(const LocalNotification& notification) {
         if (alive && *alive && (*alive)->deliver_)
             (*alive)->deliver_(notification);
     });
+}
+
+void LocalNotificationScheduler::keepIn(const std::filesystem::path& file) {
+    if (file == file_)
+        return;
+    file_ = file;
+    for (auto& notification : restored()) {
+        notification.identifier = nextIdentifier_++;
+        insert(std::move(notification));
+    }
+    enforceCap();
+    arm();
+    changed();
+}
+
+std::vector<LocalNotification> LocalNotificationScheduler::restored() {
+    std::error_code error;
+    if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::not_found)
+        return {};
+    std::string problem;
+    std::vector<LocalNotification> kept;
+    if (auto text = AtomicFile::read(file_, &problem, maxFileBytes)) {
+        Value entries = JsonReader::read(*text);
+        problem = entries.is_array() ? "" : "not a JSON array";
+        for (const Value& entry : entries.is_array() ? entries : Value::array()) {
+            auto notification = LocalNotification::fromValue(entry);
+            if (!notification) {
+                problem = "an entry of another shape";
+                break;
+            }
+            kept.push_back(std::move(*notification));
+        }
+    }
+    if (!problem.empty()) {
+        std::string moveError;
+        auto aside = AtomicFile::setAside(file_, &moveError);
+        unusableInPlace_ = !aside;
+        log("local notifications: " + file_.filename().string() + " is unusable (" + problem + "); " +
+            (aside ? "kept as " + aside->filename().string() : "could not be moved (" + moveError + ")") +
+            ", none armed again");
+        return {};
+    }
+    double now = loop_.now();
+    auto passed = std::erase_if(kept, [now](const LocalNotification& n) {
+        return n.repeatInterval == LocalNotification::Repeat::None && n.fireDate <= now;
+    });
+    if (passed > 0)
+        log("local notifications: " + std::to_string(passed) +
+            " came due while the app was not running; dropped");
+    for (auto& n : kept)
+        if (n.repeatInterval == LocalNotification::Repeat::Day)
+            n.fireDate = nextDaily(n.fireDate, now, n.timeZone);
+    return kept;
+}
+
+void LocalNotificationScheduler::reset() {
+    if (timer_)
+        timer_->invalidate();
+    timer_.reset();
+    pending_.clear();
+    file_.clear();
+    saveScheduled_ = false;
+    unusableInPlace_ = false;
+}
+
+void LocalNotificationScheduler::changed() {
+    if (file_.empty() || saveScheduled_)
+        return;
+    saveScheduled_ = true;
+    // Once per turn: a ringing series is sixty schedulings in a row.
+    std::weak_ptr<LocalNotificationScheduler*> self = self_;
+    loop_.post([self] {
+        if (auto alive = self.lock(); alive && *alive)
+            (*alive)->save();
+    });
+}
+
+void LocalNotificationScheduler::save() {
+    if (!saveScheduled_ || file_.empty())
+        return;
+    saveScheduled_ = false;
+    // Never written over while it is there to be looked at.
+    std::error_code error;
+    if (unusableInPlace_ && std::filesystem::exists(file_, error) && !AtomicFile::setAside(file_)) {
+        log("local notifications: not saving over the unusable " + file_.filename().string());
+        return;
+    }
+    unusableInPlace_ = false;
+    Value entries = Value::array();
+    for (const auto& n : pending_)
+        entries.push_back(n.toValue());
+    if (!AtomicFile::write(file_, entries.dump(-1, ' ', false, Value::error_handler_t::replace), 0600))
+        log("local notifications: the pending notifications could not be kept; a restart loses the changes");
 }
 
 } // namespace platform

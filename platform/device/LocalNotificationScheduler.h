@@ -4,6 +4,7 @@
 #include "platform/device/LocalNotification.h"
 #include "platform/device/NotificationPresenter.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +27,17 @@ public:
     // The app's one scheduler, on the main run loop.
     static LocalNotificationScheduler& shared();
 
+    // Where the app's pending notifications are kept, under AppPaths::library().
+    static constexpr const char* fileName = "LocalNotifications.json";
+    // Pending notifications outlive the process, as on phones. From here on they are kept in
+    // the file (replaced atomically, 0600, once per turn that changed them); what the file
+    // holds from an earlier run is armed again: a daily one at its next time after now, a
+    // one-off whose time passed while the app was not running dropped, not fired late. A file
+    // that cannot be read is moved aside and logged. Again with the same file does nothing.
+    void keepIn(const std::filesystem::path& file);
+    // As a new process finds it: nothing pending, no file kept, no timer.
+    void reset();
+
     // Returns the identifier given to the scheduled copy.
     std::uint64_t schedule(LocalNotification notification);
     // Cancels the pending notification with the same identifier.
@@ -45,6 +57,9 @@ private:
     void arm();
     void fireDue();
     void hand(const LocalNotification& notification);
+    void changed();
+    void save();
+    std::vector<LocalNotification> restored();
 
     RunLoop& loop_;
     std::vector<LocalNotification> pending_;
@@ -53,6 +68,10 @@ private:
     DeliveryHandler deliver_;
     std::function<bool()> isActive_;
     std::shared_ptr<NotificationPresenter> presenter_;
+    // Empty until keepIn.
+    std::filesystem::path file_;
+    bool saveScheduled_ = false;
+    bool unusableInPlace_ = false;
     // Lets a presenter's click outlive the scheduler safely.
     std::shared_ptr<LocalNotificationScheduler*> self_;
 };

@@ -24,7 +24,8 @@ TestWorld::TestWorld(const std::string& root, Services services) {
     HttpClient::setDefaultTransport(std::move(services.transport));
     LocationService::setSource(std::move(services.location));
     SystemSounds::shared().setOutput(std::move(services.sounds));
-    LocalNotificationScheduler::shared().cancelAll();
+    // A new process's scheduler: nothing pending, nothing kept from another test's files.
+    LocalNotificationScheduler::shared().reset();
     // A new process's push client: not started, no tags.
     PushClient::shared().close();
     PushClient::shared().setTags({}, "", {});
@@ -32,6 +33,8 @@ TestWorld::TestWorld(const std::string& root, Services services) {
 
 TestWorld::~TestWorld() {
     RunLoop::main().runUntilIdle();
+    // Its files go with the test's folder.
+    LocalNotificationScheduler::shared().reset();
     for (auto restore = restores_.rbegin(); restore != restores_.rend(); ++restore) {
         (*restore)();
     }

@@ -213,6 +213,31 @@ TEST_F(Notifications, lifecycleTracksActivityClearsTheBadgeAndSparesTheReminders
     EXPECT_EQ(pendingKeys(), (std::vector<std::string>{defaultsKey::startTime, defaultsKey::endTime}));
 }
 
+// On a phone pending notifications outlive the app: its process ends, the clock goes on, and
+// the next start against the same data folder arms them again.
+TEST_F(Notifications, aDailyReminderRingsTheDayAfterTheAppWasEndedAndStartedAgain) {
+    const double inAnHour = clock->now() + 3600;
+    scheduleReminder(defaultsKey::startTime, inAnHour - 30 * 86400);
+    sim->runUntilIdle();
+
+    platform::Application::shared().reset();
+    platform::LocalNotificationScheduler::shared().reset();
+    TRVNUserData::reset();
+    TRVNUserData::setCredentialStore(credentials);
+    platform::UserDefaults::standard().reload();
+    clock->setNow(clock->now() + 2 * 3600); // closed while today's reminder was due: not rung late
+    launch();
+    settle();
+    EXPECT_EQ(pendingKeys(), std::vector<std::string>{defaultsKey::startTime});
+    posted.clear();
+
+    sim->advance(inAnHour + 86400 - clock->now() - 1);
+    EXPECT_TRUE(posted.empty());
+    sim->advance(2);
+    EXPECT_EQ(posted, (decltype(posted){{notice::refreshIsWork, Value{{"key", defaultsKey::startTime}}}}));
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"该上班了"});
+}
+
 TEST_F(Notifications, aPushBeforeTheFirstActivationIsABackgroundPush) {
     auto early = std::make_shared<AppDelegate>();
     platform::Application::shared().setDelegate(early);

@@ -234,6 +234,17 @@ const Fault faults[] = {
      savedHost,
      {"credentials file is unreadable (not a JSON object)", "has no saved password"},
      next},
+    {"credentials of another shape",
+     false,
+     [](std::optional<SmallFilesystem>&) {
+         std::ofstream(credentialsFile(), std::ios::trunc)
+             << Value{{TRVNUserData::credentialService, "w01"}}.dump();
+         return true;
+     },
+     accountOnly,
+     savedHost,
+     {"credentials file is unreadable (not services of accounts of passwords)", "has no saved password"},
+     next},
     {"credentials replaced by a folder",
      false,
      folderFor(credentialsFile),

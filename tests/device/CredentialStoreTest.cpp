@@ -94,6 +94,10 @@ TEST(FileCredentialStore, AnUnreadableFileIsKeptAsideAndSecretsNeverReachTheLog)
         {"not an object", R"(["worker", "13900000000", "other-pa55"])"},
         {"nested too deep", R"({"worker": {"13900000000": "other-pa55"}, "x": )" + std::string(5000, '[') +
                                 std::string(5000, ']') + "}"},
+        {"a service that is not an object", R"({"worker": "13900000000", "admin": {"a": "other-pa55"}})"},
+        {"a service that is a list", R"({"worker": ["w1", "pa55"]})"},
+        {"a password that is not a text", R"({"worker": {"w1": 5, "13900000000": "other-pa55"}})"},
+        {"a password that is an object", R"({"worker": {"w1": {"w1": "pa55"}}})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +108,7 @@ TEST(FileCredentialStore, AnUnreadableFileIsKeptAsideAndSecretsNeverReachTheLog)
         ScopedLogSink sink([&](const std::string& line) { logged += line + "\n"; });
 
         EXPECT_FALSE(store.secret("worker", "w1"));
+        EXPECT_TRUE(store.removeSecret("worker", "w1"));
         ASSERT_TRUE(store.setSecret("worker", "w1", "pa55word"));
         EXPECT_EQ(store.secret("worker", "w1"), "pa55word");
 

@@ -2,9 +2,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/testing/RecordingNotificationPresenter.h"
+#include "platform/testing/TemporaryFolder.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace platform;
 namespace pt = platform::testing;
@@ -198,4 +203,99 @@ TEST_F(SchedulerTest, CancelAllFromTheDeliveryHandlerStopsTheRest) {
         scheduler->schedule(keyed(std::to_string(d), d));
     RunLoop::main().advance(10);
     EXPECT_EQ(keys(), std::vector<std::string>{"1"});
+}
+
+namespace {
+
+// The scheduler of a process that ended and of the next one, on the same data folder.
+struct KeptSchedulerTest : SchedulerTest {
+    pt::TemporaryFolder folder;
+    std::filesystem::path file = folder.file(LocalNotificationScheduler::fileName);
+
+    // The process ends after the turn that scheduled; `closed` seconds pass before the next one
+    // starts and arms what was kept.
+    void restart(double closed) {
+        RunLoop::main().runUntilIdle();
+        scheduler.emplace();
+        scheduler->setIsAppActive([this] { return active; });
+        scheduler->setDeliveryHandler([this](const LocalNotification& n) {
+            delivered.push_back({textForKey(n.userInfo, "key"), RunLoop::main().now()});
+        });
+        clock->setNow(clock->now() + closed);
+        scheduler->keepIn(file);
+    }
+};
+
+} // namespace
+
+TEST_F(KeptSchedulerTest, ADailyReminderFiresTheNextDayAfterARestartAndWhatCameDueMeanwhileIsDropped) {
+    scheduler->keepIn(file);
+    // 09:30 in Shanghai (now is 20:00 there); a ringing series due within seconds; one next week.
+    scheduler->schedule(daily("startTime", 1437615000, "Asia/Shanghai"));
+    for (int delay = 2; delay <= 6; delay += 2)
+        scheduler->schedule(keyed("ring" + std::to_string(delay), delay));
+    scheduler->schedule(keyed("nextWeek", 7 * 86400));
+    RunLoop::main().advance(2);
+    ASSERT_EQ(keys(), std::vector<std::string>{"ring2"});
+
+    restart(60); // closed a minute: the rest of the series came due meanwhile
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"startTime", "nextWeek"}));
+    RunLoop::main().advance(86400);
+    ASSERT_EQ(keys(), (std::vector<std::string>{"ring2", "startTime"}));
+    EXPECT_DOUBLE_EQ(delivered[1].at, 1772933400); // tomorrow 09:30 there
+
+    restart(3 * 86400); // closed three days, its reminders among them: not fired late
+    EXPECT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"startTime", "nextWeek"}));
+    EXPECT_DOUBLE_EQ(scheduler->scheduled()[0].fireDate, 1772933400 + 4 * 86400.0);
+    RunLoop::main().advance(7 * 86400);
+    const auto all = keys();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "nextWeek"), 1);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    scheduler->cancelAll();
+    restart(0);
+    EXPECT_TRUE(scheduler->scheduled().empty());
+}
+
+TEST_F(KeptSchedulerTest, AnUnusableFileIsKeptAsideAndLoggedAndNothingIsArmed) {
+    const std::string cases[] = {
+        "[{\"fireDate\": 17728",
+        "{\"fireDate\": 1772884900}",
+        R"([{"fireDate": "1772884900", "repeatInterval": "none", "applicationIconBadgeNumber": 0,
+             "timeZone": "", "soundName": "", "alertBody": "", "alertAction": ""}])",
+        R"([{"fireDate": 1772884900, "repeatInterval": "weekly", "applicationIconBadgeNumber": 0,
+             "timeZone": "", "soundName": "", "alertBody": "", "alertAction": ""}])",
+        R"([{"fireDate": 1772884900, "repeatInterval": "none", "applicationIconBadgeNumber": 0,
+             "timeZone": 8, "soundName": "", "alertBody": "", "alertAction": ""}])",
+        "[5]",
+        R"([{"fireDate": 1e300, "repeatInterval": "day", "applicationIconBadgeNumber": 0,
+             "timeZone": "", "soundName": "", "alertBody": "", "alertAction": ""}])",
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        RunLoop::main().runUntilIdle();
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            std::filesystem::remove_all(entry.path());
+        std::ofstream(file) << bytes;
+        std::string logged;
+        ScopedLogSink sink([&](const std::string& line) { logged += line + "\n"; });
+        restart(0);
+        EXPECT_TRUE(scheduler->scheduled().empty());
+        EXPECT_NE(logged.find("is unusable"), std::string::npos) << logged;
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with(
+                    std::string(LocalNotificationScheduler::fileName) + ".corrupt-"))
+                aside.push_back(entry.path().string());
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream kept(aside[0]);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);
+        // What is scheduled next is kept anew.
+        scheduler->schedule(keyed("next", 10));
+        restart(0);
+        EXPECT_EQ(pendingKeys(), std::vector<std::string>{"next"});
+    }
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -290,9 +291,10 @@ TEST_F(Garments, doneThatCannotKeepTheSelectionSaysSoAndStays) {
     open();
     toggle(shirts);
     plus(shirts, 0, 2);
-    // A folder where the archive belongs takes no file, whoever runs the test.
-    auto archivePath = platform::AppPaths::documents() / archive::garments;
-    std::filesystem::create_directories(archivePath / "inside");
+    // A file where the documents folder belongs takes no archive, whoever runs the test.
+    auto documents = platform::AppPaths::documents();
+    std::filesystem::remove_all(documents);
+    std::ofstream(documents) << "in the way";
     done();
 
     EXPECT_TRUE(results.empty());
@@ -302,12 +304,65 @@ TEST_F(Garments, doneThatCannotKeepTheSelectionSaysSoAndStays) {
     EXPECT_EQ(toasts[0]->labelTS->text(), CustomServiceViewController::notSavedMessage);
     EXPECT_EQ(count(shirts, 0), "2");
 
-    std::filesystem::remove_all(archivePath);
+    std::filesystem::remove(documents);
     sim->advance(TRVNShowView::lifetime);
     done();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"),
               (Value{{{"typeid", "101"}, {"num", "2"}}}));
+}
+
+// A folder put where the archive goes, before the picker opens or while it is open, is moved
+// aside; it no longer fails every later "完成".
+TEST_F(Garments, aFolderInTheArchivesPlaceIsMovedAsideAndTheSelectionKept) {
+    const auto archivePath = platform::AppPaths::documents() / archive::garments;
+    const auto putFolder = [&] {
+        std::filesystem::remove(archivePath);
+        std::filesystem::create_directories(archivePath / "inside");
+    };
+    for (bool beforeOpening : {true, false}) {
+        SCOPED_TRACE(beforeOpening ? "before opening" : "while open");
+        if (beforeOpening) {
+            putFolder();
+        }
+        open();
+        if (!beforeOpening) {
+            putFolder();
+        }
+        toggle(shirts);
+        plus(shirts, 0);
+        done();
+        EXPECT_TRUE(sim->findAll<TRVNShowView>().empty());
+        EXPECT_FALSE(pickerShown());
+        EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"),
+                  (Value{{{"typeid", "101"}, {"num", "1"}}}));
+        CustomServiceViewController::clearSelection();
+    }
+}
+
+// A selection file of a shape "完成" never writes (a garment that is a number) would have the
+// plus button write into a number: it counts as no selection and is kept aside.
+TEST_F(Garments, aStoredSelectionOfAnotherShapeIsSetAsideAndThePriceListAskedFor) {
+    const Value shapes[] = {
+        {{"orderid", "5015"}, {"array1", {nullptr, {{"type", "上衣类"}, {"isClose", "1"}, {"array", {5}}}}}},
+        {{"orderid", "5015"}, {"array1", {nullptr, "上衣类"}}},
+        {{"orderid", "5015"}, {"array1", {nullptr, {{"array", "衬衫"}}}}},
+        {{"orderid", "5015"}, {"array1", Value::array()}, {"array2", {"上衣类"}}},
+        Value::array({1, 2}),
+    };
+    for (const Value& stored : shapes) {
+        SCOPED_TRACE(stored.dump());
+        ASSERT_TRUE(TRVNTool::writeData(stored, archive::garments));
+        const auto requests = priceListRequests();
+        open();
+        EXPECT_EQ(priceListRequests(), requests + 1);
+        toggle(shirts);
+        plus(shirts, 0);
+        EXPECT_EQ(count(shirts, 0), "1");
+        EXPECT_TRUE(TRVNTool::readData(archive::garments).is_null());
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+    }
 }
 
 TEST_F(Garments, reopeningRestoresTheSelectionUntilTheArchiveIsCleared) {

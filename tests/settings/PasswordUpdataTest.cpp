@@ -158,6 +158,36 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{"status", 0}, {"worker", {{"id", ""}, {"account", "w01"}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A keyring that is locked, or a full or read-only disk under the credentials file: the server
+// already holds the new password, so the worker hears that this device could not keep it; the
+// store keeps the account with its old password, and nothing closes or logs in as on success.
+TEST_F(PasswordChange, aNewPasswordTheDeviceCannotKeepIsSaidSoAndNothingSucceeds) {
+    struct Refusing : platform::testing::InMemoryCredentialStore {
+        bool setSecret(const std::string&, const std::string&, const std::string&) override { return false; }
+        bool removeSecret(const std::string&, const std::string&) override { return false; }
+    };
+    auto store = std::make_shared<Refusing>();
+    ASSERT_TRUE(store->InMemoryCredentialStore::setSecret(TRVNUserData::credentialService, "w01", "abc123"));
+    TRVNUserData::setCredentialStore(store);
+    record({notice::my});
+    transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}, {"msg", "密码修改成功"}}));
+    transport->enqueue(api::workerLogin, Reply::json({{"status", 0}, {"worker", {{"id", "17"}}}}));
+    fill("abc123", "newpass1", "newpass1");
+    confirm();
+    sim->advance(1);
+
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{TRVNPasswordUpdataViewController::notKeptMessage});
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(requestsTo(api::workerLogin).empty());
+    sim->advance(platform::ViewController::transitionDuration);
+    EXPECT_NE(screenController->presentedViewController(), nullptr);
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(store->secret(TRVNUserData::credentialService, "w01"), "abc123");
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w01"}}));
+    EXPECT_EQ(TRVNUserData::sharedUserData().strWorkPassword, "newpass1") << "what the server now takes";
+    EXPECT_TRUE(TRVNUserData::sharedUserData().boolIsLogin);
+}
+
 TEST_F(PasswordChange, aFailedRequestOnlyTakesTheOverlayAway) {
     transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
     transport->enqueue(api::workerLogin, Reply::error(7));
