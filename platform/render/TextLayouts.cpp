@@ -8,11 +8,6 @@
 namespace platform::render {
 namespace {
 
-bool sameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.lineBreakMode == b.lineBreakMode && a.numberOfLines == b.numberOfLines &&
-           a.alignment == b.alignment;
-}
-
 // How many of the layout's first lines pass `test(index, top, bottom)` (in points), up to the
 // first that does not.
 template <class Test> int leadingLines(PangoLayout* layout, Test test) {
@@ -90,7 +85,7 @@ const TextLayouts::Entry& TextLayouts::layoutFor(const View& owner, int slot, co
 bool TextLayouts::reusable(const Cached& cached, const View& owner, const std::string& text,
                            const TextStyle& style, double width, double height, double reach) const {
     const bool sameOwner = !cached.owner.expired() && cached.owner.lock().get() == &owner;
-    if (!cached.entry.layout || !sameOwner || !sameStyle(cached.style, style) || cached.width != width ||
+    if (!cached.entry.layout || !sameOwner || cached.style != style || cached.width != width ||
         cached.height != height)
         return false;
     if (cached.entry.complete)

@@ -18,7 +18,7 @@ bool TextViewLook::matches(const View& view) const {
 
 void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
     auto& textView = static_cast<TextView&>(view);
-    const TextStyle style{textView.font(), LineBreakMode::WordWrap, 0, textView.textAlignment()};
+    const TextStyle& style = textView.textStyle();
     const double width = textView.bounds().width() - 2 * kInsetSide;
     // Lines below the view's bottom are not laid out (the bounds' origin is the scroll offset).
     const double reach = std::max(textView.bounds().maxY() - kInsetTop, 1.0);
