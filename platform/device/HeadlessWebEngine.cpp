@@ -278,18 +278,15 @@ std::string HeadlessWebEngine::currentURL() const {
 }
 
 void HeadlessWebEngine::load(const std::string& url) {
-    Entry entry{url, "", false};
-    if (!navigate(entry, WebNavigationType::other))
-        return;
-    if (!history_.empty())
-        history_.resize(index_ + 1);
-    history_.push_back(entry);
-    index_ = history_.size() - 1;
-    begin();
+    open({url, "", false});
 }
 
 void HeadlessWebEngine::loadHTML(const std::string& html, const std::string& baseURL) {
-    Entry entry{baseURL, html, true};
+    open({baseURL, html, true});
+}
+
+// A new page drops the pages one could go forward to, as in a browser.
+void HeadlessWebEngine::open(const Entry& entry) {
     if (!navigate(entry, WebNavigationType::other))
         return;
     if (!history_.empty())

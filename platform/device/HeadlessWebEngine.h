@@ -60,6 +60,7 @@ private:
         Value identifier;
         bool done = false;
     };
+    void open(const Entry& entry);
     bool navigate(const Entry& entry, WebNavigationType type);
     void begin();
     void documentArrived(unsigned long long generation, std::size_t slot, FetchResult result);

@@ -24,7 +24,7 @@ void LabelLook::paintText(PaintContext& context, const View& owner, int slot, co
     if (text.empty() || color.isClear())
         return;
     const TextLayouts::Entry& entry =
-        context.texts.layoutFor(owner, slot, text, style, box.width(), box.height());
+        context.texts.layoutFor(owner, slot, text, style, box.width(), box.height(), box.height());
     cairo_t* cr = context.cr;
     if (entry.overflows) {
         cairo_save(cr);

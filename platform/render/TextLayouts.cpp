@@ -8,25 +8,47 @@
 namespace platform::render {
 namespace {
 
-bool sameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.lineBreakMode == b.lineBreakMode && a.numberOfLines == b.numberOfLines &&
-           a.alignment == b.alignment;
+// How many of the layout's first lines pass `test(index, top, bottom)` (in points), up to the
+// first that does not.
+template <class Test> int leadingLines(PangoLayout* layout, Test test) {
+    const int count = pango_layout_get_line_count(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int passed = 0;
+    do {
+        int top = 0, bottom = 0;
+        pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+        if (!test(passed, top / double(PANGO_SCALE), bottom / double(PANGO_SCALE)))
+            break;
+        ++passed;
+    } while (passed < count && pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return passed;
 }
 
 // How many of the layout's lines end within `height` points (at least one, as the phone shows).
 int linesThatFit(PangoLayout* layout, double height) {
-    const int count = pango_layout_get_line_count(layout);
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    int fit = 0;
-    do {
-        int top = 0, bottom = 0;
-        pango_layout_iter_get_line_yrange(iter, &top, &bottom);
-        if (bottom / double(PANGO_SCALE) > height + 0.5)
-            break;
-        ++fit;
-    } while (fit < count && pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    return std::max(fit, 1);
+    return std::max(
+        1, leadingLines(layout, [height](int, double, double bottom) { return bottom <= height + 0.5; }));
+}
+
+// Lines of a layout of a text's start that are not trusted: a cut changes the line it falls in,
+// and where a line breaks may depend on the start of the next (spaces before a closing mark).
+constexpr int untrustedLines = 2;
+
+// Whether a layout of a text's start holds every needed line (those that begin within `reach`
+// points, within the line limit) and the untrusted lines after them.
+bool coversNeededLines(PangoLayout* layout, int numberOfLines, double reach) {
+    const int needed = leadingLines(layout, [&](int index, double top, double) {
+        return (numberOfLines == 0 || index < numberOfLines) && (reach <= 0 || top < reach);
+    });
+    return pango_layout_get_line_count(layout) >= needed + untrustedLines;
+}
+
+// The start of the UTF-8 character that holds byte `index`.
+std::size_t characterStart(const std::string& text, std::size_t index) {
+    while (index > 0 && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80)
+        --index;
+    return index;
 }
 
 } // namespace
@@ -46,27 +68,46 @@ TextLayouts::~TextLayouts() {
 }
 
 const TextLayouts::Entry& TextLayouts::layoutFor(const View& owner, int slot, const std::string& text,
-                                                 const TextStyle& style, double width, double height) {
+                                                 const TextStyle& style, double width, double height,
+                                                 double reach) {
     Cached& cached = entries_[Key{&owner, slot}];
-    const bool sameOwner = !cached.owner.expired() && cached.owner.lock().get() == &owner;
-    if (cached.entry.layout && sameOwner && cached.text == text && sameStyle(cached.style, style) &&
-        cached.width == width && cached.height == height)
+    if (reusable(cached, owner, text, style, width, height, reach))
         return cached.entry;
     cached.owner = owner.weak_from_this();
-    cached.text = text;
     cached.style = style;
     cached.width = width;
     cached.height = height;
-    build(cached);
+    cached.reach = reach;
+    build(cached, text);
     return cached.entry;
 }
 
-void TextLayouts::build(Cached& cached) {
+bool TextLayouts::reusable(const Cached& cached, const View& owner, const std::string& text,
+                           const TextStyle& style, double width, double height, double reach) const {
+    const bool sameOwner = !cached.owner.expired() && cached.owner.lock().get() == &owner;
+    if (!cached.entry.layout || !sameOwner || cached.style != style || cached.width != width ||
+        cached.height != height)
+        return false;
+    if (cached.entry.complete)
+        return cached.text == text;
+    // The start that was laid out is unchanged and the text still goes on past it, so the lines it
+    // holds are the same: typing at the end of a long text lays out nothing.
+    const bool needsNoMore = cached.reach <= 0 || (reach > 0 && reach <= cached.reach);
+    return needsNoMore && text.size() > cached.text.size() &&
+           text.compare(0, cached.text.size(), cached.text) == 0;
+}
+
+void TextLayouts::build(Cached& cached, const std::string& text) {
     if (!cached.entry.layout)
         cached.entry.layout = pango_layout_new(context_);
     PangoLayout* layout = cached.entry.layout;
     ++built_;
-    TextMeasure::configureLayout(layout, cached.text, cached.style, cached.width);
+    const std::size_t shown = shownLength(layout, text, cached.style, cached.width, cached.reach);
+    cached.text = text.substr(0, shown);
+    cached.entry.complete = shown == text.size();
+    // A cut text was left laid out with no line limit, which is its style when it has none.
+    if (cached.entry.complete || cached.style.numberOfLines != 0)
+        TextMeasure::configureLayout(layout, cached.text, cached.style, cached.width);
     int lines = cached.style.numberOfLines;
     if (cached.height > 0) {
         const int fit = linesThatFit(layout, cached.height);
@@ -74,14 +115,40 @@ void TextLayouts::build(Cached& cached) {
             lines = std::min(fit, pango_layout_get_line_count(layout));
             if (cached.style.lineBreakMode == LineBreakMode::TailTruncation) {
                 // Let Pango put the ellipsis on the last line that shows.
-                TextStyle shown = cached.style;
-                shown.numberOfLines = lines;
-                TextMeasure::configureLayout(layout, cached.text, shown, cached.width);
+                TextStyle shownStyle = cached.style;
+                shownStyle.numberOfLines = lines;
+                TextMeasure::configureLayout(layout, cached.text, shownStyle, cached.width);
             }
         }
     }
     cached.entry.height = TextMeasure::visibleHeight(layout, lines);
     cached.entry.overflows = lines > 0 && pango_layout_get_line_count(layout) > lines;
+}
+
+std::size_t TextLayouts::shownLength(PangoLayout* layout, const std::string& text, const TextStyle& style,
+                                     double width, double reach) const {
+    // Only wrapped lines can be cut short; an unwrapped one is one line per paragraph.
+    if (width <= 0 || (reach <= 0 && style.numberOfLines == 0))
+        return text.size();
+    // A first guess that is enough for most texts: lines of the narrowest glyphs (a quarter of the
+    // font's size for one byte; CJK takes three bytes for a whole size), then twice as much as long
+    // as the needed lines are not all there.
+    const double size = std::max(style.font.pointSize, 1.0);
+    double lines = reach > 0 ? reach / size + 1 : style.numberOfLines;
+    if (style.numberOfLines > 0)
+        lines = std::min(lines, double(style.numberOfLines));
+    const double bytesPerLine = 4 * width / size;
+    std::size_t guess = std::max<std::size_t>(1024, std::size_t((lines + untrustedLines + 1) * bytesPerLine));
+    TextStyle plain = style;
+    plain.numberOfLines = 0;
+    for (;; guess *= 2) {
+        if (guess >= text.size())
+            return text.size();
+        const std::size_t cut = characterStart(text, guess);
+        TextMeasure::configureLayout(layout, text.substr(0, cut), plain, width);
+        if (coversNeededLines(layout, style.numberOfLines, reach))
+            return cut;
+    }
 }
 
 void TextLayouts::prune() {

@@ -6,6 +6,7 @@
 #include "platform/render/TextLayouts.h"
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -17,16 +18,20 @@ bool TextViewLook::matches(const View& view) const {
 
 void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
     auto& textView = static_cast<TextView&>(view);
-    const TextStyle style{textView.font(), LineBreakMode::WordWrap, 0, textView.textAlignment()};
+    const TextStyle& style = textView.textStyle();
     const double width = textView.bounds().width() - 2 * kInsetSide;
-    const TextLayouts::Entry& entry = context.texts.layoutFor(textView, 0, textView.text(), style, width, 0);
+    // Lines below the view's bottom are not laid out (the bounds' origin is the scroll offset).
+    const double reach = std::max(textView.bounds().maxY() - kInsetTop, 1.0);
+    const TextLayouts::Entry& entry =
+        context.texts.layoutFor(textView, 0, textView.text(), style, width, 0, reach);
     cairo_t* cr = context.cr;
     if (!textView.text().empty()) {
         setColor(cr, textView.textColor(), alpha);
         cairo_move_to(cr, kInsetSide, kInsetTop);
         pango_cairo_show_layout(cr, entry.layout);
     }
-    if (textView.isFirstResponder())
+    // A layout cut short ends below the view, and so does the caret after the text.
+    if (textView.isFirstResponder() && entry.complete)
         Caret::paint(cr, entry.layout, -1, kInsetSide, kInsetTop, textView.bounds(), alpha);
 }
 

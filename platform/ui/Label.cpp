@@ -6,38 +6,22 @@ std::shared_ptr<Label> Label::make(Rect frame) {
     return std::make_shared<Label>(frame);
 }
 
-Label::Label(Rect frame) : View(frame) {
+Label::Label(Rect frame)
+    : View(frame),
+      TextStyling({Font::systemFont(17), LineBreakMode::TailTruncation, 1, TextAlignment::Left}) {
     setUserInteractionEnabled(false);
 }
 
 void Label::setText(std::string text) {
-    text_ = std::move(text);
-    setNeedsDisplay();
-}
-
-void Label::setFont(const Font& font) {
-    style_.font = font;
-    setNeedsDisplay();
-}
-
-void Label::setTextColor(const Color& color) {
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void Label::setTextAlignment(TextAlignment alignment) {
-    style_.alignment = alignment;
-    setNeedsDisplay();
+    change(text_, text);
 }
 
 void Label::setNumberOfLines(int lines) {
-    style_.numberOfLines = lines < 0 ? 0 : lines;
-    setNeedsDisplay();
+    change(style_.numberOfLines, lines < 0 ? 0 : lines);
 }
 
 void Label::setLineBreakMode(LineBreakMode mode) {
-    style_.lineBreakMode = mode;
-    setNeedsDisplay();
+    change(style_.lineBreakMode, mode);
 }
 
 Size Label::sizeThatFits(Size size) const {

@@ -12,6 +12,10 @@ std::shared_ptr<TextField> TextField::make(Rect frame) {
     return std::make_shared<TextField>(frame);
 }
 
+// One line, never wrapped.
+TextField::TextField(Rect frame)
+    : Control(frame), TextStyling({Font::systemFont(17), LineBreakMode::Clip, 1, TextAlignment::Left}) {}
+
 void TextField::setText(std::string text) {
     text_ = std::move(text);
     setNeedsDisplay();
@@ -24,21 +28,6 @@ void TextField::setPlaceholder(std::string placeholder) {
 
 void TextField::setPlaceholderColor(const Color& color) {
     placeholderColor_ = color;
-    setNeedsDisplay();
-}
-
-void TextField::setFont(const Font& font) {
-    font_ = font;
-    setNeedsDisplay();
-}
-
-void TextField::setTextColor(const Color& color) {
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void TextField::setTextAlignment(TextAlignment alignment) {
-    alignment_ = alignment;
     setNeedsDisplay();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextStyling.h"
 
 namespace platform {
 
@@ -15,12 +16,12 @@ enum class ReturnKeyType { Default, Go, Next, Done, Search, Send };
 
 // One line of editable text. A tap takes the focus; the simulated keyboard then types
 // through the delegate's should-change check.
-class TextField : public Control, public TextInput {
+class TextField : public Control, public TextInput, public TextStyling<TextField> {
 public:
     static constexpr const char* textDidChangeNotification = "TextFieldTextDidChangeNotification";
 
     static std::shared_ptr<TextField> make(Rect frame = {});
-    using Control::Control;
+    explicit TextField(Rect frame = {});
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
@@ -28,12 +29,6 @@ public:
     void setPlaceholder(std::string placeholder);
     const Color& placeholderColor() const { return placeholderColor_; }
     void setPlaceholderColor(const Color& color);
-    const Font& font() const { return font_; }
-    void setFont(const Font& font);
-    const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure);
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -78,9 +73,6 @@ private:
     std::string text_;
     std::string placeholder_;
     Color placeholderColor_ = Color::white(0.7);
-    Font font_ = Font::systemFont(17);
-    Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::Left;
     bool secure_ = false;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;

@@ -20,6 +20,8 @@ struct TextStyle {
     // 0: as many as fit.
     int numberOfLines = 0;
     TextAlignment alignment = TextAlignment::Left;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // One text engine for measuring and painting: the renderer prepares its Pango context and

@@ -9,28 +9,14 @@ std::shared_ptr<TextView> TextView::make(Rect frame) {
     return std::make_shared<TextView>(frame);
 }
 
-TextView::TextView(Rect frame) : ScrollView(frame) {
+TextView::TextView(Rect frame)
+    : ScrollView(frame),
+      TextStyling({Font::systemFont(12), LineBreakMode::WordWrap, 0, TextAlignment::Left}) {
     setBackgroundColor(Color::white());
 }
 
 void TextView::setText(std::string text) {
-    text_ = std::move(text);
-    setNeedsDisplay();
-}
-
-void TextView::setFont(const Font& font) {
-    font_ = font;
-    setNeedsDisplay();
-}
-
-void TextView::setTextColor(const Color& color) {
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void TextView::setTextAlignment(TextAlignment alignment) {
-    alignment_ = alignment;
-    setNeedsDisplay();
+    change(text_, text);
 }
 
 void TextView::replaceText(TextRange range, const std::string& replacement) {

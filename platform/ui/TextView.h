@@ -4,12 +4,13 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextStyling.h"
 #include "platform/ui/TextViewDelegate.h"
 
 namespace platform {
 
 // Several lines of editable text.
-class TextView : public ScrollView, public TextInput {
+class TextView : public ScrollView, public TextInput, public TextStyling<TextView> {
 public:
     static constexpr const char* textDidChangeNotification = "TextViewTextDidChangeNotification";
 
@@ -18,12 +19,6 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
-    const Font& font() const { return font_; }
-    void setFont(const Font& font);
-    const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -47,9 +42,6 @@ protected:
 
 private:
     std::string text_;
-    Font font_ = Font::systemFont(12);
-    Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::Left;
     bool editable_ = true;
     bool editing_ = false;
     std::weak_ptr<TextViewDelegate> delegate_;

@@ -2,6 +2,9 @@
 
 #include "platform/testing/Printers.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -147,6 +150,44 @@ TEST(View, AValueItAlreadyHasIsNoVisualChange) {
     view->setFrame({0, 10, 40, 21});
     view->setAlpha(0.6);
     EXPECT_EQ(View::displayGeneration(), before + 2);
+}
+
+// Labels, text fields and text views share one text style: setting the font, colour or alignment
+// (or a label's lines and text) it already has asks for no repaint; a new one does.
+TEST(View, ATextViewsStyleItAlreadyHasIsNoVisualChange) {
+    auto label = platform::Label::make({0, 0, 100, 20});
+    auto field = platform::TextField::make({0, 0, 100, 30});
+    auto textView = platform::TextView::make({0, 0, 100, 60});
+    const Font font = Font::boldSystemFont(15);
+    const Color color = Color::rgb(252, 64, 77);
+    label->setText("接单");
+    textView->setText("意见");
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"label font", [&] { label->setFont(font); }},
+        {"label colour", [&] { label->setTextColor(color); }},
+        {"label alignment", [&] { label->setTextAlignment(TextAlignment::Center); }},
+        {"label lines", [&] { label->setNumberOfLines(2); }},
+        {"label line breaks", [&] { label->setLineBreakMode(LineBreakMode::WordWrap); }},
+        {"label text", [&] { label->setText("抢单"); }},
+        {"field font", [&] { field->setFont(font); }},
+        {"field colour", [&] { field->setTextColor(color); }},
+        {"field alignment", [&] { field->setTextAlignment(TextAlignment::Right); }},
+        {"text view font", [&] { textView->setFont(font); }},
+        {"text view colour", [&] { textView->setTextColor(color); }},
+        {"text view alignment", [&] { textView->setTextAlignment(TextAlignment::Center); }},
+        {"text view text", [&] { textView->setText("反馈"); }},
+    };
+    for (const Case& c : cases) {
+        auto before = View::displayGeneration();
+        c.set();
+        EXPECT_EQ(View::displayGeneration(), before + 1) << "new " << c.name;
+        c.set();
+        EXPECT_EQ(View::displayGeneration(), before + 1) << "same " << c.name;
+    }
 }
 
 TEST(View, ChangedOffTheMainThreadStopsADebugBuild) {
