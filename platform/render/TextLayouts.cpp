@@ -13,22 +13,6 @@ bool sameStyle(const TextStyle& a, const TextStyle& b) {
            a.alignment == b.alignment;
 }
 
-// How many of the layout's lines end within `height` points (at least one, as the phone shows).
-int linesThatFit(PangoLayout* layout, double height) {
-    const int count = pango_layout_get_line_count(layout);
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    int fit = 0;
-    do {
-        int top = 0, bottom = 0;
-        pango_layout_iter_get_line_yrange(iter, &top, &bottom);
-        if (bottom / double(PANGO_SCALE) > height + 0.5)
-            break;
-        ++fit;
-    } while (fit < count && pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    return std::max(fit, 1);
-}
-
 } // namespace
 
 std::size_t TextLayouts::KeyHash::operator()(const Key& key) const {
@@ -69,7 +53,7 @@ void TextLayouts::build(Cached& cached) {
     TextMeasure::configureLayout(layout, cached.text, cached.style, cached.width);
     int lines = cached.style.numberOfLines;
     if (cached.height > 0) {
-        const int fit = linesThatFit(layout, cached.height);
+        const int fit = TextMeasure::linesShown(layout, cached.height);
         if (lines == 0 || fit < lines) {
             lines = std::min(fit, pango_layout_get_line_count(layout));
             if (cached.style.lineBreakMode == LineBreakMode::TailTruncation) {
