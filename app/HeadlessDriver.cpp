@@ -2,21 +2,28 @@
 
 #include "app/ViewController.h"
 #include "common/ChangeView.h"
+#include "common/KeyBoardNew.h"
 #include "orders/TRVNGrabOrderCell.h"
 #include "orders/TRVNGrabSingleViewController.h"
 #include "orders/TRVNLifeOrderViewController.h"
+#include "orders/TRVNNoOrder.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewVisibility.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -29,6 +36,47 @@ constexpr double fingerSeconds = 0.05;
 
 void runFor(double seconds) {
     platform::RunLoop::main().runUntil([] { return false; }, seconds);
+}
+
+// Labels that cut their text on purpose, the only ones the tour lets through: the no-orders
+// prompts, which truncate a longer text at their end by design.
+bool truncatesOnPurpose(const platform::Label& label) {
+    auto owner = label.superview();
+    return owner && std::dynamic_pointer_cast<TRVNNoOrder>(owner) != nullptr;
+}
+
+// Where the label's text is painted, in its own bounds: as wide and high as it lays out, placed
+// by its alignment and centred vertically.
+platform::Rect textBox(const platform::Label& label) {
+    const auto bounds = label.bounds();
+    const auto size = platform::TextMeasure::size(label.text(), label.textStyle(), {bounds.width(), 0});
+    const double width = std::min(size.width, bounds.width());
+    double x = bounds.x();
+    if (label.textAlignment() == platform::TextAlignment::Center)
+        x += (bounds.width() - width) / 2;
+    else if (label.textAlignment() == platform::TextAlignment::Right)
+        x += bounds.width() - width;
+    const double height = std::min(size.height, bounds.height());
+    return {x, bounds.y() + (bounds.height() - height) / 2, width, height};
+}
+
+// Whether a clipping view that does not scroll cuts into the painted text.
+bool clippedByLayout(const platform::Label& label) {
+    const auto box = textBox(label);
+    const platform::Point corners[] = {{box.minX(), box.minY()},
+                                       {box.maxX(), box.minY()},
+                                       {box.minX(), box.maxY()},
+                                       {box.maxX(), box.maxY()}};
+    for (auto parent = label.superview(); parent; parent = parent->superview()) {
+        if (!parent->clipsToBounds() || dynamic_cast<platform::ScrollView*>(parent.get()))
+            continue;
+        auto area = parent->bounds();
+        area = {area.x() - 0.5, area.y() - 0.5, area.width() + 1, area.height() + 1};
+        for (const auto& corner : corners)
+            if (!area.contains(label.convertPoint(corner, parent.get())))
+                return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -47,9 +95,25 @@ bool HeadlessDriver::tap(const std::shared_ptr<View>& view) {
     auto window = platform::Window::keyWindow();
     if (!view || !window)
         return false;
-    const auto bounds = view->bounds();
-    const auto point = view->convertPoint(
-        {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, nullptr);
+    window->layoutIfNeeded();
+    auto refuse = [&](const std::string& why) {
+        std::fprintf(stderr, "tour: no tap on %s: %s\n", view->debugDescription().c_str(), why.c_str());
+        return false;
+    };
+    if (!platform::ViewVisibility::isOnScreen(*view))
+        return refuse("not on screen");
+    // The middle of what shows of it, after every clipping ancestor.
+    auto area = view->convertRect(view->bounds(), nullptr);
+    for (auto parent = view->superview(); parent; parent = parent->superview())
+        if (parent->clipsToBounds())
+            area = area.intersection(parent->convertRect(parent->bounds(), nullptr));
+    area = area.intersection(window->bounds());
+    if (area.isEmpty())
+        return refuse("clipped out of sight");
+    const auto point = area.center();
+    auto hit = window->hitTest(point);
+    if (!hit || !(hit == view || hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get())))
+        return refuse("covered by " + (hit ? hit->debugDescription() : std::string("nothing")));
     window->touchBegan(point);
     runFor(fingerSeconds);
     window->touchEnded(point);
@@ -82,6 +146,19 @@ bool HeadlessDriver::typeText(const std::string& text) {
     return true;
 }
 
+bool HeadlessDriver::dismissKeyboard() {
+    if (!platform::Keyboard::isVisible())
+        return true;
+    auto bars = visible<KeyBoardNew>();
+    if (!bars.empty()) {
+        if (!tap(bars.back()->viewWithTag(KeyBoardNew::ConfirmTag)))
+            return false;
+    } else if (auto* input = dynamic_cast<platform::TextInput*>(platform::Responder::current())) {
+        input->returnKey();
+    }
+    return waitFor([] { return !platform::Keyboard::isVisible(); }, stepTimeout);
+}
+
 std::shared_ptr<platform::NavigationController> HeadlessDriver::navigation() {
     auto window = platform::Window::keyWindow();
     return std::dynamic_pointer_cast<platform::NavigationController>(window ? window->rootViewController()
@@ -91,6 +168,16 @@ std::shared_ptr<platform::NavigationController> HeadlessDriver::navigation() {
 std::shared_ptr<platform::ViewController> HeadlessDriver::topScreen() const {
     auto stack = navigation();
     return stack ? stack->topViewController() : nullptr;
+}
+
+std::shared_ptr<platform::ViewController> HeadlessDriver::frontScreen() const {
+    auto window = platform::Window::keyWindow();
+    auto screen = window ? window->rootViewController() : nullptr;
+    while (screen && screen->presentedViewController())
+        screen = screen->presentedViewController();
+    if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+        screen = stack->topViewController();
+    return screen;
 }
 
 bool HeadlessDriver::push(const std::shared_ptr<platform::ViewController>& screen) {
@@ -128,7 +215,7 @@ std::shared_ptr<::ViewController> HeadlessDriver::rootContainer() const {
 }
 
 bool HeadlessDriver::tabShown(int tag) const {
-    auto root = rootContainer();
+    auto root = shows<ViewController>();
     if (!root)
         return false;
     const std::map<int, std::shared_ptr<View>> tabs{{ViewController::grabTag, root->viewGrab()},
@@ -162,6 +249,19 @@ std::shared_ptr<View> HeadlessDriver::visibleWithTag(int tag) const {
         if (view->tag() == tag)
             return view;
     return nullptr;
+}
+
+std::vector<std::string> HeadlessDriver::cutLabels() const {
+    std::vector<std::string> cut;
+    for (const auto& label : visible<platform::Label>()) {
+        if (label->text().empty() || truncatesOnPurpose(*label))
+            continue;
+        const bool fits =
+            platform::TextMeasure::fits(label->text(), label->textStyle(), label->bounds().size);
+        if (!fits || clippedByLayout(*label))
+            cut.push_back("\"" + label->text() + "\" in " + label->debugDescription());
+    }
+    return cut;
 }
 
 std::string HeadlessDriver::visibleTexts() const {
@@ -218,7 +318,10 @@ std::shared_ptr<TRVNLifeOrderViewController> HeadlessDriver::showOrdersPage(int 
         return nullptr;
     settle();
     const bool shown = waitFor(
-        [&] { return !page->orders().empty() && platform::ViewVisibility::isOnScreen(*page->view()); },
+        [&] {
+            return tabShown(ViewController::orderTag) && !page->orders().empty() &&
+                   platform::ViewVisibility::isOnScreen(*page->view());
+        },
         stepTimeout);
     return shown ? page : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "app/ViewController.h"
 #include "common/ChangeView.h"
 #include "common/NSStringVerification.h"
+#include "common/TRVNLoginViewController.h"
 #include "orders/CustomServiceViewController.h"
 #include "orders/TRVNGrabOrderCell.h"
 #include "orders/TRVNGrabSignSuccessViewController.h"
@@ -98,26 +99,27 @@ std::vector<MainRoadTour::Step> MainRoadTour::steps() {
     return {
         {"login",
          [this] {
-             return waitFor([this] { return visible<platform::TextField>().size() >= 2; }, stepTimeout);
+             return waitFor(
+                 [this] {
+                     return shows<TRVNLoginViewController>() && visible<platform::TextField>().size() >= 2;
+                 },
+                 stepTimeout);
          }},
         {"login-filled",
          [this] {
              auto fields = visible<platform::TextField>();
-             return fields.size() >= 2 && typeInto(fields[0], account_) && typeInto(fields[1], password_);
+             // The keyboard covers the login button on a small screen: put away as a worker does.
+             return fields.size() >= 2 && typeInto(fields[0], account_) && typeInto(fields[1], password_) &&
+                    dismissKeyboard() && shows<TRVNLoginViewController>();
          }},
         {"grab-tab",
          [this] {
              return tap(visibleWithTag(loginButtonTag)) &&
-                    waitFor(
-                        [this] {
-                            return visible<platform::TextField>().empty() &&
-                                   tabShown(ViewController::grabTag);
-                        },
-                        stepTimeout);
+                    waitFor([this] { return tabShown(ViewController::grabTag); }, stepTimeout);
          }},
         {"orders-tab", [this] { return showTab(ViewController::orderTag); }},
         {"mine-tab", [this] { return showTab(ViewController::myTag); }},
-        {"garments", [this] { return countGarments(); }},
+        {"garments", [this] { return countGarments() && shows<CustomServiceViewController>(); }},
         {"garments-closed",
          [this] {
              auto picker = garments_.lock();
@@ -152,7 +154,11 @@ bool MainRoadTour::openQuotableOrder() {
     const int section = static_cast<int>(quotable - orders.begin());
     page->tableView()->scrollToRowAtIndexPath({section, 0}, platform::TableViewScrollPosition::Top, false);
     return tap(page->tableView()->cellForRowAtIndexPath({section, 0})) &&
-           waitFor([this] { return !visible<TRVNServiceCell>().empty(); }, stepTimeout);
+           waitFor(
+               [this] {
+                   return shows<TRVNOrderDetailViewController>() && !visible<TRVNServiceCell>().empty();
+               },
+               stepTimeout);
 }
 
 // Types a price into the shown order's cell, confirms it and waits for the order to move on.
@@ -160,44 +166,52 @@ bool MainRoadTour::quoteShownOrder(const std::string& price) {
     auto cells = visible<TRVNServiceCell>();
     if (cells.empty() || !cells[0]->priceField())
         return false;
-    std::shared_ptr<TRVNOrderDetailViewController> detail;
-    for (const auto& view : visibleViews())
-        if (auto controller =
-                std::dynamic_pointer_cast<TRVNOrderDetailViewController>(view->viewController()))
-            detail = controller;
-    if (!detail || !typeInto(cells[0]->priceField(), price) || !tap(cells[0]->confirmButton()))
+    auto detail = shows<TRVNOrderDetailViewController>();
+    if (!detail || !typeInto(cells[0]->priceField(), price) || !dismissKeyboard() ||
+        !tap(cells[0]->confirmButton()))
         return false;
     auto alerts = visible<platform::AlertView>();
     if (alerts.empty() || !tap(alerts.back()->buttonAtIndex(1)))
         return false;
     auto order = detail->order();
-    return waitFor([&] { return TRVNOrder::integerValue(order->orderStatus()) == 2; }, stepTimeout);
+    return waitFor([&] { return TRVNOrder::integerValue(order->orderStatus()) == 2; }, stepTimeout) &&
+           shows<TRVNOrderDetailViewController>() == detail;
 }
 
 std::vector<MainRoadTour::Step> MainRoadTour::settingsSteps() {
-    auto screenUp = [this](const char* title) {
-        return waitFor([this, title] { return visibleWithText(title) && !visibleWithText("注销登录"); },
-                       stepTimeout);
-    };
     return {
         {"password-change",
-         [this, screenUp] {
+         [this] {
              return popToRoot() && showTab(ViewController::myTag) && tap(visibleWithText("修改密码")) &&
-                    screenUp("确认修改");
+                    waitFor(
+                        [this] {
+                            return shows<TRVNPasswordUpdataViewController>() && visibleWithText("确认修改");
+                        },
+                        stepTimeout);
          }},
         {"message-reminders",
-         [this, screenUp] {
+         [this] {
              if (!tap(visibleWithTag(TRVNPasswordUpdataViewController::backTag)) ||
-                 !waitFor([this] { return visibleWithText("注销登录") != nullptr; }, stepTimeout))
+                 !waitFor([this] { return tabShown(ViewController::myTag); }, stepTimeout))
                  return false;
              // The tab is back as the password screen starts to leave; a tap waits for the end.
              settle();
-             return tap(visibleWithText("消息提醒")) && screenUp("定时开工收工");
+             return tap(visibleWithText("消息提醒")) &&
+                    waitFor(
+                        [this] {
+                            return shows<TRVNMessageReminderViewController>() &&
+                                   visibleWithText("定时开工收工");
+                        },
+                        stepTimeout);
          }},
         {"reminder-picker",
          [this] {
              return tap(visibleWithTag(TRVNMessageReminderViewController::startTimeTag)) &&
-                    waitFor([this] { return visibleWithText("开始时间") != nullptr; }, stepTimeout);
+                    waitFor(
+                        [this] {
+                            return shows<TRVNMessageReminderViewController>() && visibleWithText("开始时间");
+                        },
+                        stepTimeout);
          }},
     };
 }
@@ -212,14 +226,18 @@ std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
              auto feedback = TRVNFeedbackViewController::make();
              return push(feedback) && tap(feedback->textViewContent()) && typeText("小区东门的门禁坏了") &&
                     feedback->textViewContent()->text() == "小区东门的门禁坏了" &&
-                    feedback->labelPlacholder()->isHidden();
+                    feedback->labelPlacholder()->isHidden() &&
+                    shows<TRVNFeedbackViewController>() == feedback;
          }},
         {"about",
          [this] {
              auto about = TRVNAboutWeViewController::make();
-             return push(about) &&
-                    waitFor([about] { return platform::ViewVisibility::isOnScreen(*about->homeLink()); },
-                            stepTimeout);
+             return push(about) && waitFor(
+                                       [this, about] {
+                                           return shows<TRVNAboutWeViewController>() == about &&
+                                                  platform::ViewVisibility::isOnScreen(*about->homeLink());
+                                       },
+                                       stepTimeout);
          }},
         {"web-page",
          [this] {
@@ -235,10 +253,11 @@ std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
              // The page is there when its text is: an address that does not answer shows none.
              return waitFor(opened, stepTimeout) && page->url == TRVNAboutWeViewController::homePageURL() &&
                     waitFor(
-                        [page] {
+                        [this, page] {
                             auto text = page->webView()->pageTextLabel();
-                            return !page->toolBar()->items().empty() && !page->webView()->isLoading() &&
-                                   page->chromeBar()->isHidden() && text && !text->isHidden();
+                            return shows<advertView>() == page && !page->toolBar()->items().empty() &&
+                                   !page->webView()->isLoading() && page->chromeBar()->isHidden() && text &&
+                                   !text->isHidden();
                         },
                         stepTimeout);
          }},
@@ -246,11 +265,20 @@ std::vector<MainRoadTour::Step> MainRoadTour::infoSteps() {
 }
 
 std::vector<MainRoadTour::Step> MainRoadTour::grabSteps() {
-    auto successShown = [this] { return visibleTexts().find("请与客户电话确认") != std::string::npos; };
+    auto successShown = [this] {
+        return shows<TRVNGrabSignSuccessViewController>() &&
+               visibleTexts().find("请与客户电话确认") != std::string::npos;
+    };
     return {
         {"grab-on-duty", [this] { return showTab(ViewController::grabTag) && goOnDuty(); }},
         {"grab-open-orders",
-         [this] { return waitFor([this] { return !visible<TRVNGrabOrderCell>().empty(); }, stepTimeout); }},
+         [this] {
+             return waitFor(
+                 [this] {
+                     return tabShown(ViewController::grabTag) && !visible<TRVNGrabOrderCell>().empty();
+                 },
+                 stepTimeout);
+         }},
         {"grab-success",
          [this, successShown] {
              return tap(topGrabButton()) &&
@@ -306,9 +334,13 @@ bool MainRoadTour::record(int number, const Step& step, bool ok) {
     const std::string file = prefix + step.name + ".png";
     auto window = platform::Window::keyWindow();
     const bool written = window && platform::render::snapshotWindow(*window, (folder_ / file).string());
-    ok = ok && written;
+    // Every screen shows its texts whole on every phone size.
+    std::string cut;
+    for (const auto& label : cutLabels())
+        cut += (cut.empty() ? " | cut: " : " / ") + label;
+    ok = ok && written && cut.empty();
     transcript_.push_back(std::string(prefix) + step.name + (ok ? " ok " : " NOT AS EXPECTED ") + file +
-                          " | shows: " + visibleTexts());
+                          " | shows: " + visibleTexts() + cut);
     std::printf("tour: %s\n", transcript_.back().c_str());
     std::fflush(stdout);
     return ok;

@@ -6,6 +6,7 @@
 #include "common/UIViewFrameQuick.h"
 #include "orders/TRVNServiceType.h"
 #include "platform/ui/AffineTransform.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,11 +144,26 @@ void TRVNGrabOrderCell::fill(const TRVNOrder& order, int section) {
     setHeight(*card_, bottom(*button_) + 10);
 }
 
+// The band crosses the corner as far in as its text needs: the card cuts it along the band's outer
+// edge to a length of 2 (d√2 − 10) for a centre d points in from the top and the right, so a
+// tip such as "小费:10.00元" would lose both ends at the fixed 30 points the phone used.
+void TRVNGrabOrderCell::setRibbon(const std::string& text, bool hidden) {
+    ribbon_->setText(text);
+    ribbon_->setHidden(hidden);
+    constexpr double band = 20;
+    constexpr double margin = 4;
+    const double textWidth = platform::TextMeasure::size(text, ribbon_->font(), {}).width;
+    const double inset = std::max(30.0, ((textWidth / 2 + margin) + band / 2) / std::numbers::sqrt2);
+    // Long enough to run out of the card on both sides along its inner edge.
+    const double length = std::max(110.0, 2 * (inset * std::numbers::sqrt2 + band / 2) + 2 * margin);
+    ribbon_->setBounds({0, 0, length, band});
+    ribbon_->setCenter({width(*card_) - inset, inset});
+}
+
 void TRVNGrabOrderCell::fillServiceRows(const TRVNOrder& order, long long type) {
     const auto& service = TRVNServiceType::layoutOf(type);
     const double tip = TRVNOrder::doubleValue(order.orderTip());
-    ribbon_->setText("小费:" + TRVNOrder::amountText(tip) + "元");
-    ribbon_->setHidden(tip <= 0);
+    setRibbon("小费:" + TRVNOrder::amountText(tip) + "元", tip <= 0);
 
     const std::string name = TRVNOrder::text(order.orderTypename());
     const bool appliance = type == 3 || type == 4;
@@ -169,8 +185,7 @@ void TRVNGrabOrderCell::fillHiringRows(const TRVNOrder& order, long long type) {
     const auto& service = TRVNServiceType::layoutOf(type);
     auto detail = [&](OrderDetail which) { return TRVNOrder::text(service.detailOf(order, which)); };
     title_->setText(TRVNOrder::text(order.orderTypename()));
-    ribbon_->setText(detail(OrderDetail::liveIn));
-    ribbon_->setHidden(false);
+    setRibbon(detail(OrderDetail::liveIn), false);
 
     show(firstRowTag, rowsTop, "心里价位:", detail(OrderDetail::expectedPrice), false);
     show(firstRowTag + 1, top(*rows_[1]),

@@ -48,6 +48,7 @@ private:
     void fillServiceRows(const TRVNOrder& order, long long type);
     void fillHiringRows(const TRVNOrder& order, long long type);
     void show(int tag, double top, const char* name, const std::string& content, bool widened);
+    void setRibbon(const std::string& text, bool hidden);
 
     double width_;
     std::shared_ptr<platform::View> card_;

@@ -200,6 +200,7 @@ void TRVNGrabSignSuccessViewController::fillContact() {
     phone.setFont(font);
     phone.setFrame({name.frame().maxX(), 0, 140, height(phone)});
     phone.setText(telephoneString_);
+    TRVNGrabView::fitOneLine(phone, 140);
 }
 
 void TRVNGrabSignSuccessViewController::btnClick(platform::Button& sender) {

@@ -2,6 +2,9 @@
 
 #include "common/Palette.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
 
 using platform::Color;
 
@@ -19,6 +22,13 @@ double TRVNGrabView::nameWidth() {
 
 platform::Font TRVNGrabView::font() {
     return platform::Font::systemFont(13 * platform::Screen::layoutScale());
+}
+
+void TRVNGrabView::fitOneLine(platform::Label& label, double minimum) {
+    label.setNumberOfLines(1);
+    auto frame = label.frame();
+    frame.size.width = std::max(minimum, platform::TextMeasure::size(label.text(), label.font(), {}).width);
+    label.setFrame(frame);
 }
 
 void TRVNGrabView::build() {

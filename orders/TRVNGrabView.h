@@ -16,6 +16,8 @@ public:
     // The name column's width (60 points scaled) and the row's font (13 points scaled).
     static double nameWidth();
     static platform::Font font();
+    // Shows a phone number or an amount whole: one line, as wide as its text (at least `minimum`).
+    static void fitOneLine(platform::Label& label, double minimum);
 
     std::shared_ptr<platform::Label> labelName;
     std::shared_ptr<platform::Label> labelContent;

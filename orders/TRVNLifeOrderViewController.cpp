@@ -349,6 +349,9 @@ std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForHeaderInSect
     status->setTextAlignment(platform::TextAlignment::Right);
     status->setTextColor(palette::themeRed);
     status->setText(TRVNTool::status(TRVNOrder::integerValue(order.orderStatus())).value_or(""));
+    // "交易完成" needs more than 75 points at 414 points wide: it grows to the left.
+    TRVNGrabView::fitOneLine(*status, 75);
+    status->setFrame({panelWidth - 10 - status->frame().width(), 0, status->frame().width(), 43.5});
     panel->addSubview(status);
     panel->addSubview(hairline({10, 43.5, panelWidth - 20, 0.5}));
     return header;
@@ -391,14 +394,17 @@ std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForFooterInSect
     nameLabel.setText(name);
     nameLabel.setTextColor(Color::black());
     nameLabel.setFont(scaledFont(14));
+    // The name on one line as wide as it is; the phone number whole, though 11 digits need more
+    // than the 100 points the phone gave it from 375 points wide.
     const double nameWidth =
-        TRVNTool::calculationTextSize(name, scaledFont(14), {80, 20}, platform::LineBreakMode::CharacterWrap)
-            .width;
+        TRVNTool::calculationTextSize(name, scaledFont(14), {0, 0}, platform::LineBreakMode::WordWrap).width;
+    nameLabel.setNumberOfLines(1);
     nameLabel.setFrame({0, 0, nameWidth + 5, 40});
     auto& phone = *customer->labelContent;
     phone.setFont(scaledFont(14));
-    phone.setFrame({nameLabel.frame().maxX(), 0, 100, 40});
     phone.setText(TRVNOrder::text(order.orderPhone()));
+    phone.setFrame({nameLabel.frame().maxX(), 0, 100, 40});
+    TRVNGrabView::fitOneLine(phone, 100);
     panel->addSubview(customer);
 
     auto call = platform::Button::make(platform::ButtonType::Custom,

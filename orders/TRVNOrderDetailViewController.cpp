@@ -213,6 +213,7 @@ TRVNOrderDetailViewController::contactCell(platform::TableView& tableView) {
     phone.setFont(font13());
     phone.setFrame({nameFrame.maxX(), phone.frame().y(), 100, phone.frame().height()});
     phone.setText(TRVNOrder::text(orderDetail_->orderPhone()));
+    TRVNGrabView::fitOneLine(phone, 100);
     return cell;
 }
 

@@ -25,12 +25,6 @@ template <class Test> int leadingLines(PangoLayout* layout, Test test) {
     return passed;
 }
 
-// How many of the layout's lines end within `height` points (at least one, as the phone shows).
-int linesThatFit(PangoLayout* layout, double height) {
-    return std::max(
-        1, leadingLines(layout, [height](int, double, double bottom) { return bottom <= height + 0.5; }));
-}
-
 // Lines of a layout of a text's start that are not trusted: a cut changes the line it falls in,
 // and where a line breaks may depend on the start of the next (spaces before a closing mark).
 constexpr int untrustedLines = 2;
@@ -110,7 +104,7 @@ void TextLayouts::build(Cached& cached, const std::string& text) {
         TextMeasure::configureLayout(layout, cached.text, cached.style, cached.width);
     int lines = cached.style.numberOfLines;
     if (cached.height > 0) {
-        const int fit = linesThatFit(layout, cached.height);
+        const int fit = TextMeasure::linesShown(layout, cached.height);
         if (lines == 0 || fit < lines) {
             lines = std::min(fit, pango_layout_get_line_count(layout));
             if (cached.style.lineBreakMode == LineBreakMode::TailTruncation) {

@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Animation.h"
 
 #include <algorithm>
 
@@ -404,14 +405,19 @@ void TableView::tile() {
     }
     tiling_ = true;
     auto keep = shared_from_this();
-    if (reloadPending_) {
-        dropShownViews();
-    }
-    ensureGeometry();
-    Rect visible = bounds();
-    tileRows(visible);
-    tileSectionViews(visible);
-    layoutTableViews();
+    // Cells, headers and footers take their places at once, also when the offset moves inside an
+    // animation (a refresh header closing): a reused cell would otherwise glide from the place and
+    // height it had for another row, over its neighbours.
+    Animation::performWithoutAnimation([&] {
+        if (reloadPending_) {
+            dropShownViews();
+        }
+        ensureGeometry();
+        Rect visible = bounds();
+        tileRows(visible);
+        tileSectionViews(visible);
+        layoutTableViews();
+    });
     tiling_ = false;
 }
 

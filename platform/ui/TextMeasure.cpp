@@ -19,10 +19,6 @@ PangoContext* sharedContext() {
     return context;
 }
 
-PangoWrapMode wrapFor(LineBreakMode mode) {
-    return mode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
-}
-
 PangoAlignment alignmentFor(TextAlignment alignment) {
     switch (alignment) {
     case TextAlignment::Center:
@@ -89,13 +85,33 @@ void TextMeasure::configureLayout(PangoLayout* layout, const std::string& text, 
 
     pango_layout_set_alignment(layout, alignmentFor(style.alignment));
     pango_layout_set_width(layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
-    pango_layout_set_wrap(layout, wrapFor(style.lineBreakMode));
+    // Character and word wrapping alike break where the text's line-breaking rules allow (Unicode's:
+    // between Chinese characters, never before "，" or "）", never inside a number) and split a
+    // word only when it is longer than the line. Breaking between any two characters, as the
+    // phone's character wrapping does, begins lines with "，" and cuts phone numbers in two.
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     // Any number of lines (0) wraps freely; only a line limit truncates. Pango would otherwise
     // ellipsize each paragraph to one line.
     bool truncates = style.lineBreakMode == LineBreakMode::TailTruncation && style.numberOfLines > 0;
     pango_layout_set_ellipsize(layout, truncates && width > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
     // A negative height limits the number of lines when ellipsizing.
     pango_layout_set_height(layout, truncates ? -style.numberOfLines : -1);
+}
+
+int TextMeasure::linesShown(PangoLayout* layout, double height) {
+    const int count = pango_layout_get_line_count(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int fit = 0;
+    do {
+        int top = 0, bottom = 0;
+        pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+        if (bottom / double(PANGO_SCALE) > height + 0.5) {
+            break;
+        }
+        ++fit;
+    } while (fit < count && pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return std::max(fit, 1);
 }
 
 double TextMeasure::visibleHeight(PangoLayout* layout, int numberOfLines) {
@@ -127,6 +143,33 @@ Size TextMeasure::size(const std::string& text, const TextStyle& style, Size max
     Size measured = measure(text, style, maxSize);
     cache.insert(text, style, maxSize, measured);
     return measured;
+}
+
+bool TextMeasure::fits(const std::string& text, const TextStyle& style, Size box) {
+    if (text.empty()) {
+        return true;
+    }
+    // Laid out in full, truncation off: what would have to show.
+    TextStyle whole = style;
+    whole.numberOfLines = 0;
+    if (whole.lineBreakMode == LineBreakMode::TailTruncation || whole.lineBreakMode == LineBreakMode::Clip) {
+        whole.lineBreakMode = LineBreakMode::WordWrap;
+    }
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    configureLayout(layout, text, whole, box.width);
+    const int lines = pango_layout_get_line_count(layout);
+    bool fit =
+        (style.numberOfLines == 0 || lines <= style.numberOfLines) && lines <= linesShown(layout, box.height);
+    int attributes = 0;
+    const PangoLogAttr* breaks = pango_layout_get_log_attrs_readonly(layout, &attributes);
+    const char* start = pango_layout_get_text(layout);
+    for (int i = 1; fit && i < lines; ++i) {
+        const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+        const auto offset = g_utf8_pointer_to_offset(start, start + line->start_index);
+        fit = offset < attributes && breaks[offset].is_line_break;
+    }
+    g_object_unref(layout);
+    return fit;
 }
 
 Size TextMeasure::size(const std::string& text, const Font& font, Size maxSize, LineBreakMode mode,

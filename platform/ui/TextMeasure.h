@@ -34,12 +34,20 @@ public:
     static Size size(const std::string& text, const Font& font, Size maxSize,
                      LineBreakMode mode = LineBreakMode::WordWrap, int numberOfLines = 0);
 
+    // Whether the text shows whole in a box of that size as a label paints it: every line within
+    // the box's height and the line limit, and each line begun where the text may break (never
+    // inside a number or a word, never before closing punctuation such as "，").
+    static bool fits(const std::string& text, const TextStyle& style, Size box);
+
     // Font options that keep glyph metrics independent of the device scale.
     static void prepareContext(PangoContext* context);
     // Text, font, wrapping, line limit and alignment for a layout `width` points wide
     // (0 or less: no wrapping).
     static void configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style,
                                 double width);
+    // How many of a configured layout's lines a box `height` points high shows: each that ends
+    // within half a point of its bottom, and the first one always, as the phone shows.
+    static int linesShown(PangoLayout* layout, double height);
     // The height of the first `numberOfLines` lines (all when 0) of a configured layout, in points.
     static double visibleHeight(PangoLayout* layout, int numberOfLines);
 };

@@ -5,6 +5,7 @@
 #include "platform/testing/CommaDecimalLocale.h"
 #include "platform/testing/SandboxServer.h"
 #include "platform/testing/TemporaryFolder.h"
+#include "platform/ui/Size.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -302,7 +303,11 @@ Png readPng(const std::string& path) {
 
 } // namespace
 
-TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
+// The tour on each phone screen: every step on its own screen, every label's text whole.
+class WorkerTour : public ::testing::TestWithParam<std::pair<const char*, platform::Size>> {};
+
+TEST_P(WorkerTour, playsTheMainRoadAndWritesAPictureOfEachStep) {
+    const auto [screen, points] = GetParam();
     if (!haveApp())
         GTEST_SKIP() << "pelorin-worker or pelorin-sandbox is not part of this build";
     platform::testing::SandboxServer server;
@@ -310,9 +315,10 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     platform::testing::TemporaryFolder data;
     const std::string tour = data.file("tour");
     // As scripts/run starts it: the stand-in server's home page is the provider's.
-    WorkerProcess app(data.path(),
-                      {"--tour", tour, "-HOST_SET", server.host(), "-PROVIDER_HOME", server.url()},
-                      {{"PELORIN_TOUR_ACCOUNT", demoAccount}, {"PELORIN_TOUR_PASSWORD", demoPassword}});
+    WorkerProcess app(
+        data.path(),
+        {"--tour", tour, "--screen", screen, "-HOST_SET", server.host(), "-PROVIDER_HOME", server.url()},
+        {{"PELORIN_TOUR_ACCOUNT", demoAccount}, {"PELORIN_TOUR_PASSWORD", demoPassword}});
     ASSERT_TRUE(app.started());
     EXPECT_EQ(app.wait(180), 0) << "every step as expected\n" << app.errorOutput();
     // The pictures and the transcript show the worker's data (the phone number among it).
@@ -340,8 +346,8 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
         EXPECT_EQ(lines[i].rfind(steps[i] + " ok ", 0), 0u) << lines[i];
         EXPECT_EQ(lines[i].find(demoPassword), std::string::npos) << "the password never shows";
         const Png png = readPng(tour + "/" + steps[i] + ".png");
-        EXPECT_EQ(png.width, 750) << steps[i];
-        EXPECT_EQ(png.height, 1334) << steps[i];
+        EXPECT_EQ(png.width, static_cast<int>(2 * points.width)) << steps[i];
+        EXPECT_EQ(png.height, static_cast<int>(2 * points.height)) << steps[i];
         EXPECT_GT(png.colours, 8) << steps[i] << " is blank";
     }
     EXPECT_NE(lines[1].find(demoAccount), std::string::npos) << "the typed account shows: " << lines[1];
@@ -349,3 +355,9 @@ TEST(WorkerApp, TheTourPlaysTheMainRoadAndWritesAPictureOfEachStep) {
     EXPECT_NE(lines[22].find("社区生活服务平台"), std::string::npos) << lines[22];
     EXPECT_GT(readPng(tour + "/23-web-page.png").inkOnThePage, 500) << "the page's text is in the picture";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, WorkerTour,
+                         ::testing::Values(std::pair<const char*, platform::Size>{"320x568", {320, 568}},
+                                           std::pair<const char*, platform::Size>{"375x667", {375, 667}},
+                                           std::pair<const char*, platform::Size>{"414x736", {414, 736}}),
+                         [](const auto& info) { return std::string("screen") + info.param.first; });

@@ -1,8 +1,11 @@
 #include "OrderListFixture.h"
 #include "common/ChangeView.h"
+#include "orders/TRVNGrabView.h"
 #include "orders/TRVNLifeOrderViewController.h"
 #include "orders/TRVNOrderViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -120,6 +123,78 @@ TEST_F(OrderTab, aDetailsNoticeReloadsItsPageAndLeavesTheStrip) {
         post(notice::lifeOrder, {{notice::strTypeKey, other}});
     }
     EXPECT_EQ(listRequests().size(), before + 1) << "no other value reloads anything";
+}
+
+// Where a view is painted on the window at an uptime of the main loop's clock, as the painter
+// composes it: each view's presented centre with its model size, in its superview's bounds
+// (which scroll). The list's views are not turned, so no transform enters.
+platform::Rect paintedRect(const platform::View& view, double uptime) {
+    platform::Rect rect{{0, 0}, view.bounds().size};
+    for (const platform::View* v = &view; v->superview(); v = v->superview().get()) {
+        const auto centre = v->presentationFrame(uptime).center();
+        const auto scroll = v->superview()->bounds().origin;
+        rect.origin.x += centre.x - v->bounds().width() / 2 - scroll.x;
+        rect.origin.y += centre.y - v->bounds().height() / 2 - scroll.y;
+    }
+    return rect;
+}
+
+bool paintedAt(const platform::View& view, double uptime) {
+    for (const platform::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->presentationAlpha(uptime) < 0.01) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(OrderTab, noFrameAfterATitleTapShowsOneRowOverAnother) {
+    // The page had one short card; the new list has cards of every height, so the cells it
+    // reuses change height while the pull-to-refresh header closes.
+    const char* longAddress = "北京市东城区东直门南大街甲3号院，进小区南门后右手第二栋楼4单元602室（请按门铃"
+                              "，家中有老人行动不便，请耐心等候）";
+    transport->enqueue(
+        api::workerOrderList,
+        Reply::json(listReply({order({{"types", "1"}, {"field002", "3"}, {"address", longAddress}}),
+                               order({{"types", "5"}, {"field004", "6000"}}),
+                               order({{"address", "昌平区回龙观龙泽苑东区6号楼3单元201室"}}),
+                               order({{"types", "2"}, {"address", longAddress}})})));
+    auto page = tab->pages()[3];
+    auto table = page->tableView();
+    ASSERT_TRUE(sim->tap(tab->changeView()->arrBtnTitle[3]));
+    int frames = 0;
+    int overlaps = 0;
+    for (int step = 0; step < 120; ++step) {
+        const double uptime = platform::RunLoop::main().clock().uptime();
+        const auto shown = paintedRect(*table, uptime);
+        // The rows of the cards and footers, and each section's header, where they are painted.
+        std::vector<std::pair<std::string, platform::Rect>> rows;
+        table->visit([&](platform::View& view) {
+            if (dynamic_cast<TRVNGrabView*>(&view) && paintedAt(view, uptime)) {
+                rows.emplace_back(static_cast<TRVNGrabView&>(view).labelContent->text(),
+                                  paintedRect(view, uptime));
+            }
+        });
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            if (auto header = table->headerViewForSection(section); header && paintedAt(*header, uptime)) {
+                rows.emplace_back("header " + std::to_string(section), paintedRect(*header, uptime));
+            }
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                const auto both = rows[i].second.intersection(rows[j].second).intersection(shown);
+                if (both.width() > 0.01 && both.height() > 0.01 && ++overlaps <= 3) {
+                    ADD_FAILURE() << "at " << step << "/60 s \"" << rows[i].first << "\" lies over \""
+                                  << rows[j].first << "\"";
+                }
+            }
+        }
+        frames += rows.empty() ? 0 : 1;
+        sim->advance(1.0 / 60);
+    }
+    EXPECT_EQ(overlaps, 0);
+    ASSERT_EQ(page->orders().size(), 4u) << "the new list came in";
+    EXPECT_GT(frames, 60) << "rows were on screen to be looked at";
 }
 
 } // namespace

@@ -56,3 +56,50 @@ TEST(TextMeasure, EachLineBreakModeKeepsWithinTheWidth) {
     EXPECT_NEAR(truncated.height, line, 1);
     EXPECT_LE(truncated.width, width);
 }
+
+TEST(TextMeasure, ChineseTextWrapsByItsLineBreakingRulesInEveryMode) {
+    // Commas, full stops and closing brackets never begin a line; numbers stay whole.
+    const std::string address = "北京市东城区东直门南大街甲3号院，进小区南门后右手第二栋楼4单元602室（请按门"
+                                "铃，家中有老人行动不便，请耐心等候）。";
+    for (auto mode : {LineBreakMode::CharacterWrap, LineBreakMode::WordWrap}) {
+        TextStyle style;
+        style.font = Font::systemFont(15.234375);
+        style.lineBreakMode = mode;
+        style.numberOfLines = 0;
+        for (double width = 100; width <= 260; width += 1) {
+            const Size size = TextMeasure::size(address, style, {width, 32767});
+            EXPECT_TRUE(TextMeasure::fits(address, style, {width, size.height}))
+                << "a line breaks where Chinese may not, at width " << width << " in mode " << int(mode);
+        }
+    }
+}
+
+TEST(TextMeasure, TextFitsABoxWhenEveryLineShowsAndNoNumberIsBroken) {
+    struct Case {
+        const char* text;
+        double points;
+        int lines;
+        Size box;
+        bool fits;
+    };
+    const Case cases[] = {
+        // A phone number in the order list's 100-point label at 375 points wide.
+        {"15800004444", 16.40625, 0, {100, 40}, false},
+        {"15800004444", 16.40625, 0, {120, 40}, true},
+        // One line taller than its box still shows, as the painter shows the first line.
+        {"接单", 17, 1, {87, 20}, true},
+        {"接单成功请与客户电话确认", 17, 1, {100, 20}, false},
+        {"接单成功请与客户电话确认", 17, 0, {100, 20}, false},
+        {"接单成功请与客户电话确认", 17, 0, {100, 80}, true},
+        {"接单成功请与客户电话确认", 17, 2, {100, 80}, false},
+        {"", 17, 1, {0, 0}, true},
+    };
+    for (const auto& one : cases) {
+        TextStyle style;
+        style.font = Font::systemFont(one.points);
+        style.numberOfLines = one.lines;
+        EXPECT_EQ(TextMeasure::fits(one.text, style, one.box), one.fits)
+            << one.text << " in " << one.box.width << " x " << one.box.height << ", " << one.lines
+            << " lines";
+    }
+}
