@@ -10,6 +10,7 @@
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/UIButtonUserInfo.h"
+#include "common/UIViewFrameQuick.h"
 #include "common/WeakTarget.h"
 #include "orders/LabelAttribut.h"
 #include "platform/device/ImageViewLoading.h"
@@ -41,10 +42,6 @@ std::string money(double amount) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", amount);
     return text;
-}
-
-double screenWidth() {
-    return platform::Screen::main().bounds().width();
 }
 
 std::shared_ptr<platform::View> line(Rect frame, int tag) {
@@ -204,7 +201,7 @@ void CustomServiceViewController::loadData() {
     auto self = sharedAs<CustomServiceViewController>();
     request->startAsynchronous(
         [self](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) != 0) {
+            if (!replySucceeded(reply)) {
                 TRVNUserData::sharedUserData().addAlertViewWithTitleMsg(platform::textForKey(reply, "msg"));
             } else {
                 self->dataCombination(reply);
