@@ -1,6 +1,7 @@
 #include "common/ChangeView.h"
 
 #include "common/Palette.h"
+#include "common/UIViewFrameQuick.h"
 #include "common/WeakTarget.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
@@ -14,9 +15,6 @@ namespace {
 const Color plainColor = Color::rgb(80, 80, 80);
 constexpr double titleHeight = 39;
 
-double screenWidth() {
-    return platform::Screen::main().bounds().size.width;
-}
 } // namespace
 
 std::shared_ptr<ChangeView> ChangeView::make(platform::Rect frame) {

@@ -97,3 +97,11 @@ void KXHttpRequest::fail(const platform::HttpError& error) {
         failed_();
     }
 }
+
+long long replyStatus(const platform::Value& reply) {
+    return platform::integerValue(platform::objectForKey(reply, "status"));
+}
+
+bool replySucceeded(const platform::Value& reply) {
+    return replyStatus(reply) == 0;
+}

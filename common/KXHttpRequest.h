@@ -48,3 +48,8 @@ private:
     Finished finished_;
     Failed failed_;
 };
+
+// The reply's "status" as an integer; a numeric text converts and a missing key reads as 0.
+long long replyStatus(const platform::Value& reply);
+// "status" 0 is the server's yes to every action; anything else is a refusal.
+bool replySucceeded(const platform::Value& reply);

@@ -20,7 +20,7 @@ std::string md5(std::string_view text) {
     return platform::md5Hex(text);
 }
 
-std::string md5Lower(std::string_view text) {
+std::string passwordDigest(std::string_view text) {
     std::string digest = md5(text);
     for (auto& c : digest) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

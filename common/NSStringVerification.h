@@ -7,10 +7,10 @@
 
 // "http://HOST/PATH" on the API host configured right now; the host is read on every call.
 std::string setHOST(std::string_view path);
-// MD5 of the UTF-8 bytes as 32 upper-case hex digits; callers lower-case it where the server asks.
+// MD5 of the UTF-8 bytes as 32 upper-case hex digits. Only the password change sends it as is.
 std::string md5(std::string_view text);
-// The same digest in lower case, as most of the server's forms want it.
-std::string md5Lower(std::string_view text);
+// What a password field carries: the md5 in lower case. Pass "" when no password is stored.
+std::string passwordDigest(std::string_view text);
 
 // Whole-text pattern tests (ICU syntax, so \d is any Unicode decimal digit).
 bool isPassWord(std::string_view text);

@@ -47,7 +47,7 @@ std::shared_ptr<platform::View> circle(double width, double bandHeight, double s
 } // namespace
 
 bool TRVNLoginViewController::logsInAWorker(const Value& reply) {
-    return platform::integerValue(platform::objectForKey(reply, "status")) == 0 &&
+    return replySucceeded(reply) &&
            !platform::textForKey(platform::objectForKey(reply, "worker"), "id").empty();
 }
 
@@ -166,7 +166,7 @@ void TRVNLoginViewController::btnClick(platform::Button& sender) {
 void TRVNLoginViewController::loadData() {
     auto request = KXHttpRequest::initWithURLString(setHOST(loginPath));
     request->setPostValue(textFieldAccount_->text(), "account");
-    request->setPostValue(platform::Text::asciiLowercase(md5(textFieldPassword_->text())), "password");
+    request->setPostValue(passwordDigest(textFieldPassword_->text()), "password");
     request_ = request;
     LoadingView::showWithView(view());
 

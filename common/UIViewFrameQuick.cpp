@@ -64,6 +64,10 @@ void setRight(View& view, double right) {
     change(view, [&](Rect& frame) { frame.origin.x = right - frame.width(); });
 }
 
+double screenWidth() {
+    return platform::Screen::main().bounds().width();
+}
+
 void sFrame(View& view) {
     Rect screen = platform::Screen::main().bounds();
     double factor = 1;

@@ -21,5 +21,7 @@ void setBottom(platform::View& view, double bottom);
 // Moves the view so that its right edge is there.
 double right(const platform::View& view);
 void setRight(platform::View& view, double right);
+// The main screen's width in points, which the screens lay out their full-width rows on.
+double screenWidth();
 // Scales the frame, given for a 320-point-wide phone, on the taller 375- and 414-point screens.
 void sFrame(platform::View& view);

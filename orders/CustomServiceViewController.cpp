@@ -10,6 +10,7 @@
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/UIButtonUserInfo.h"
+#include "common/UIViewFrameQuick.h"
 #include "common/WeakTarget.h"
 #include "orders/GarmentCount.h"
 #include "orders/LabelAttribut.h"
@@ -34,10 +35,6 @@ namespace {
 const Color red = Color::rgb(255, 0, 0);
 const Color rowColor = Color::rgb(255, 247, 241);
 constexpr const char* orderIdKey = "orderid";
-
-double screenWidth() {
-    return platform::Screen::main().bounds().width();
-}
 
 std::shared_ptr<platform::View> line(Rect frame, int tag) {
     auto view = platform::View::make(frame);
@@ -224,7 +221,7 @@ void CustomServiceViewController::loadData() {
     auto self = sharedAs<CustomServiceViewController>();
     request->startAsynchronous(
         [self](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) != 0) {
+            if (!replySucceeded(reply)) {
                 TRVNUserData::sharedUserData().addAlertViewWithTitleMsg(platform::textForKey(reply, "msg"));
             } else {
                 self->dataCombination(reply);

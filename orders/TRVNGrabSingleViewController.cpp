@@ -28,21 +28,11 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <cctype>
 
 using platform::Color;
 using platform::Value;
 
 namespace {
-
-bool succeeded(const Value& reply) {
-    return platform::integerValue(platform::objectForKey(reply, "status")) == 0;
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::shared_ptr<KXHttpRequest> request(const char* path) {
     auto made = KXHttpRequest::initWithURLString(setHOST(path));
@@ -156,7 +146,7 @@ void TRVNGrabSingleViewController::getWorkOpen() {
                 // can come back in either order.
                 if (generation != self->dutyGeneration_)
                     return;
-                if (!succeeded(reply)) {
+                if (!replySucceeded(reply)) {
                     platform::log(
                         std::string("getworkopen refused: ").append(platform::textForKey(reply, "msg")));
                     return;
@@ -224,12 +214,12 @@ void TRVNGrabSingleViewController::loadStartStop() {
 }
 
 void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
-    if (succeeded(reply)) {
+    if (replySucceeded(reply)) {
         // The server now holds what was sent, whatever a duty-state reply said in between.
         iswork_ = wanted;
         isWork(wanted);
     } else {
-        if (platform::integerValue(platform::objectForKey(reply, "status")) == 401)
+        if (replyStatus(reply) == 401)
             TRVNShowView::showView(view(), std::string("设置失败"));
         // The server kept the old state, so the switch shows it again.
         iswork_ = before;
@@ -262,7 +252,7 @@ void TRVNGrabSingleViewController::loadData() {
     }
     const auto generation = listGeneration_;
     auto sent = request(api::workerOrderList);
-    sent->setPostValue(lowerCase(md5(TRVNUserData::sharedUserData().strWorkPassword)), "password");
+    sent->setPostValue(passwordDigest(TRVNUserData::sharedUserData().strWorkPassword), "password");
     sent->setPostValue("0", "type");
     sent->setPostValue(std::to_string(page), "page");
     addPosition(*sent);
@@ -295,7 +285,7 @@ void TRVNGrabSingleViewController::listReplied(const Value& reply, long page) {
         firstPageAwaited_ = false;
         pageShown_ = 0;
     }
-    if (succeeded(reply)) {
+    if (replySucceeded(reply)) {
         appendOrders(platform::objectForKey(reply, "volist"));
         pageShown_ = page;
     } else {
@@ -409,7 +399,7 @@ void TRVNGrabSingleViewController::loadDataGrab() {
 }
 
 void TRVNGrabSingleViewController::claimReplied(const Value& reply) {
-    if (succeeded(reply)) {
+    if (replySucceeded(reply)) {
         auto self = sharedAs<TRVNGrabSingleViewController>();
         platform::RunLoop::main().after(resultDelay, [self] { self->loadDataGrabResult(); });
         return;
@@ -437,7 +427,7 @@ void TRVNGrabSingleViewController::loadDataGrabResult() {
 
 void TRVNGrabSingleViewController::resultReplied(const Value& reply) {
     endGrab(true);
-    if (!succeeded(reply)) {
+    if (!replySucceeded(reply)) {
         TRVNGrabSignShowView::showInView(view());
         return;
     }

@@ -10,6 +10,7 @@
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/UIButtonUserInfo.h"
+#include "common/UIViewFrameQuick.h"
 #include "common/WeakTarget.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrder.h"
@@ -61,10 +62,6 @@ const std::vector<CardRow>& cardRows(long long type) {
 
 // The status filter of each tab, 1 to 4.
 const char* const statusByTab[] = {"", "2", "3", "4"};
-
-double screenWidth() {
-    return platform::Screen::main().bounds().width();
-}
 
 platform::Font scaledFont(double points) {
     return platform::Font::systemFont(points * platform::Screen::layoutScale());
@@ -161,7 +158,7 @@ void TRVNLifeOrderViewController::loadData() {
     const Value location = TRVNTool::someObjectForKey(defaultsKey::location);
     auto request = KXHttpRequest::initWithURLString(setHOST(api::workerOrderList));
     request->setPostValue(user.strWorkId, "workerid");
-    request->setPostValue(md5Lower(user.strWorkPassword), "password");
+    request->setPostValue(passwordDigest(user.strWorkPassword), "password");
     request->setPostValue(std::string("1"), "type");
     request->setPostValue(std::to_string(intPage_), "page");
     request->setPostValue(platform::textForKey(location, "long"), "lng");
@@ -204,7 +201,7 @@ void TRVNLifeOrderViewController::received(const Value& reply, long page) {
         notShown(page);
         return;
     }
-    const bool accepted = platform::integerValue(platform::objectForKey(reply, "status")) == 0;
+    const bool accepted = replySucceeded(reply);
     if (page == 0) {
         mutableArrayOrder_.clear();
         mutableArrayDict_.clear();

@@ -9,6 +9,7 @@
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
+#include "common/UIViewFrameQuick.h"
 #include "common/WeakTarget.h"
 #include "orders/CustomServiceViewController.h"
 #include "orders/GarmentCount.h"
@@ -40,10 +41,6 @@ constexpr int secondLineTag = 24;
 constexpr const char* dryCleaning = "干洗";
 
 enum RowId { serviceRow = 1, contactRow = 2, informationRow = 3 };
-
-double screenWidth() {
-    return platform::Screen::main().bounds().width();
-}
 
 platform::Font font13() {
     return platform::Font::systemFont(13 * platform::Screen::layoutScale());
@@ -391,7 +388,7 @@ void TRVNOrderDetailViewController::loadDataSurePrice(const std::string& price) 
     auto self = sharedAs<TRVNOrderDetailViewController>();
     request->startAsynchronous(
         [self, price](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) != 0) {
+            if (!replySucceeded(reply)) {
                 TRVNShowView::showView(self->view(), platform::textForKey(reply, "msg"));
             } else {
                 const double total =
@@ -410,7 +407,7 @@ void TRVNOrderDetailViewController::loadDataUserSurePay() {
     const auto& user = TRVNUserData::sharedUserData();
     auto request = KXHttpRequest::initWithURLString(setHOST(api::setOrderIsPay));
     request->setPostValue(user.strWorkId, "workerid");
-    request->setPostValue(md5Lower(user.strWorkPassword), "password");
+    request->setPostValue(passwordDigest(user.strWorkPassword), "password");
     request->setPostValue(orderDetail_->orderId(), "orderid");
     startAlerting(request, [](TRVNOrderDetailViewController& self) {
         self.orderDetail_->setOrderStatus(std::string("3"));
@@ -426,7 +423,7 @@ void TRVNOrderDetailViewController::startAlerting(
     auto self = sharedAs<TRVNOrderDetailViewController>();
     request->startAsynchronous(
         [self, succeeded = std::move(succeeded)](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) != 0) {
+            if (!replySucceeded(reply)) {
                 platform::AlertView::make("温馨提示", platform::textForKey(reply, "msg"), {}, "确定")->show();
             } else {
                 succeeded(*self);

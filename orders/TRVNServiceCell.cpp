@@ -3,6 +3,7 @@
 #include "common/NSStringVerification.h"
 #include "common/Palette.h"
 #include "common/TRVNTool.h"
+#include "common/UIViewFrameQuick.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNOrder.h"
 #include "platform/core/Number.h"
@@ -25,10 +26,6 @@ constexpr double rowHeight = 20;
 // Hiring services widen the single-line rows above the address by this much.
 constexpr double widening = 40;
 constexpr double hiringPriceRowWidth = 200;
-
-double screenWidth() {
-    return platform::Screen::main().bounds().width();
-}
 
 double scaled(double points) {
     return points * platform::Screen::layoutScale();

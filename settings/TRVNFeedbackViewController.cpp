@@ -108,7 +108,7 @@ void TRVNFeedbackViewController::loadDataFeedBack() {
 }
 
 void TRVNFeedbackViewController::answered(const Value& reply) {
-    if (platform::integerValue(platform::objectForKey(reply, "status")) == 0) {
+    if (replySucceeded(reply)) {
         if (auto navigation = navigationController()) {
             navigation->popViewController(true);
         }

@@ -390,7 +390,7 @@ void TRVNMessageReminderViewController::loadData() {
     // Only logged: the switch and the reminders stay as set whatever the server says.
     request->startAsynchronous(
         [](const Value& reply) {
-            if (platform::integerValue(platform::objectForKey(reply, "status")) == 0) {
+            if (replySucceeded(reply)) {
                 platform::log("msg is " + platform::textForKey(reply, "msg"));
             }
         },

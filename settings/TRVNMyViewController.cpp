@@ -7,6 +7,7 @@
 #include "common/TRVNShowView.h"
 #include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
+#include "common/UIViewFrameQuick.h"
 #include "common/WeakTarget.h"
 #include "platform/core/Regex.h"
 #include "platform/device/ImageViewLoading.h"
@@ -52,10 +53,6 @@ const MenuRow menuRows[] = {
 
 double scale() {
     return platform::Screen::layoutScale();
-}
-
-double screenWidth() {
-    return platform::Screen::main().bounds().width();
 }
 
 std::shared_ptr<platform::View> line(Rect frame, int tag) {

@@ -58,10 +58,6 @@ std::shared_ptr<CowTextField> formRow(double top, double width, const Row& row) 
     return cow;
 }
 
-bool succeeded(const Value& reply) {
-    return platform::integerValue(platform::objectForKey(reply, "status")) == 0;
-}
-
 } // namespace
 
 void TRVNPasswordUpdataViewController::viewDidLoad() {
@@ -136,7 +132,7 @@ void TRVNPasswordUpdataViewController::loadData() {
     const std::string password = textFieldNewPassword_->text();
     auto request = KXHttpRequest::initWithURLString(setHOST(api::setWorkerPwd));
     request->setPostValue(TRVNUserData::sharedUserData().strWorkId, "workerid");
-    // This one action takes its digests in upper case, as md5 gives them.
+    // The one exception to passwordDigest: this action takes its digests in upper case.
     request->setPostValue(md5(textFieldOldPassword_->text()), "oldpassword");
     request->setPostValue(md5(password), "password");
     LoadingView::showWithView(view());
@@ -147,7 +143,7 @@ void TRVNPasswordUpdataViewController::loadData() {
 
 void TRVNPasswordUpdataViewController::changed(const Value& reply, const std::string& password) {
     auto& user = TRVNUserData::sharedUserData();
-    if (!succeeded(reply)) {
+    if (!replySucceeded(reply)) {
         user.addAlertViewWithTitleMsg(platform::textForKey(reply, "msg"));
         LoadingView::hideForView(view());
         return;
@@ -172,7 +168,7 @@ void TRVNPasswordUpdataViewController::notKept() {
 void TRVNPasswordUpdataViewController::loadDataLogin(const std::string& password) {
     auto request = KXHttpRequest::initWithURLString(setHOST(api::workerLogin));
     request->setPostValue(TRVNUserData::sharedUserData().strWorkAccount, "account");
-    request->setPostValue(platform::Text::lowercase(md5(password)), "password");
+    request->setPostValue(passwordDigest(password), "password");
     auto self = sharedAs<TRVNPasswordUpdataViewController>();
     request->startAsynchronous(
         [self](const Value& reply) {

@@ -199,6 +199,19 @@ TEST_F(HttpWrapper, urlsFollowTheHostAndPasswordsAreDigested) {
     };
     for (const auto& [text, digest] : digests) {
         EXPECT_EQ(md5(text), digest) << text;
+        EXPECT_EQ(passwordDigest(text), platform::Text::lowercase(digest)) << text;
+    }
+}
+
+TEST_F(HttpWrapper, onlyStatusZeroIsSuccess) {
+    const std::pair<Value, long long> replies[] = {
+        {Value{{"status", 0}}, 0},     {Value{{"status", "0"}}, 0},     {Value{{"msg", "no status"}}, 0},
+        {Value{{"status", 1}}, 1},     {Value{{"status", "401"}}, 401}, {Value{{"status", -1}}, -1},
+        {Value{{"status", "abc"}}, 0},
+    };
+    for (const auto& [reply, status] : replies) {
+        EXPECT_EQ(replyStatus(reply), status) << reply.dump();
+        EXPECT_EQ(replySucceeded(reply), status == 0) << reply.dump();
     }
 }
 
@@ -214,7 +227,7 @@ TEST_F(HttpWrapper, logsInAtTheStandInServerOverRealHttp) {
         auto outcome = std::make_shared<Outcome>();
         auto request = KXHttpRequest::initWithURLString(setHOST(api::workerLogin));
         request->setPostValue("13811112222", "account");
-        request->setPostValue(platform::Text::lowercase(md5(password)), "password");
+        request->setPostValue(passwordDigest(password), "password");
         request->startAsynchronous(
             [outcome](const Value& dic) {
                 ++outcome->finished;

@@ -261,7 +261,7 @@ TEST_F(OrderDetailScreen, bothConfirmationsSendTheSameRequestAndCancelSendsNothi
     }
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0],
-              (Fields{{"workerid", "17"}, {"password", md5Lower("secret1")}, {"orderid", "501"}}));
+              (Fields{{"workerid", "17"}, {"password", passwordDigest("secret1")}, {"orderid", "501"}}));
     EXPECT_EQ(requests[0], requests[1]);
 }
 

@@ -53,7 +53,7 @@ TEST_F(OrderList, eachTabAsksForItsOwnStatusWithoutLoggingSecrets) {
         open(tab);
         const auto requests = listRequests();
         ASSERT_EQ(requests.size(), before + 1) << tab;
-        Fields expected = {{"workerid", "17"},    {"password", md5Lower("secret1")},
+        Fields expected = {{"workerid", "17"},    {"password", passwordDigest("secret1")},
                            {"type", "1"},         {"page", "0"},
                            {"lng", "116.407394"}, {"lat", "39.904211"}};
         if (status) {
@@ -63,8 +63,8 @@ TEST_F(OrderList, eachTabAsksForItsOwnStatusWithoutLoggingSecrets) {
     }
     ASSERT_FALSE(logged.empty());
     for (const auto& line : logged) {
-        for (const std::string& secret :
-             {std::string("secret1"), md5Lower("secret1"), std::string("116.40"), std::string("39.90")}) {
+        for (const std::string& secret : {std::string("secret1"), passwordDigest("secret1"),
+                                          std::string("116.40"), std::string("39.90")}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }

@@ -36,7 +36,7 @@ protected:
         auto request = KXHttpRequest::initWithURLString(setHOST(api::workerOrderList));
         for (const auto& [key, value] :
              std::map<std::string, std::string>{{"workerid", "1001"},
-                                                {"password", md5Lower("pelorin123")},
+                                                {"password", passwordDigest("pelorin123")},
                                                 {"type", "1"},
                                                 {"page", "0"},
                                                 {"status", status}}) {
