@@ -102,7 +102,8 @@ TEST_F(Reminders, aStartNotBeforeTheEndOrAnEndNotAfterTheStartIsWarnedAboutAndKe
             << c.start << "-" << c.end << " picked " << time;
         EXPECT_EQ(pushed(start ? defaultsKey::startTime : defaultsKey::endTime), time);
         EXPECT_EQ((start ? screen->labelStartTime() : screen->labelEndTime())->text(), time);
-        EXPECT_EQ(sortedKeys(), (std::vector<std::string>{"endTime", "startTime"})) << time;
+        EXPECT_EQ(sortedKeys(), (std::vector<std::string>{defaultsKey::endTime, defaultsKey::startTime}))
+            << time;
         leave();
     }
     EXPECT_TRUE(transport->requests().empty()) << "a picked time is not sent";
@@ -123,17 +124,18 @@ TEST_F(Reminders, switchingTimedWorkOnSendsTheScheduleAndLeavesOnlyTheTwoReminde
         EXPECT_EQ(fields(requestsTo(api::updateMsg)[0]).at(name), value) << name;
     }
     EXPECT_EQ(pushed(defaultsKey::isWork), "1");
-    EXPECT_EQ(sortedKeys(), (std::vector<std::string>{"endTime", "startTime"})) << "the ringing is cancelled";
+    EXPECT_EQ(sortedKeys(), (std::vector<std::string>{defaultsKey::endTime, defaultsKey::startTime}))
+        << "the ringing is cancelled";
     const platform::Calendar berlin("Europe/Berlin");
     for (const auto& pending : platform::LocalNotificationScheduler::shared().scheduled()) {
         const std::string key = platform::textForKey(pending.userInfo, "key");
         const auto when = berlin.components(pending.fireDate);
         EXPECT_EQ(std::make_pair(when.hour, when.minute),
-                  key == "startTime" ? std::make_pair(9, 30) : std::make_pair(18, 0));
+                  key == defaultsKey::startTime ? std::make_pair(9, 30) : std::make_pair(18, 0));
         EXPECT_EQ(pending.repeatInterval, platform::LocalNotification::Repeat::Day);
         EXPECT_EQ(pending.timeZone, "") << "wall-clock time wherever the phone is";
         EXPECT_EQ(pending.alertBody,
-                  key == "startTime" ? "已经为您更新为开工状态" : "已经为您更新为收工状态");
+                  key == defaultsKey::startTime ? "已经为您更新为开工状态" : "已经为您更新为收工状态");
         EXPECT_EQ(pending.alertAction, "我知道了");
         EXPECT_EQ(pending.soundName, platform::LocalNotification::defaultSoundName);
     }
@@ -232,7 +234,7 @@ TEST_F(Reminders, thePickerStartsAtTheStoredTimeAndAnUnreadableOneReadsAsTheDefa
             // Confirming unmoved keeps the time and sets both reminders.
             ASSERT_TRUE(sim->tap(std::string("确定")));
             sim->advance(SelectView::slideSeconds);
-            EXPECT_EQ(sortedKeys(), (std::vector<std::string>{"endTime", "startTime"}));
+            EXPECT_EQ(sortedKeys(), (std::vector<std::string>{defaultsKey::endTime, defaultsKey::startTime}));
         }
         char start[32];
         std::snprintf(start, sizeof start, "%02d:%02d", c.startRows[0], c.startRows[1]);

@@ -119,7 +119,7 @@ TEST_F(MineTab, eachMenuRowOpensItsScreen) {
 
 TEST_F(MineTab, logoutForgetsTheLoginKeepsTheRestAndThenShowsTheLoginForm) {
     logIn();
-    TRVNTool::setSomeObject(Value{{"video", "-1"}}, defaultsKey::push);
+    TRVNTool::setSomeObject(Value{{defaultsKey::video, "-1"}}, defaultsKey::push);
     TRVNUserData::sharedUserData().upDateHOST("10.0.0.2:8080");
     open();
     record({notice::viewControllerWillChange});
@@ -141,7 +141,7 @@ TEST_F(MineTab, logoutForgetsTheLoginKeepsTheRestAndThenShowsTheLoginForm) {
     EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w01"}}))
         << "the password never goes into the defaults";
     EXPECT_EQ(storedPassword("w01"), "abc123");
-    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::push), (Value{{"video", "-1"}}));
+    EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::push), (Value{{defaultsKey::video, "-1"}}));
     EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::host), "10.0.0.2:8080");
     EXPECT_FALSE(TRVNUserData::sharedUserData().boolIsLogin);
     EXPECT_EQ(TRVNUserData::sharedUserData().strWorkId, "");
