@@ -304,7 +304,15 @@ Png readPng(const std::string& path) {
 } // namespace
 
 // The tour on each phone screen: every step on its own screen, every label's text whole.
-class WorkerTour : public ::testing::TestWithParam<std::pair<const char*, platform::Size>> {};
+// One phone screen: its name on the command line and its size in points. Printed by its name, so
+// the test's name in ctest is the same in every build.
+struct TourScreen {
+    const char* name;
+    platform::Size points;
+    friend void PrintTo(const TourScreen& screen, std::ostream* out) { *out << screen.name; }
+};
+
+class WorkerTour : public ::testing::TestWithParam<TourScreen> {};
 
 TEST_P(WorkerTour, playsTheMainRoadAndWritesAPictureOfEachStep) {
     const auto [screen, points] = GetParam();
@@ -357,7 +365,7 @@ TEST_P(WorkerTour, playsTheMainRoadAndWritesAPictureOfEachStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, WorkerTour,
-                         ::testing::Values(std::pair<const char*, platform::Size>{"320x568", {320, 568}},
-                                           std::pair<const char*, platform::Size>{"375x667", {375, 667}},
-                                           std::pair<const char*, platform::Size>{"414x736", {414, 736}}),
-                         [](const auto& info) { return std::string("screen") + info.param.first; });
+                         ::testing::Values(TourScreen{"320x568", {320, 568}},
+                                           TourScreen{"375x667", {375, 667}},
+                                           TourScreen{"414x736", {414, 736}}),
+                         [](const auto& info) { return std::string("screen") + info.param.name; });
