@@ -39,6 +39,8 @@ public:
     void touchCancelled();
     // The mouse wheel over `location`: offered to the view there, then to its ancestors.
     bool scrollWheel(Point location, double notches);
+    // The window as a view still takes the wheel itself, as any view does.
+    using View::scrollWheel;
     bool isTouching() const { return session_ != nullptr; }
 
     void layoutSubviews() override;
