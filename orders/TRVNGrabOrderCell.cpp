@@ -89,11 +89,9 @@ void TRVNGrabOrderCell::build() {
     card_->addSubview(button_);
 }
 
+// The address row leaves its remark blank, so the address wraps across the whole row.
 double TRVNGrabOrderCell::addressHeight(const std::string& address, double cardWidth) {
-    const double width = cardWidth - 2 * TRVNGrabView::nameWidth() - 20;
-    const auto size = TRVNTool::calculationTextSize(address, TRVNGrabView::font(), {width, 32767},
-                                                    platform::LineBreakMode::CharacterWrap);
-    return std::max(size.height, 20.0);
+    return TRVNGrabView::contentHeight(address, TRVNGrabView::contentWidth(cardWidth - 20, false));
 }
 
 double TRVNGrabOrderCell::heightForOrder(const TRVNOrder& order, double screenWidth) {
@@ -136,9 +134,7 @@ void TRVNGrabOrderCell::fill(const TRVNOrder& order, int section) {
     show(firstRowTag + 3, top(address), "地       址:", TRVNOrder::text(order.orderAddress()), false);
     address.labelContent->setFont(TRVNGrabView::font());
     address.labelRemarks->setHidden(false);
-    const double height = addressHeight(address.labelContent->text(), width_ - 20);
-    setHeight(address, height);
-    setHeight(*address.labelContent, height);
+    address.fitContent();
 
     setTop(*button_, bottom(address) + 10);
     setHeight(*card_, bottom(*button_) + 10);

@@ -31,6 +31,30 @@ void TRVNGrabView::fitOneLine(platform::Label& label, double minimum) {
     label.setFrame(frame);
 }
 
+double TRVNGrabView::contentWidth(double rowWidth, bool remark) {
+    return rowWidth - (remark ? 2 : 1) * nameWidth();
+}
+
+double TRVNGrabView::contentHeight(const std::string& text, double width) {
+    const auto size =
+        platform::TextMeasure::size(text, font(), {width, 32767}, platform::LineBreakMode::CharacterWrap);
+    return std::max(size.height, 20.0);
+}
+
+bool TRVNGrabView::hasRemark() const {
+    return !labelRemarks->isHidden() && !labelRemarks->text().empty();
+}
+
+void TRVNGrabView::fitContent() {
+    auto content = labelContent->frame();
+    content.size.width = contentWidth(bounds().size.width, hasRemark());
+    content.size.height = contentHeight(labelContent->text(), content.size.width);
+    labelContent->setFrame(content);
+    auto row = frame();
+    row.size.height = content.size.height;
+    setFrame(row);
+}
+
 void TRVNGrabView::build() {
     const double w = bounds().size.width;
     const double h = bounds().size.height;

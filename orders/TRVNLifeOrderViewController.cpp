@@ -67,12 +67,10 @@ platform::Font scaledFont(double points) {
     return platform::Font::systemFont(points * platform::Screen::layoutScale());
 }
 
+// The address row's remark stays blank, so the address wraps across the whole row.
 double addressHeight(const TRVNOrder& order) {
-    const double width = screenWidth() - 40 - 2 * 60 * platform::Screen::layoutScale();
-    const double h = TRVNTool::calculationTextSize(TRVNOrder::text(order.orderAddress()), scaledFont(13),
-                                                   {width, 32767}, platform::LineBreakMode::CharacterWrap)
-                         .height;
-    return std::max(20.0, h);
+    return TRVNGrabView::contentHeight(TRVNOrder::text(order.orderAddress()),
+                                       TRVNGrabView::contentWidth(screenWidth() - 40, false));
 }
 
 bool isHiring(const TRVNOrder& order) {
@@ -321,6 +319,7 @@ void TRVNLifeOrderViewController::fillCard(platform::View& card, const TRVNOrder
     auto address = place(addressRowTag, "地       址:", TRVNOrder::text(order.orderAddress()),
                          addressHeight(order), false);
     address->labelRemarks->setHidden(false);
+    address->fitContent();
     Rect frame = card.frame();
     frame.size.height = address->frame().maxY() + 10;
     card.setFrame(frame);

@@ -40,8 +40,9 @@ protected:
 
     // Opens the grab tab; the server says whether the worker is on duty, and the first page
     // (when on duty) holds these orders.
-    void openGrab(bool onDuty, platform::Value firstPage = platform::Value::array()) {
-        startPhone();
+    void openGrab(bool onDuty, platform::Value firstPage = platform::Value::array(),
+                  platform::Size screen = {375, 667}) {
+        startPhone(screen);
         logIn();
         transport->enqueue("getworkopen",
                            Reply::json({{"status", 0}, {"worker", {{"isopen", onDuty ? "1" : "0"}}}}));

@@ -1,3 +1,4 @@
+#include "AddressRowCases.h"
 #include "GrabFixture.h"
 #include "OverlapCases.h"
 #include "common/RefreshView.h"
@@ -7,6 +8,7 @@
 #include "orders/TRVNNoOrder.h"
 #include "platform/device/PushClient.h"
 #include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <set>
 
@@ -416,8 +418,9 @@ TEST_F(GrabScreen, EachCardShowsItsServicesRows) {
             EXPECT_DOUBLE_EQ(row->frame().y(), lastBottom + 10) << "row " << tag;
             lastBottom = row->frame().maxY();
             const bool widened = std::find(c.widened.begin(), c.widened.end(), tag) != c.widened.end();
-            EXPECT_DOUBLE_EQ(row->labelContent->frame().width(), standard + (widened ? 40 : 0))
-                << "row " << tag;
+            // The address's blank remark leaves it the whole row past the name.
+            const double width = tag == 26 ? 264.6875 : standard + (widened ? 40 : 0);
+            EXPECT_DOUBLE_EQ(row->labelContent->frame().width(), width) << "row " << tag;
         }
         EXPECT_EQ(shown, c.rows);
         EXPECT_EQ(contents, c.contents);
@@ -457,6 +460,20 @@ TEST_F(GrabScreen, RowHeightsFollowTheServiceTypeAndTheAddressLines) {
             << "the long address takes three lines or more";
         EXPECT_DOUBLE_EQ(grab->heightForHeaderInSection(table, 1), 10);
         EXPECT_DOUBLE_EQ(grab->heightForFooterInSection(table, 1), 0.01);
+    }
+}
+
+// The address row's remark is blank, so the address wraps across the whole row, and the card
+// is as tall as the lines it wraps to there.
+TEST_F(GrabScreen, AnAddressWrapsAcrossTheWholeRowWhenItHasNoRemark) {
+    for (const auto& c : addressRowCases) {
+        SCOPED_TRACE(c.screen.width);
+        openGrab(true, Value::array({order("1", "2", {{"address", longAddress}})}), c.screen);
+        const auto row = card(0)->row(26);
+        expectAddressAcrossRow(*row, c);
+        EXPECT_DOUBLE_EQ(grab->heightForRowAtIndexPath(*grab->orderTableView(), {0, 0}), 144.5 + c.height);
+        grab.reset();
+        navigation.reset();
     }
 }
 

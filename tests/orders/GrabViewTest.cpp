@@ -2,6 +2,7 @@
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNNoOrder.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TextMeasure.h"
 
 using platform::Rect;
 
@@ -42,6 +43,38 @@ TEST_F(OrderRows, At375TheRowOfACardIsSplitAsItsOwnersExpect) {
     EXPECT_FALSE(row->labelContent->isHidden());
     EXPECT_EQ(row->labelContent->numberOfLines(), 0);
     EXPECT_EQ(row->labelName->numberOfLines(), 1);
+}
+
+TEST_F(OrderRows, ContentFitsTheWholeRowUnlessARemarkKeepsTheLastColumn) {
+    const std::string address = "北京市朝阳区示例路1号院3号楼3单元201室";
+    struct Case {
+        platform::Size screen;
+        double rowWidth;
+        double plain; // content width and height without a remark
+        double plainHeight;
+        double remarked; // with one
+        double remarkedHeight;
+    };
+    const Case cases[] = {{{320, 568}, 280, 220, 38, 160, 38}, {{375, 667}, 335, 264.6875, 45, 194.375, 45}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.width);
+        startPhone(c.screen);
+        auto row = TRVNGrabView::make({10, 51, c.rowWidth, 20});
+        row->labelContent->setText(address);
+        row->labelRemarks->setHidden(false);
+        row->fitContent();
+        EXPECT_EQ(row->labelContent->frame(), (Rect{TRVNGrabView::nameWidth(), 0, c.plain, c.plainHeight}));
+        EXPECT_DOUBLE_EQ(row->frame().height(), c.plainHeight);
+
+        row->labelRemarks->setText("加急");
+        row->fitContent();
+        EXPECT_EQ(row->labelContent->frame(),
+                  (Rect{TRVNGrabView::nameWidth(), 0, c.remarked, c.remarkedHeight}));
+        EXPECT_DOUBLE_EQ(row->frame().height(), c.remarkedHeight);
+        EXPECT_DOUBLE_EQ(row->labelRemarks->frame().x(), c.rowWidth - 60) << "the remark keeps its place";
+        for (const auto& label : {row->labelContent, row->labelRemarks})
+            EXPECT_TRUE(platform::TextMeasure::fits(label->text(), label->textStyle(), label->bounds().size));
+    }
 }
 
 TEST_F(OrderRows, PlaceholderCentresItsPictureAndStacksTheTwoLines) {

@@ -1,3 +1,4 @@
+#include "AddressRowCases.h"
 #include "OrderListFixture.h"
 #include "OverlapCases.h"
 #include "common/NSStringVerification.h"
@@ -6,7 +7,7 @@
 #include "orders/TRVNLifeOrderViewController.h"
 #include "orders/TRVNOrderDetailViewController.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 
@@ -166,12 +167,7 @@ TEST_F(OrderList, aSectionShowsTheServiceItsStatusAndTheRowsOfItsType) {
     }
     answer(orders);
     open();
-    const double f = platform::Screen::layoutScale();
-    const double addressHeight =
-        std::max(20.0, TRVNTool::calculationTextSize("朝阳区建国路88号", platform::Font::systemFont(13 * f),
-                                                     {375 - 40 - 120 * f, 32767},
-                                                     platform::LineBreakMode::CharacterWrap)
-                           .height);
+    const double addressHeight = 23; // "朝阳区建国路88号" on one line
     for (int section = 0; section < static_cast<int>(std::size(cases)); ++section) {
         const auto& c = cases[section];
         page->tableView()->scrollToRowAtIndexPath({section, 0}, platform::TableViewScrollPosition::Top,
@@ -202,18 +198,32 @@ TEST_F(OrderList, aWrappedAddressMakesTheCardAsTallAsItsLines) {
     const std::string address(90, 'x');
     answer({order({{"types", "2"}, {"address", address}})});
     open();
-    const double f = platform::Screen::layoutScale();
-    const double measured =
-        TRVNTool::calculationTextSize(address, platform::Font::systemFont(13 * f),
-                                      {375 - 40 - 120 * f, 32767}, platform::LineBreakMode::CharacterWrap)
-            .height;
-    ASSERT_GT(measured, 40);
+    const double measured = 67; // three lines across the row's 264.6875 points past the name
     auto cell = page->tableView()->cellForRowAtIndexPath({0, 0});
     auto row = std::dynamic_pointer_cast<TRVNGrabView>(
         cell->viewWithTag(TRVNLifeOrderViewController::addressRowTag));
     EXPECT_DOUBLE_EQ(row->frame().height(), measured);
     EXPECT_DOUBLE_EQ(row->labelContent->frame().height(), measured);
     EXPECT_DOUBLE_EQ(page->tableView()->rectForRowAtIndexPath({0, 0}).height(), 30 + measured + 20);
+}
+
+// The address row's remark is blank, so the address wraps across the whole row, and the card
+// is as tall as the lines it wraps to there.
+TEST_F(OrderList, anAddressWrapsAcrossTheWholeRowWhenItHasNoRemark) {
+    for (const auto& c : addressRowCases) {
+        SCOPED_TRACE(c.screen.width);
+        startPhone(c.screen);
+        answer({order({{"types", "2"}, {"address", longAddress}})});
+        open();
+        auto cell = page->tableView()->cellForRowAtIndexPath({0, 0});
+        ASSERT_NE(cell, nullptr);
+        auto row = std::dynamic_pointer_cast<TRVNGrabView>(
+            cell->viewWithTag(TRVNLifeOrderViewController::addressRowTag));
+        expectAddressAcrossRow(*row, c);
+        EXPECT_DOUBLE_EQ(page->tableView()->rectForRowAtIndexPath({0, 0}).height(), 30 + c.height + 20);
+        page.reset();
+        navigation.reset();
+    }
 }
 
 TEST_F(OrderList, headerAndFooterShowStatusAmountAndCustomer) {
