@@ -93,11 +93,11 @@ void DesktopHost::build() {
     gtk_overlay_set_child(overlay_, backdrop);
     gtk_overlay_add_overlay(overlay_, canvas_->widget());
     gtk_window_set_child(window_, GTK_WIDGET(overlay_));
-    webViews_ = std::make_unique<WebViewLayer>(overlay_, canvas_->widget());
+    pointer_ = std::make_unique<PointerInput>(canvas_->widget(), [this] { sync(); });
+    webViews_ = std::make_unique<WebViewLayer>(overlay_, canvas_->widget(), *pointer_);
     canvas_->setShownBelow(&WebViewLayer::showsNatively);
     source_ = std::make_unique<GlibRunLoopSource>(RunLoop::main());
     source_->setAfterTurn([this] { sync(); });
-    pointer_ = std::make_unique<PointerInput>(canvas_->widget(), [this] { sync(); });
     keyboard_ = std::make_unique<KeyboardInput>(canvas_->widget(), [this] { sync(); });
     View::setDisplayObserver([this] { displayChanged(); });
 }

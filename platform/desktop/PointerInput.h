@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtk/gtk.h>
+#include <map>
 #include <optional>
 
 namespace platform {
@@ -21,6 +22,13 @@ public:
     PointerInput(const PointerInput&) = delete;
     PointerInput& operator=(const PointerInput&) = delete;
 
+    // A widget over the window that takes presses itself (a web page's): its presses become
+    // touches on the window as well, as on the phone, where a page scrolls under the finger and
+    // the screen's recognisers see the same finger. The widget still gets every event.
+    void watch(GtkWidget* widget);
+    // Ends a touch that began on it.
+    void unwatch(GtkWidget* widget);
+
 private:
     static void began(GtkGestureDrag*, double x, double y, gpointer self);
     static void moved(GtkGestureDrag*, double dx, double dy, gpointer self);
@@ -28,8 +36,15 @@ private:
     static void cancelled(GtkGesture*, GdkEventSequence*, gpointer self);
     static void hovered(GtkEventControllerMotion*, double x, double y, gpointer self);
     static gboolean scrolled(GtkEventControllerScroll*, double dx, double dy, gpointer self);
-    void follow(TouchPhase phase, Point location);
-    std::optional<double> eventTime();
+    static gboolean observed(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
+    // `source`: the watched widget the press is on; null for the canvas.
+    // Whether the window took it.
+    bool press(GtkWidget* source, Point location, guint32 time);
+    bool follow(GtkWidget* source, TouchPhase phase, Point location, guint32 time);
+    std::optional<Point> windowPoint(GdkEvent* event) const;
+    std::optional<double> eventTime(guint32 milliseconds);
+    guint32 dragTime() const;
+    void afterEventSoon();
 
     GtkWidget* surface_;
     GtkGesture* drag_;
@@ -38,8 +53,11 @@ private:
     Point pointer_; // where the pointer is over the window, for the wheel
     Point start_;
     bool down_ = false;
+    GtkWidget* pressedOn_ = nullptr;
     std::optional<double> timeOrigin_;
     std::function<void()> afterEvent_;
+    std::map<GtkWidget*, GtkEventController*> watched_;
+    guint afterEventSource_ = 0;
 };
 
 } // namespace platform

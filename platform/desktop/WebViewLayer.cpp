@@ -1,6 +1,7 @@
 #include "platform/desktop/WebViewLayer.h"
 
 #include "platform/desktop/NativeWebEngine.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/device/WebView.h"
 #include "platform/ui/ViewVisibility.h"
 #include "platform/ui/Window.h"
@@ -8,8 +9,8 @@
 #include <cmath>
 
 namespace platform {
-WebViewLayer::WebViewLayer(GtkOverlay* overlay, GtkWidget* above)
-    : overlay_(GTK_OVERLAY(g_object_ref(overlay))), above_(above) {}
+WebViewLayer::WebViewLayer(GtkOverlay* overlay, GtkWidget* above, PointerInput& pointer)
+    : overlay_(GTK_OVERLAY(g_object_ref(overlay))), above_(above), pointer_(pointer) {}
 
 bool WebViewLayer::showsNatively(const View& view) {
     const auto* web = dynamic_cast<const WebView*>(&view);
@@ -36,6 +37,7 @@ void WebViewLayer::update(Window* window) {
                 gtk_widget_set_valign(widget, GTK_ALIGN_START);
                 gtk_overlay_add_overlay(overlay_, widget);
                 gtk_widget_insert_before(widget, GTK_WIDGET(overlay_), above_);
+                pointer_.watch(widget);
             }
             place(*view, widget);
         }
@@ -72,6 +74,7 @@ void WebViewLayer::remove(GtkWidget* widget) {
     auto found = placed_.find(widget);
     if (found == placed_.end())
         return;
+    pointer_.unwatch(widget);
     if (gtk_widget_get_parent(widget) == GTK_WIDGET(overlay_))
         gtk_overlay_remove_overlay(overlay_, widget);
     placed_.erase(found);

@@ -5,6 +5,7 @@
 
 namespace platform {
 
+class PointerInput;
 class View;
 class WebView;
 class Window;
@@ -12,10 +13,11 @@ class Window;
 // Shows the engines' own widgets (WebKitGTK's) of the window's web views below the painted
 // window, each at its web view's frame while the web view is on screen, and takes them away when
 // it is not. The painting above leaves their areas clear except where views lie over them.
+// A press on a page is the page's and, through `pointer`, a touch on the window too.
 class WebViewLayer {
 public:
     // The widgets go into the overlay, below `above` (the canvas, one of its overlays).
-    WebViewLayer(GtkOverlay* overlay, GtkWidget* above);
+    WebViewLayer(GtkOverlay* overlay, GtkWidget* above, PointerInput& pointer);
     ~WebViewLayer();
     WebViewLayer(const WebViewLayer&) = delete;
     WebViewLayer& operator=(const WebViewLayer&) = delete;
@@ -32,6 +34,7 @@ private:
 
     GtkOverlay* overlay_;
     GtkWidget* above_;
+    PointerInput& pointer_;
     // Each holds a reference of ours while it is in the overlay.
     std::set<GtkWidget*> placed_;
 };

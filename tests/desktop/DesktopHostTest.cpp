@@ -12,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -155,9 +156,30 @@ protected:
         ASSERT_TRUE(desktoptest::runCommand(args).ok);
         desktoptest::spin(0.2);
     }
+    // Pressed at a point, moved by the same step `steps` times with a pause after each, released.
+    struct Steps {
+        int steps;
+        const char *dx, *dy, *pause;
+    };
+    void drag(double px, double py, Steps how) {
+        std::vector<std::string> args{"mousemove", "--window", std::to_string(xid), x(px), y(py),
+                                      "mousedown", "1"};
+        for (int step = 1; step <= how.steps; ++step)
+            for (const char* arg : {"mousemove_relative", "--", how.dx, how.dy, "sleep", how.pause})
+                args.push_back(arg);
+        args.insert(args.end(), {"mouseup", "1"});
+        xdo(args);
+    }
     Rgb pixel(double px, double py) {
         auto shot = WindowPixels::capture(xid);
         return shot.at(offsetX + static_cast<int>(px), offsetY + static_cast<int>(py));
+    }
+    // A web view over the whole screen below the status bar, showing `html`.
+    std::shared_ptr<WebView> pageUnderTheStatusBar(const std::string& html) {
+        auto web = WebView::make({0, 20, 375, 647});
+        delegate->window->rootViewController()->view()->addSubview(web);
+        web->loadHTMLString(html, "");
+        return web;
     }
     // Waits until the screen shows `expected` at the point (a frame may be on its way).
     bool shows(double px, double py, Rgb expected) {
@@ -187,14 +209,7 @@ TEST_F(DesktopHostTest, ShowsTheWindowAtThePhoneSizeAndReactsToClicksHoldsAndEdg
          "mouseup", "1"});
     EXPECT_TRUE(shows(250, 130, yellow)) << "holding the button still is a long press";
 
-    std::vector<std::string> drag{"mousemove", "--window", std::to_string(xid), x(4), y(500),
-                                  "mousedown", "1"};
-    for (int step = 1; step <= 8; ++step) {
-        for (auto arg : {"mousemove_relative", "--", "25", "0", "sleep", "0.02"})
-            drag.push_back(arg);
-    }
-    drag.insert(drag.end(), {"mouseup", "1"});
-    xdo(drag);
+    drag(4, 500, {8, "25", "0", "0.02"});
     EXPECT_TRUE(shows(90, 330, black)) << "a drag from the left edge is the edge-swipe back";
 }
 
@@ -206,13 +221,7 @@ TEST_F(DesktopHostTest, AQuickDragScrollsAndTheContentCoastsOnAfterTheRelease) {
     delegate->window->rootViewController()->view()->addSubview(scroll);
     desktoptest::spin(0.2);
 
-    std::vector<std::string> flick{"mousemove", "--window", std::to_string(xid), x(275), y(430),
-                                   "mousedown", "1"};
-    for (int step = 1; step <= 6; ++step)
-        for (auto arg : {"mousemove_relative", "--", "0", "-25", "sleep", "0.01"})
-            flick.push_back(arg);
-    flick.insert(flick.end(), {"mouseup", "1"});
-    xdo(flick);
+    drag(275, 430, {6, "0", "-25", "0.01"});
     EXPECT_TRUE(
         desktoptest::spinUntil([&] { return !scroll->isDecelerating() && trace->releasedAt >= 0; }, 10));
     // Where the finger let go, not where the content was when the loop came round to look.
@@ -333,11 +342,8 @@ TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {
 TEST_F(DesktopHostTest, ViewsAboveAWebPageAreSeenOverItAndTakeItsClicks) {
     [[maybe_unused]] const LeakCheckPause thirdPartyRecords;
     auto root = delegate->window->rootViewController()->view();
-    auto web = WebView::make({0, 20, 375, 647});
-    root->addSubview(web);
-    web->loadHTMLString("<body style='margin:0;height:100vh;background:#00f' "
-                        "onclick=\"document.body.style.background='#ffdc00'\"></body>",
-                        "");
+    pageUnderTheStatusBar("<body style='margin:0;height:100vh;background:#00f' "
+                          "onclick=\"document.body.style.background='#ffdc00'\"></body>");
     auto bar = DemoDelegate::box(root, {0, 623, 375, 44}, red);
     bool barTapped = false;
     bar->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) {
@@ -367,6 +373,57 @@ TEST_F(DesktopHostTest, ViewsAboveAWebPageAreSeenOverItAndTakeItsClicks) {
 
     xdo({"mousemove", "--window", std::to_string(xid), x(187), y(300), "click", "1"});
     EXPECT_TRUE(shows(187, 300, yellow)) << "a click where nothing covers the page is the page's";
+}
+
+// As on the phone, a finger on a web page is the page's and the screen's at once: the page gets
+// every event of a drag and follows a clicked link, and the window gets the same presses as
+// touches on the web view, so recognisers around it see the drag and the click where they were made.
+TEST_F(DesktopHostTest, APressOnAWebPageIsThePagesAndATouchOnTheWindowToo) {
+    [[maybe_unused]] const LeakCheckPause thirdPartyRecords;
+    auto root = delegate->window->rootViewController()->view();
+    // A link across the top; below it the page turns green once it has seen a drag upwards.
+    pageUnderTheStatusBar(
+        "<style>body{margin:0;height:100vh;background:#00f}a{display:block;height:200px;"
+        "background:#f00}a:target{background:#ffdc00}</style><a id=link href='#link'></a>"
+        "<script>let from;onmousedown=e=>from=e.clientY;onmouseup=e=>{if(from-e.clientY>150)"
+        "document.body.style.background='#00c800'}</script>");
+    struct Seen {
+        std::vector<GestureState> pan;
+        Point panEnd, translation;
+        int taps = 0;
+    } seen;
+    auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& r) {
+        seen.pan.push_back(r.state());
+        if (r.state() == GestureState::Ended) {
+            seen.panEnd = r.locationInView(nullptr);
+            seen.translation = static_cast<PanGestureRecognizer&>(r).translationInView(nullptr);
+        }
+    });
+    pan->setCancelsTouchesInView(false);
+    root->addGestureRecognizer(pan);
+    root->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++seen.taps; }));
+    ASSERT_TRUE(
+        desktoptest::spinUntil([&] { return pixel(187, 500).near(blue) && pixel(187, 100).near(red); }, 60))
+        << "the page never showed";
+
+    drag(187, 600, {8, "0", "-25", "0.02"});
+    EXPECT_TRUE(shows(187, 500, green)) << "the page saw the whole drag";
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] { return !seen.pan.empty() && seen.pan.back() == GestureState::Ended; }, 5))
+        << "the window's pan never saw the drag on the page";
+    EXPECT_EQ(seen.pan.front(), GestureState::Began);
+    EXPECT_NEAR(seen.panEnd.x, 187, 1.5);
+    EXPECT_NEAR(seen.panEnd.y, 400, 1.5);
+    EXPECT_NEAR(seen.translation.x, 0, 1.5);
+    EXPECT_NEAR(seen.translation.y, -200, 1.5);
+    EXPECT_EQ(seen.taps, 0) << "a drag is no tap";
+    const auto panReports = seen.pan.size();
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(187), y(100), "click", "1"});
+    EXPECT_TRUE(shows(187, 100, yellow)) << "a click on the link follows it";
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return seen.taps == 1; }, 5)) << "and is a tap on the window";
+    EXPECT_EQ(seen.pan.size(), panReports) << "and no pan";
 }
 
 namespace {

@@ -32,6 +32,8 @@ constexpr Spot mineItem{312, 642};
 constexpr Spot passwordRow{150, 240}, reminderRow{150, 299}, aboutRow{150, 417};
 // The about page's home link, and the web page's toolbar: more (···) and "退出".
 constexpr Spot homeLink{210, 466}, toolbarMore{181, 646}, toolbarQuit{245, 646}, menuCancel{187, 637};
+// The floating back and more buttons that replace the toolbar, a little in from their discs' edges.
+constexpr Spot floatingBack{10, 645}, floatingMore{338, 645};
 constexpr Spot oldField{250, 96}, newField{250, 139}, sureField{250, 183}, confirmButton{187, 268};
 constexpr Spot startTimeButton{325, 401};
 // The time picker: the hour wheel's row under the band, the minute wheel's, and "确定".
@@ -50,6 +52,35 @@ std::string fileText(const std::filesystem::path& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The about page's red logo, under its description.
+bool aboutPage(const WindowPixels& s) {
+    return redIn(s, 137, 230, 237, 310) > 4000;
+}
+
+// The web page's toolbar: a dark band along the bottom, over the page, with the red "退出" on it.
+bool webToolbar(const WindowPixels& s) {
+    return s.at(100, 630).near({74, 74, 74}, 30) && s.at(300, 660).near({74, 74, 74}, 30) &&
+           redIn(s, 225, 636, 265, 656) > 200;
+}
+
+// The floating back and more buttons, grey discs in the bottom corners, over the white page
+// where the toolbar was.
+bool floatingButtons(const WindowPixels& s) {
+    const Rgb disc{140, 140, 140}, page{255, 255, 255};
+    return s.at(floatingBack.x, floatingBack.y).near(disc, 20) &&
+           s.at(floatingMore.x, floatingMore.y).near(disc, 20) && s.at(100, 630).near(page, 8) &&
+           s.at(187, 660).near(page, 8);
+}
+
+// The server's home page: its heading "Pelorin" in black at the top.
+bool homePage(const WindowPixels& s) {
+    int ink = 0;
+    for (int y = 40; y < 80; ++y)
+        for (int x = 8; x < 140; ++x)
+            ink += s.at(x, y).near({0, 0, 0}, 40) ? 1 : 0;
+    return ink > 300;
 }
 
 class SettingsWindow : public ::testing::Test {
@@ -123,6 +154,19 @@ protected:
         ASSERT_TRUE(until([&](const WindowPixels& s) { return !s.at(187, 30).near(barBefore, 12); }))
             << "the picker never opened";
     }
+    // From the mine tab, the about page, then its link: the server's home page under the toolbar.
+    void openTheWebPage() {
+        logInToTheMineTab();
+        if (HasFatalFailure())
+            return;
+        click(aboutRow);
+        ASSERT_TRUE(until(aboutPage)) << "the about page never came up";
+        click(homeLink);
+        // WebKit's first page in a process takes its time.
+        ASSERT_TRUE(desktoptest::spinUntil([&] { return webToolbar(shot()) && homePage(shot()); }, 90))
+            << "the web page and its toolbar never showed\n"
+            << app->errorOutput();
+    }
     // Whether the server lets the demo worker in with the password's lower-case digest.
     bool serverAccepts(const std::string& digest) {
         auto reply = postForm(server.url(api::workerLogin), {{"account", account}, {"password", digest}});
@@ -176,29 +220,9 @@ TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByClicks) {
 // The web page's toolbar and the menu it opens lie above the page's own widget: they are seen
 // over the page and take the clicks, and "退出" leads back to the about page.
 TEST_F(SettingsWindow, TheWebPagesToolbarIsSeenAndItsQuitButtonLeadsBackToTheAboutPage) {
-    logInToTheMineTab();
-    // The about page's red logo, under its description.
-    auto aboutPage = [](const WindowPixels& s) { return redIn(s, 137, 230, 237, 310) > 4000; };
-    click(aboutRow);
-    ASSERT_TRUE(until(aboutPage)) << "the about page never came up";
-    // The toolbar is a dark band along the bottom, over the page, with the red "退出" on it.
-    auto toolbar = [](const WindowPixels& s) {
-        return s.at(100, 630).near({74, 74, 74}, 30) && s.at(300, 660).near({74, 74, 74}, 30) &&
-               redIn(s, 225, 636, 265, 656) > 200;
-    };
-    // The server's home page: its heading "Pelorin" in black at the top.
-    auto homePage = [](const WindowPixels& s) {
-        int ink = 0;
-        for (int y = 40; y < 80; ++y)
-            for (int x = 8; x < 140; ++x)
-                ink += s.at(x, y).near({0, 0, 0}, 40) ? 1 : 0;
-        return ink > 300;
-    };
-    click(homeLink);
-    // WebKit's first page in a process takes its time.
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return toolbar(shot()) && homePage(shot()); }, 90))
-        << "the web page and its toolbar never showed\n"
-        << app->errorOutput();
+    openTheWebPage();
+    if (HasFatalFailure())
+        return;
     click(toolbarMore);
     ASSERT_TRUE(until([](const WindowPixels& s) {
         return s.at(300, 300).near({153, 153, 153}, 12);
@@ -207,11 +231,41 @@ TEST_F(SettingsWindow, TheWebPagesToolbarIsSeenAndItsQuitButtonLeadsBackToTheAbo
     ASSERT_TRUE(until([](const WindowPixels& s) {
         return s.at(300, 300).near({255, 255, 255}, 8);
     })) << "a click on the menu's cancel did not close it";
-    EXPECT_TRUE(toolbar(shot()));
+    EXPECT_TRUE(webToolbar(shot()));
 
     click(toolbarQuit);
     EXPECT_TRUE(until(aboutPage)) << "退出 did not lead back to the about page";
-    EXPECT_FALSE(toolbar(shot()));
+    EXPECT_FALSE(webToolbar(shot()));
+}
+
+// A drag on the page is the page's and the screen's alike, as a finger on the phone: the screen
+// sees the pan and swaps its toolbar for the floating buttons, and the floating more brings the
+// toolbar back. The drag starts below the page's text, which is short: nothing here needs the
+// page to scroll.
+TEST_F(SettingsWindow, DraggingOnTheWebPageSwapsTheToolbarForTheFloatingButtonsAndMoreSwapsThemBack) {
+    openTheWebPage();
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(floatingButtons(shot()));
+    std::vector<std::string> drag = {"xdotool", "mousemove", "--window",  std::to_string(window),
+                                     "187",     "500",       "mousedown", "1"};
+    for (int y = 480; y >= 300; y -= 20) {
+        for (const std::string& word :
+             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"),
+              std::to_string(window), std::string("187"), std::to_string(y)})
+            drag.push_back(word);
+    }
+    for (const char* word : {"mouseup", "1"})
+        drag.push_back(word);
+    ASSERT_TRUE(desktoptest::runCommand(drag).ok);
+    ASSERT_TRUE(until(floatingButtons)) << "the drag on the page never brought the floating buttons\n"
+                                        << app->errorOutput();
+    EXPECT_FALSE(webToolbar(shot()));
+
+    click(floatingMore);
+    EXPECT_TRUE(until(webToolbar)) << "the floating more did not bring the toolbar back";
+    EXPECT_TRUE(until([](const WindowPixels& s) { return !floatingButtons(s); }));
+    EXPECT_TRUE(homePage(shot())) << "the page stays";
 }
 
 // The pointer as a mouse is used on the picker: two wheel notches down over the hours, and a
