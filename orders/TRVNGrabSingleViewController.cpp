@@ -102,14 +102,14 @@ void TRVNGrabSingleViewController::buildList() {
     refreshView_ = RefreshView::make();
     refreshView_->addWithScrollView(orderTableView_, [weak] {
         if (auto self = weak.lock()) {
-            self->intPage_ = 0;
+            self->pages_.restart();
             self->loadData();
         }
     });
     moreDataView_ = TRVNMoreDataView::make();
     moreDataView_->addMoreDataView(orderTableView_, [weak] {
         if (auto self = weak.lock()) {
-            ++self->intPage_;
+            self->pages_.advance();
             self->loadData();
         }
     });
@@ -173,8 +173,7 @@ void TRVNGrabSingleViewController::isWork(bool work) {
     tagPush("");
     noOrder_->setArrayContent({"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"});
     noOrder_->setHidden(false);
-    ++listGeneration_; // a page still on its way must not show while off duty
-    firstPageAwaited_ = false;
+    pages_.drop(); // a page still on its way must not show while off duty
 }
 
 void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
@@ -241,72 +240,49 @@ void TRVNGrabSingleViewController::loadData() {
     if (!iswork_) {
         refreshView_->endRefresh();
         moreDataView_->requestEnd();
-        if (intPage_ > 0)
-            --intPage_; // nothing was asked, so the next load-more asks for this page again
+        pages_.notAsked();
         return;
     }
-    const long page = intPage_;
-    if (page == 0) {
-        ++listGeneration_; // a new first page supersedes every reply still on its way
-        firstPageAwaited_ = true;
-    }
-    const auto generation = listGeneration_;
+    const auto asked = pages_.ask();
     auto sent = request(api::workerOrderList);
     sent->setPostValue(passwordDigest(TRVNUserData::sharedUserData().strWorkPassword), "password");
     sent->setPostValue("0", "type");
-    sent->setPostValue(std::to_string(page), "page");
+    sent->setPostValue(std::to_string(asked.page), "page");
     addPosition(*sent);
     auto self = sharedAs<TRVNGrabSingleViewController>();
     sent->startAsynchronous(
-        [self, page, generation](const Value& reply) {
-            if (generation == self->listGeneration_ && self->iswork_) {
-                self->listReplied(reply, page);
+        [self, asked](const Value& reply) {
+            if (self->pages_.current(asked) && self->iswork_) {
+                self->listReplied(reply, asked.page);
             } else {
                 self->listEnded();
             }
         },
-        [self, page, generation] {
-            if (generation == self->listGeneration_)
-                self->listNotShown(page);
+        [self, asked] {
+            if (self->pages_.current(asked))
+                self->pages_.notShown(asked.page);
             self->listEnded();
         });
 }
 
 void TRVNGrabSingleViewController::listReplied(const Value& reply, long page) {
-    // A page that overtook its first page, or one whose page before was not shown, would land
-    // in the wrong place: it is asked for again.
-    if (page > 0 && (firstPageAwaited_ || page != pageShown_ + 1)) {
-        listNotShown(page);
+    if (!pages_.fits(page)) {
+        pages_.notShown(page);
         listEnded();
         return;
     }
-    if (page == 0) {
+    if (page == 0)
         orderMutableArray_.clear();
-        firstPageAwaited_ = false;
-        pageShown_ = 0;
-    }
-    if (replySucceeded(reply)) {
+    const bool accepted = replySucceeded(reply);
+    pages_.replied(page, accepted);
+    if (accepted) {
         appendOrders(platform::objectForKey(reply, "volist"));
-        pageShown_ = page;
-    } else {
-        if (isRefresh_)
-            TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
-        listNotShown(page);
+    } else if (isRefresh_) {
+        TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
     }
     noOrder_->setHidden(!orderMutableArray_.empty());
     orderTableView_->reloadData();
     listEnded();
-}
-
-// The list stays, and the next load-more asks for the page again. A first page that failed
-// leaves the list as it was, and the next load-more goes on from it.
-void TRVNGrabSingleViewController::listNotShown(long page) {
-    if (page == 0) {
-        firstPageAwaited_ = false;
-        pageShown_ = 0;
-        return;
-    }
-    intPage_ = std::min(intPage_, page - 1);
 }
 
 void TRVNGrabSingleViewController::listEnded() {

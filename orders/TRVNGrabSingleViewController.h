@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TRVNBaseViewController.h"
+#include "orders/ListPages.h"
 #include "orders/TRVNOrder.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -64,7 +65,7 @@ public:
     const std::shared_ptr<TRVNMoreDataView>& moreDataView() const { return moreDataView_; }
     const std::shared_ptr<TRVNOrder>& orderModel() const { return orderModel_; }
     bool iswork() const { return iswork_; }
-    long page() const { return intPage_; }
+    long page() const { return pages_.page(); }
 
     // Appends a list reply's orders, as a page reply does (the benchmark's entry).
     void appendOrders(const platform::Value& volist);
@@ -74,7 +75,6 @@ private:
     void buildList();
     void tagPush(const std::string& workerId);
     void listReplied(const platform::Value& reply, long page);
-    void listNotShown(long page);
     void listEnded();
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
     void dutyEnded();
@@ -89,17 +89,12 @@ private:
     std::shared_ptr<TRVNNavBarView> navBar_;
     std::shared_ptr<platform::TableView> orderTableView_;
     std::vector<std::shared_ptr<TRVNOrder>> orderMutableArray_;
-    long intPage_ = 0;
+    ListPages pages_;
     std::shared_ptr<RefreshView> refreshView_;
     std::shared_ptr<TRVNMoreDataView> moreDataView_;
     std::shared_ptr<TRVNNoOrder> noOrder_;
     bool iswork_ = false;
     bool isRefresh_ = false;
-    // Bumped whenever earlier list replies must no longer count: a new first page, going off duty.
-    std::uint64_t listGeneration_ = 0;
-    // A later page shows only right after the page before it, and never before its first page.
-    long pageShown_ = 0;
-    bool firstPageAwaited_ = false;
     std::uint64_t dutyGeneration_ = 0; // one per duty switch sent
     std::shared_ptr<TRVNOrder> orderModel_;
     std::shared_ptr<platform::View> allView_;

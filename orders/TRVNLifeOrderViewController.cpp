@@ -103,10 +103,8 @@ void TRVNLifeOrderViewController::refreshDataUI() {
 }
 
 void TRVNLifeOrderViewController::clearOrders() {
-    ++generation_;
-    intPage_ = 0;
-    pageShown_ = 0;
-    firstPageAwaited_ = false;
+    pages_.drop();
+    pages_.restart();
     mutableArrayOrder_.clear();
     mutableArrayDict_.clear();
     if (tableViewOrder_) {
@@ -125,7 +123,7 @@ void TRVNLifeOrderViewController::viewDidLoad() {
     refreshView_ = RefreshView::make();
     refreshView_->addWithScrollView(tableViewOrder_, [weak] {
         if (auto self = weak.lock()) {
-            self->intPage_ = 0;
+            self->pages_.restart();
             self->loadData();
         }
     });
@@ -134,7 +132,7 @@ void TRVNLifeOrderViewController::viewDidLoad() {
     moreDataView_ = TRVNMoreDataView::make();
     moreDataView_->addMoreDataView(tableViewOrder_, [weak] {
         if (auto self = weak.lock()) {
-            ++self->intPage_;
+            self->pages_.advance();
             self->loadData();
         }
     });
@@ -158,58 +156,45 @@ void TRVNLifeOrderViewController::loadData() {
     request->setPostValue(user.strWorkId, "workerid");
     request->setPostValue(passwordDigest(user.strWorkPassword), "password");
     request->setPostValue(std::string("1"), "type");
-    request->setPostValue(std::to_string(intPage_), "page");
+    request->setPostValue(std::to_string(pages_.page()), "page");
     request->setPostValue(platform::textForKey(location, "long"), "lng");
     request->setPostValue(platform::textForKey(location, "lat"), "lat");
     if (!strStatus.empty()) {
         request->setPostValue(strStatus, "status");
     }
     // Neither the password nor where the worker is goes into the log.
-    platform::log("员工id是" + user.strWorkId + " 页码是" + std::to_string(intPage_) + " 类型状态是" +
+    platform::log("员工id是" + user.strWorkId + " 页码是" + std::to_string(pages_.page()) + " 类型状态是" +
                   strStatus);
 
-    // A first page supersedes every request before it.
-    if (intPage_ == 0) {
-        ++generation_;
-        firstPageAwaited_ = true;
-    }
-    const long page = intPage_;
-    const unsigned generation = generation_;
+    const auto asked = pages_.ask();
     auto self = sharedAs<TRVNLifeOrderViewController>();
     request->startAsynchronous(
-        [self, page, generation](const Value& reply) {
-            if (generation == self->generation_) {
-                self->received(reply, page);
+        [self, asked](const Value& reply) {
+            if (self->pages_.current(asked)) {
+                self->received(reply, asked.page);
             }
             self->ended();
         },
-        [self, page, generation] {
+        [self, asked] {
             TRVNShowView::showView(self->view(), std::string("获取数据失败"));
-            if (generation == self->generation_) {
-                self->notShown(page);
+            if (self->pages_.current(asked)) {
+                self->pages_.notShown(asked.page);
             }
             self->ended();
         });
 }
 
 void TRVNLifeOrderViewController::received(const Value& reply, long page) {
-    // A page that overtook its first page, or one whose page before was not shown, would land
-    // in the wrong place: it is asked for again.
-    if (page > 0 && (firstPageAwaited_ || page != pageShown_ + 1)) {
-        notShown(page);
+    if (!pages_.fits(page)) {
+        pages_.notShown(page);
         return;
     }
     const bool accepted = replySucceeded(reply);
     if (page == 0) {
         mutableArrayOrder_.clear();
         mutableArrayDict_.clear();
-        firstPageAwaited_ = false;
-        pageShown_ = 0;
-    } else if (accepted) {
-        pageShown_ = page;
-    } else {
-        notShown(page);
     }
+    pages_.replied(page, accepted);
     const Value& list = platform::objectForKey(reply, "volist");
     if (accepted && list.is_array()) {
         for (const auto& element : list) {
@@ -221,17 +206,6 @@ void TRVNLifeOrderViewController::received(const Value& reply, long page) {
         }
     }
     tableViewOrder_->reloadData();
-}
-
-// The next load-more asks for this page again. A first page that failed leaves the list as it
-// was, and the next load-more goes on from it.
-void TRVNLifeOrderViewController::notShown(long page) {
-    if (page == 0) {
-        firstPageAwaited_ = false;
-        pageShown_ = 0;
-        return;
-    }
-    intPage_ = std::min(intPage_, page - 1);
 }
 
 void TRVNLifeOrderViewController::ended() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TRVNBaseViewController.h"
+#include "orders/ListPages.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -62,7 +63,7 @@ public:
     const std::vector<std::shared_ptr<TRVNOrder>>& orders() const { return mutableArrayOrder_; }
     const std::string& status() const { return strStatus; }
     long tab() const { return intCurrent_; }
-    long page() const { return intPage_; }
+    long page() const { return pages_.page(); }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableViewOrder_; }
     const std::shared_ptr<RefreshView>& refreshView() const { return refreshView_; }
     const std::shared_ptr<TRVNMoreDataView>& moreDataView() const { return moreDataView_; }
@@ -73,19 +74,13 @@ private:
     void buildTable();
     void fillCard(platform::View& card, const TRVNOrder& order);
     void received(const platform::Value& reply, long page);
-    void notShown(long page);
     void ended();
 
     std::vector<std::shared_ptr<TRVNOrder>> mutableArrayOrder_;
     std::vector<platform::Value> mutableArrayDict_;
     std::shared_ptr<platform::TableView> tableViewOrder_;
-    long intPage_ = 0;
+    ListPages pages_;
     long intCurrent_ = 0;
-    // Bumped whenever the list is dropped, so a reply asked for before that is let go.
-    unsigned generation_ = 0;
-    // A later page shows only right after the page before it, and never before its first page.
-    long pageShown_ = 0;
-    bool firstPageAwaited_ = false;
     std::shared_ptr<RefreshView> refreshView_;
     std::shared_ptr<TRVNMoreDataView> moreDataView_;
 };
