@@ -13,7 +13,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-#include <algorithm>
 #include <cstdio>
 
 using platform::Color;
@@ -167,15 +166,12 @@ void TRVNGrabSignSuccessViewController::refresh() {
     address->labelName->setText("服务地址:");
     address->labelContent->setText(TRVNOrder::text(order.orderAddress()));
     address->labelContent->setNumberOfLines(0);
-    const double contentWidth = width(*contentView_) - 20 - 2 * TRVNGrabView::nameWidth();
-    const auto measured =
-        TRVNTool::calculationTextSize(address->labelContent->text(), TRVNGrabView::font(),
-                                      {contentWidth, 32767}, platform::LineBreakMode::CharacterWrap);
-    setHeight(*address, std::max(measured.height, 20.0));
-    setHeight(*address->labelContent, height(*address));
+    // Neither row shows a remark, so their values take the whole row past the name.
+    address->fitContent();
 
     std::shared_ptr<TRVNGrabView> last = address;
     if (type == 1) {
+        hours->fitContent();
         setTop(*hours, bottom(*address) + 10);
         setTop(*amount, bottom(*address) + 10);
         last = hours;

@@ -50,14 +50,10 @@ bool isHiring(long long type) {
     return type >= 5 && type <= 7;
 }
 
-// A text's share of the first row: at least one line plus the gap under it.
+// A text's share of the first row: its lines (at least one) as the service cell's row wraps
+// them, across the whole row past the name, plus the gap under it.
 double measuredShare(const std::string& text) {
-    const double f = platform::Screen::layoutScale();
-    const double width = screenWidth() - 40 - 120 * f;
-    const double h =
-        TRVNTool::calculationTextSize(text, font13(), {width, 32767}, platform::LineBreakMode::CharacterWrap)
-            .height;
-    return h > 20 ? h + 10 : 30;
+    return TRVNGrabView::contentHeight(text, TRVNGrabView::contentWidth(screenWidth() - 20, false)) + 10;
 }
 
 std::shared_ptr<platform::TableViewCell> plainCell(platform::TableView& tableView,

@@ -289,8 +289,6 @@ void TRVNServiceCell::fillStatus(const TRVNOrder& order) {
 }
 
 void TRVNServiceCell::fillRows(const TRVNOrder& order) {
-    const double contentWidth = screenWidth() - 2 * TRVNGrabView::nameWidth() - 20;
-    const auto font = platform::Font::systemFont(scaled(13));
     bool aboveAddress = true;
     double bottom = firstRowTop - rowGap;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -308,18 +306,17 @@ void TRVNServiceCell::fillRows(const TRVNOrder& order) {
         row.setHidden(false);
         row.labelContent->setText(shown);
         row.labelContent->setTextColor(palette::greyText);
-        double height = rowHeight;
+        row.setFrame({row.frame().x(), bottom + rowGap, row.frame().width(), rowHeight});
         if (sized) {
-            height = std::max(rowHeight, TRVNTool::calculationTextSize(shown, font, {contentWidth, 32767},
-                                                                       platform::LineBreakMode::CharacterWrap)
-                                             .height);
+            // No remark shows beside an address or a remark: it wraps across the whole row.
+            row.fitContent();
+        } else {
+            Rect label = row.labelContent->frame();
+            label.size.height = rowHeight;
+            label.size.width = row.frame().width() - 2 * TRVNGrabView::nameWidth() +
+                               (layout_.hiring && aboveAddress ? widening : 0);
+            row.labelContent->setFrame(label);
         }
-        row.setFrame({row.frame().x(), bottom + rowGap, row.frame().width(), height});
-        Rect label = row.labelContent->frame();
-        label.size.height = height;
-        label.size.width = row.frame().width() - 2 * TRVNGrabView::nameWidth() +
-                           (layout_.hiring && aboveAddress ? widening : 0);
-        row.labelContent->setFrame(label);
         bottom = row.frame().maxY();
     }
     Rect details = detailsPanel_->frame();

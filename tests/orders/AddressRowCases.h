@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// A long address on the two narrow screens: its row's width and the height of its lines when
+// A long address on the three screens: its row's width and the height of its lines when
 // the address has the whole row past the name.
 struct AddressRowCase {
     platform::Size screen;
@@ -14,7 +14,8 @@ struct AddressRowCase {
     double height;
 };
 inline const std::string longAddress = "北京市朝阳区示例路1号院3号楼3单元201室";
-inline const AddressRowCase addressRowCases[] = {{{320, 568}, 280, 38}, {{375, 667}, 335, 45}};
+inline const AddressRowCase addressRowCases[] = {
+    {{320, 568}, 280, 38}, {{375, 667}, 335, 45}, {{414, 736}, 374, 49}};
 
 // The address row of a card shows its blank remark and the address across the whole row.
 inline void expectAddressAcrossRow(const TRVNGrabView& row, const AddressRowCase& c) {

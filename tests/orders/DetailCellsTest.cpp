@@ -20,10 +20,11 @@ protected:
         cell->setOrderBlock([this](const std::string& price) { handed.push_back(price); });
         return cell;
     }
-    // A sized row's height for a text on this screen: its measured height, at least 20.
+    // A sized row's height for a text on this screen: its measured height across the whole row
+    // past the name, at least 20.
     static double sizedHeight(const std::string& text) {
         const double f = platform::Screen::layoutScale();
-        const double width = platform::Screen::main().bounds().width() - 2 * 60 * f - 20;
+        const double width = platform::Screen::main().bounds().width() - 60 * f - 20;
         return std::max(20.0,
                         TRVNTool::calculationTextSize(text, platform::Font::systemFont(13 * f),
                                                       {width, 32767}, platform::LineBreakMode::CharacterWrap)
@@ -237,15 +238,15 @@ TEST_F(DetailCells, theHiringServicesShowTheirOwnFieldsAndWidenTheRowsAboveTheAd
         EXPECT_DOUBLE_EQ(cell->priceRow()->labelContent->frame().width(), 200 - 2 * name + 40);
         EXPECT_EQ(cell->statusPanel()->frame().height(), 65);
         EXPECT_DOUBLE_EQ(cell->detailsPanel()->frame().y(), 85);
-        EXPECT_DOUBLE_EQ(cell->row(28)->labelContent->frame().width(), rowWidth - 2 * name)
-            << "the address keeps its width";
+        EXPECT_DOUBLE_EQ(cell->row(28)->labelContent->frame().width(), rowWidth - name)
+            << "the address takes the whole row past the name";
         EXPECT_EQ(cell->row(24) != nullptr, c.type == 5) << "only the nanny has a row 24";
         cell->removeFromSuperview();
     }
 }
 
 TEST_F(DetailCells, aWrappingAddressOrRemarkGrowsItsRowAndMovesTheRowsBelow) {
-    const std::string longText(60, 'x');
+    const std::string longText(90, 'x');
     auto cell = show(4, {{"types", "4"}, {"status", "2"}, {"address", longText}, {"beizhu", longText}});
     auto address = cell->row(24);
     const double measured = sizedHeight(longText);

@@ -1,3 +1,4 @@
+#include "AddressRowCases.h"
 #include "GrabFixture.h"
 #include "common/TRVNNavBarView.h"
 #include "orders/TRVNGrabSignSuccessViewController.h"
@@ -14,12 +15,18 @@ class GrabSuccess : public GrabFixture {
 protected:
     void SetUp() override {
         GrabFixture::SetUp();
-        startPhone();
+        showPhone({375, 667});
+        record({notice::my, notice::grabSingle, notice::order});
+    }
+    // A phone of this size with a plain root under the screens to come.
+    void showPhone(platform::Size screen) {
+        success.reset();
+        navigation.reset();
+        startPhone(screen);
         logIn();
         navigation = platform::NavigationController::make(std::make_shared<platform::ViewController>());
         navigation->setNavigationBarHidden(true);
         sim->show(navigation);
-        record({notice::my, notice::grabSingle, notice::order});
     }
     void TearDown() override {
         platform::UrlOpener::setShared(nullptr);
@@ -105,6 +112,35 @@ TEST_F(GrabSuccess, TheCardGrowsWithTheAddressAndTheHoursLineFollowsIt) {
     EXPECT_DOUBLE_EQ(success->contentView()->frame().height(), hours->frame().maxY() + 10);
     EXPECT_DOUBLE_EQ(success->scrollView()->contentSize().height,
                      success->contentView()->frame().maxY() + 10);
+}
+
+// Neither the address nor the hours row shows a remark: the address wraps across its whole row,
+// the hours show whole, and the rows below the address keep clear of it and of each other.
+TEST_F(GrabSuccess, AnAddressWrapsAcrossTheWholeRowWhenItHasNoRemark) {
+    for (const auto& c : addressRowCases) {
+        SCOPED_TRACE(c.screen.width);
+        showPhone(c.screen);
+        open(order("1", "1", {{"address", longAddress}, {"field002", "12"}, {"price", "35"}}));
+        auto address = success->cardRow(TRVNGrabSignSuccessViewController::addressRowTag);
+        expectAddressAcrossRow(*address, c);
+        auto hours = success->cardRow(TRVNGrabSignSuccessViewController::hoursRowTag);
+        EXPECT_DOUBLE_EQ(hours->frame().y(), address->frame().maxY() + 10);
+        const auto& shown = *hours->labelContent;
+        EXPECT_EQ(shown.text(), "12小时");
+        EXPECT_TRUE(platform::TextMeasure::fits(shown.text(), shown.textStyle(), shown.bounds().size))
+            << "the hours show whole in " << shown.frame().width() << " points";
+
+        std::vector<std::shared_ptr<TRVNGrabView>> rows;
+        for (int tag :
+             {TRVNGrabSignSuccessViewController::timeRowTag, TRVNGrabSignSuccessViewController::addressRowTag,
+              TRVNGrabSignSuccessViewController::hoursRowTag,
+              TRVNGrabSignSuccessViewController::amountRowTag})
+            rows.push_back(success->cardRow(tag));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(rows[i]->frame().intersects(rows[j]->frame())) << "rows " << i << " and " << j;
+        EXPECT_DOUBLE_EQ(success->contentView()->frame().height(), hours->frame().maxY() + 10);
+    }
 }
 
 TEST_F(GrabSuccess, TheContactRowFitsTheNameAndPutsThePhoneRightAfterIt) {

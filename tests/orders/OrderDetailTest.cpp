@@ -8,6 +8,7 @@
 #include "platform/testing/CommaDecimalLocale.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 
@@ -105,13 +106,52 @@ TEST_F(OrderDetailScreen, aRemarkAndAWrappedAddressAddTheirMeasuredHeights) {
     const Case cases[] = {
         {"朝阳区建国路88号", "请带鞋套", 291},
         {"北京市朝阳区建国路88号院3号楼2单元1101室", "", 290},
-        {std::string(70, 'x'), "请带鞋套", 335},
+        {std::string(100, 'x'), "请带鞋套", 335},
     };
     for (const auto& c : cases) {
         open({{"types", "1"}, {"address", c.address}, {"beizhu", c.remark}});
         EXPECT_DOUBLE_EQ(rowHeight(0), c.height) << c.address;
         navigation->popViewController(false);
         sim->runUntilIdle();
+    }
+}
+
+// The address and the remark wrap across their whole rows in the service cell, and the table's
+// first row grows with them by just what the cell's rows grow, so nothing lies past its end.
+TEST_F(OrderDetailScreen, theFirstRowGrowsAsTheCellsAddressAndRemarkRowsDo) {
+    const std::string address = "北京市朝阳区示例路1号院3号楼3单元201室";
+    const std::string remark = "请在下午三点以后上门服务谢谢";
+    const platform::Size screens[] = {{320, 568}, {375, 667}, {414, 736}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.width);
+        detail.reset();
+        navigation.reset();
+        startPhone(screen);
+        list = std::make_shared<platform::ViewController>();
+        showInNavigation(list);
+        // What the row leaves below the cell's panel.
+        auto slack = [&] {
+            auto cell = serviceCell();
+            return cell ? rowHeight(0) - cell->detailsPanel()->frame().maxY() : -1;
+        };
+        open({{"types", "1"}, {"address", "朝阳区建国路88号"}, {"beizhu", "请带鞋套"}});
+        const double oneLine = slack();
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+
+        open({{"types", "1"}, {"address", address}, {"beizhu", remark}});
+        EXPECT_DOUBLE_EQ(slack(), oneLine);
+        auto cell = serviceCell();
+        ASSERT_NE(cell, nullptr);
+        for (int tag : {24, 26}) {
+            const auto row = cell->row(tag);
+            const auto& content = *row->labelContent;
+            EXPECT_DOUBLE_EQ(content.frame().maxX(), row->frame().width()) << "row " << tag;
+            EXPECT_DOUBLE_EQ(content.frame().height(), row->frame().height()) << "row " << tag;
+            EXPECT_TRUE(
+                platform::TextMeasure::fits(content.text(), content.textStyle(), content.bounds().size))
+                << "row " << tag;
+        }
     }
 }
 
