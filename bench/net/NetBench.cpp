@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <curl/curl.h>
 #include <functional>
 
@@ -143,10 +144,20 @@ public:
         std::sort(lateness_.begin(), lateness_.end());
         state.counters["worst_lateness_ms"] = lateness_.empty() ? 0 : lateness_.back() * 1000;
         state.counters["median_lateness_ms"] = lateness_.empty() ? 0 : lateness_[lateness_.size() / 2] * 1000;
+        state.counters["p99_lateness_ms"] = percentile(0.99) * 1000;
         state.counters["timer_beats"] = static_cast<double>(lateness_.size());
     }
 
 private:
+    // The nearest-rank percentile of the sorted beats: the least lateness that `share` of them
+    // do not exceed.
+    double percentile(double share) const {
+        if (lateness_.empty())
+            return 0;
+        const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(lateness_.size())));
+        return lateness_[std::clamp<std::size_t>(rank, 1, lateness_.size()) - 1];
+    }
+
     std::vector<double> lateness_;
 };
 
