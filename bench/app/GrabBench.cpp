@@ -24,8 +24,10 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <pango/pangocairo.h>
 
 namespace {
@@ -181,45 +183,62 @@ void GrabScreenPaint(benchmark::State& state) {
 }
 BENCHMARK(GrabScreenPaint)->Unit(benchmark::kMillisecond);
 
-// The floor: the same screen painted straight onto Cairo and Pango, its texts laid out once and
-// its geometry read once from the laid-out screen, the way a careful hand-written program would.
+// The floor: the same pixels painted straight onto Cairo and Pango, its texts laid out once
+// and its geometry, colours and picture read once from the laid-out screen, the way a careful
+// hand-written program would: each area filled once, in the text settings the app measures with.
 class HandPaintedGrab {
 public:
     explicit HandPaintedGrab(TRVNGrabSingleViewController& grab)
         : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         pango_cairo_context_set_font_options(context_, options);
         cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context_, FALSE);
         auto& root = *grab.view();
-        list_ = grab.orderTableView()->convertRect(grab.orderTableView()->bounds(), &root);
-        for (const auto& label : grab.navBar()->findAll<platform::Label>())
-            addText(*label, root, bar_);
-        for (const auto& cell : grab.orderTableView()->visibleCells()) {
+        auto& bar = *grab.navBar();
+        auto& table = *grab.orderTableView();
+        screen_ = {root.bounds(), root.backgroundColor()};
+        bar_ = {bar.convertRect(bar.bounds(), &root), bar.backgroundColor()};
+        list_ = {table.convertRect(table.bounds(), &root), table.backgroundColor()};
+        for (const auto& line : bar.subviews())
+            if (line->bounds().height() < 1)
+                hairline_ = {line->convertRect(line->bounds(), &root), line->backgroundColor()};
+        for (const auto& label : bar.findAll<platform::Label>())
+            addText(*label, root, barTexts_);
+        addPicture(*bar.btnRight->imageView(), root);
+        for (const auto& cell : table.visibleCells()) {
             auto* card = dynamic_cast<TRVNGrabOrderCell*>(cell.get());
             if (card)
                 addCard(*card, root);
         }
     }
     ~HandPaintedGrab() {
-        for (auto* texts : {&bar_, &cardTexts_, &ribbons_})
-            for (const Text& text : *texts)
-                g_object_unref(text.layout);
+        for (PangoLayout* layout : layouts_)
+            g_object_unref(layout);
+        if (picture_)
+            cairo_surface_destroy(picture_);
         g_object_unref(context_);
     }
     HandPaintedGrab(const HandPaintedGrab&) = delete;
     HandPaintedGrab& operator=(const HandPaintedGrab&) = delete;
 
     void paint(cairo_t* cr) const {
-        cairo_set_source_rgb(cr, 238 / 255.0, 238 / 255.0, 238 / 255.0);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, 0, 0, 375, 64);
-        cairo_fill(cr);
-        for (const Text& text : bar_)
+        fill(cr, bar_);
+        fill(cr, list_);
+        const auto& s = screen_.rect;
+        fill(cr, {{s.x(), list_.rect.maxY(), s.width(), s.maxY() - list_.rect.maxY()}, screen_.colour});
+        fill(cr, hairline_);
+        for (const Text& text : barTexts_)
             paintText(cr, text);
+        if (picture_) {
+            cairo_set_source_surface(cr, picture_, pictureAt_.x(), pictureAt_.y());
+            cairo_rectangle(cr, pictureAt_.x(), pictureAt_.y(), pictureAt_.width(), pictureAt_.height());
+            cairo_fill(cr);
+        }
         cairo_save(cr);
-        cairo_rectangle(cr, list_.x(), list_.y(), list_.width(), list_.height());
+        cairo_rectangle(cr, list_.rect.x(), list_.rect.y(), list_.rect.width(), list_.rect.height());
         cairo_clip(cr);
         for (const Card& card : cards_)
             paintCard(cr, card);
@@ -227,66 +246,114 @@ public:
     }
 
 private:
+    struct Area {
+        platform::Rect rect;
+        platform::Color colour;
+    };
     struct Text {
         PangoLayout* layout;
         platform::Rect frame;
         platform::Color colour;
     };
+    struct Ribbon {
+        Text text; // its frame centred on the origin
+        platform::Point centre;
+        platform::Color colour;
+    };
     struct Card {
-        platform::Rect frame, button, ribbon;
-        std::size_t firstText, endText;
-        PangoLayout* ribbonText; // null when the ribbon is hidden
+        Area card, separator, button;
+        platform::Color border;
+        std::vector<Text> texts; // the title first, the button's last
+        std::optional<Ribbon> ribbon;
     };
 
-    void addText(const platform::Label& label, const platform::View& root, std::vector<Text>& into) {
+    static void fill(cairo_t* cr, const Area& area) {
+        const auto& c = area.colour;
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+        cairo_rectangle(cr, area.rect.x(), area.rect.y(), area.rect.width(), area.rect.height());
+        cairo_fill(cr);
+    }
+
+    static platform::Rect in(const platform::View& view, const platform::View& root) {
+        return view.convertRect(view.bounds(), &root);
+    }
+
+    // Its layout, or none for a label that shows nothing.
+    PangoLayout* layoutOf(const platform::Label& label) {
         if (label.text().empty() || label.isHidden())
-            return;
+            return nullptr;
         PangoLayout* layout = pango_layout_new(context_);
-        PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
+        layouts_.push_back(layout);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, label.font().family.c_str());
         pango_font_description_set_absolute_size(font, label.font().pointSize * PANGO_SCALE);
         pango_font_description_set_weight(font, label.font().bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_layout_set_font_description(layout, font);
         pango_font_description_free(font);
         pango_layout_set_text(layout, label.text().c_str(), -1);
         pango_layout_set_width(layout, static_cast<int>(label.bounds().width() * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         const auto align = label.textAlignment();
         pango_layout_set_alignment(layout, align == platform::TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                            : align == platform::TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                                      : PANGO_ALIGN_LEFT);
-        into.push_back({layout, label.convertRect(label.bounds(), &root), label.textColor()});
+        return layout;
+    }
+
+    void addText(const platform::Label& label, const platform::View& root, std::vector<Text>& into) {
+        if (PangoLayout* layout = layoutOf(label))
+            into.push_back({layout, in(label, root), label.textColor()});
+    }
+
+    void addPicture(const platform::ImageView& view, const platform::View& root) {
+        const auto image = view.displayedImage();
+        if (!image || !image->pixels())
+            return;
+        auto* data = const_cast<unsigned char*>(image->pixels()->data());
+        picture_ = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image->pixelWidth(),
+                                                       image->pixelHeight(), image->stride());
+        cairo_surface_set_device_scale(picture_, image->scale(), image->scale());
+        const platform::Rect box = in(view, root);
+        const platform::Size size = image->size();
+        pictureAt_ = {box.midX() - size.width / 2, box.midY() - size.height / 2, size.width, size.height};
     }
 
     void addCard(TRVNGrabOrderCell& cell, const platform::View& root) {
-        Card card{cell.card()->convertRect(cell.card()->bounds(), &root),
-                  cell.grabButton()->convertRect(cell.grabButton()->bounds(), &root),
+        const auto& card = *cell.card();
+        const auto& button = *cell.grabButton();
+        Card made{{in(card, root), card.backgroundColor()},
                   {},
-                  cardTexts_.size(),
-                  0,
-                  nullptr};
-        addText(*cell.title(), root, cardTexts_);
+                  {in(button, root), button.backgroundColor()},
+                  card.borderColor(),
+                  {},
+                  std::nullopt};
+        for (const auto& line : card.subviews())
+            if (line->bounds().height() < 1)
+                made.separator = {in(*line, root), line->backgroundColor()};
+        addText(*cell.title(), root, made.texts);
         for (int tag = TRVNGrabOrderCell::firstRowTag; tag < TRVNGrabOrderCell::firstRowTag + 4; ++tag) {
             const auto& row = cell.row(tag);
             if (row->isHidden())
                 continue;
-            addText(*row->labelName, root, cardTexts_);
-            addText(*row->labelContent, root, cardTexts_);
+            addText(*row->labelName, root, made.texts);
+            addText(*row->labelContent, root, made.texts);
+            addText(*row->labelRemarks, root, made.texts);
         }
-        addText(*cell.grabButton()->titleLabel(), root, cardTexts_);
-        card.endText = cardTexts_.size();
-        if (!cell.ribbon()->isHidden()) {
-            std::vector<Text> ribbon;
-            addText(*cell.ribbon(), root, ribbon);
-            card.ribbonText = ribbon.empty() ? nullptr : ribbon[0].layout;
-            const auto frame = cell.ribbon()->frame(); // in the card
-            card.ribbon = {card.frame.x() + frame.x(), card.frame.y() + frame.y(), 110, 20};
-            if (card.ribbonText)
-                ribbons_.push_back({card.ribbonText, card.ribbon, platform::Color::white()});
+        addText(*button.titleLabel(), root, made.texts);
+        const auto& ribbon = *cell.ribbon();
+        if (!ribbon.isHidden()) {
+            const platform::Size size = ribbon.bounds().size;
+            const platform::Rect centred{-size.width / 2, -size.height / 2, size.width, size.height};
+            const platform::Point centre = card.convertPoint(ribbon.center(), &root);
+            made.ribbon =
+                Ribbon{{layoutOf(ribbon), centred, ribbon.textColor()}, centre, ribbon.backgroundColor()};
         }
-        cards_.push_back(card);
+        cards_.push_back(std::move(made));
     }
 
     static void paintText(cairo_t* cr, const Text& text) {
+        if (!text.layout)
+            return;
         int height = 0;
         pango_layout_get_size(text.layout, nullptr, &height);
         const double top = text.frame.y() + (text.frame.height() - height / double(PANGO_SCALE)) / 2;
@@ -295,51 +362,54 @@ private:
         pango_cairo_show_layout(cr, text.layout);
     }
 
-    void paintCard(cairo_t* cr, const Card& card) const {
-        const auto& f = card.frame;
+    // In the order the screen stacks them: the title, the separator, the band over both, the
+    // rows, the button, and the card's border over all of it.
+    static void paintCard(cairo_t* cr, const Card& card) {
+        const auto& f = card.card.rect;
+        fill(cr, card.card);
         cairo_save(cr);
         cairo_rectangle(cr, f.x(), f.y(), f.width(), f.height());
-        cairo_clip_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 234 / 255.0, 234 / 255.0, 234 / 255.0);
-        cairo_rectangle(cr, f.x(), f.y() + 40, f.width(), 0.5);
-        cairo_fill(cr);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, f.x() + 0.5, f.y() + 0.5, f.width() - 1, f.height() - 1);
-        cairo_stroke(cr);
-        // The red button with rounded corners.
-        const auto& b = card.button;
+        cairo_clip(cr);
+        paintText(cr, card.texts.front());
+        fill(cr, card.separator);
+        if (card.ribbon) {
+            const Ribbon& r = *card.ribbon;
+            cairo_save(cr);
+            cairo_translate(cr, r.centre.x, r.centre.y);
+            cairo_rotate(cr, std::numbers::pi / 4);
+            fill(cr, {r.text.frame, r.colour});
+            paintText(cr, r.text);
+            cairo_restore(cr);
+        }
+        for (std::size_t i = 1; i + 1 < card.texts.size(); ++i)
+            paintText(cr, card.texts[i]);
+        // The button's red with rounded corners.
+        const auto& b = card.button.rect;
+        const auto& red = card.button.colour;
         cairo_new_sub_path(cr);
         cairo_arc(cr, b.maxX() - 5, b.y() + 5, 5, -std::numbers::pi / 2, 0);
         cairo_arc(cr, b.maxX() - 5, b.maxY() - 5, 5, 0, std::numbers::pi / 2);
         cairo_arc(cr, b.x() + 5, b.maxY() - 5, 5, std::numbers::pi / 2, std::numbers::pi);
         cairo_arc(cr, b.x() + 5, b.y() + 5, 5, std::numbers::pi, 3 * std::numbers::pi / 2);
         cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 252 / 255.0, 64 / 255.0, 77 / 255.0);
+        cairo_set_source_rgba(cr, red.red, red.green, red.blue, red.alpha);
         cairo_fill(cr);
-        for (std::size_t i = card.firstText; i < card.endText; ++i)
-            paintText(cr, cardTexts_[i]);
-        if (card.ribbonText) {
-            const auto& r = card.ribbon;
-            cairo_translate(cr, r.x() + r.width() / 2, r.y() + r.height() / 2);
-            cairo_rotate(cr, std::numbers::pi / 4);
-            cairo_rectangle(cr, -r.width() / 2, -r.height() / 2, r.width(), r.height());
-            cairo_set_source_rgb(cr, 252 / 255.0, 64 / 255.0, 77 / 255.0);
-            cairo_fill(cr);
-            paintText(cr, {card.ribbonText,
-                           {-r.width() / 2, -r.height() / 2, r.width(), r.height()},
-                           platform::Color::white()});
-        }
+        paintText(cr, card.texts.back());
         cairo_restore(cr);
+        const auto& c = card.border;
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, f.x() + 0.5, f.y() + 0.5, f.width() - 1, f.height() - 1);
+        cairo_stroke(cr);
     }
 
     PangoContext* context_;
-    platform::Rect list_;
-    std::vector<Text> bar_;
-    std::vector<Text> cardTexts_;
-    std::vector<Text> ribbons_; // owns the ribbon layouts
+    Area screen_, bar_, list_, hairline_;
+    std::vector<Text> barTexts_;
+    cairo_surface_t* picture_ = nullptr;
+    platform::Rect pictureAt_;
     std::vector<Card> cards_;
+    std::vector<PangoLayout*> layouts_; // owns every layout above
 };
 
 void GrabScreenHandPaintedFloor(benchmark::State& state) {
@@ -358,17 +428,35 @@ void GrabScreenHandPaintedFloor(benchmark::State& state) {
 }
 BENCHMARK(GrabScreenHandPaintedFloor)->Unit(benchmark::kMillisecond);
 
-// The grab screen and its floor painted in every iteration, alternating which goes first.
+// Whether two screen surfaces hold the same pixels.
+bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const auto size = static_cast<std::size_t>(cairo_image_surface_get_stride(a)) *
+                      static_cast<std::size_t>(cairo_image_surface_get_height(a));
+    return cairo_image_surface_get_stride(a) == cairo_image_surface_get_stride(b) &&
+           std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b), size) == 0;
+}
+
+// The grab screen and its floor painted in every iteration, alternating which goes first. A
+// floor that paints other pixels than the screen's is no floor: the run fails.
 void GrabScreenPaintOverFloor(benchmark::State& state) {
     GrabTab tab(6);
     HandPaintedGrab hand(*tab.grab);
     platform::render::Painter painter;
     cairo_surface_t* surface = screenSurface();
+    cairo_surface_t* floor = screenSurface();
     auto& root = *tab.grab->view();
+    paintFrame(floor, [&](cairo_t* cr) { hand.paint(cr); });
+    paintFrame(surface, [&](cairo_t* cr) { painter.paint(cr, root); });
+    const bool same = samePixels(surface, floor);
     timePairs(
         state, [&] { return paintFrame(surface, [&](cairo_t* cr) { hand.paint(cr); }); },
         [&] { return paintFrame(surface, [&](cairo_t* cr) { painter.paint(cr, root); }); }, "floor_ms",
         "grab_ms", 1e3);
+    if (!same)
+        state.SkipWithError("the floor paints other pixels than the screen");
+    cairo_surface_destroy(floor);
     cairo_surface_destroy(surface);
 }
 BENCHMARK(GrabScreenPaintOverFloor)->Unit(benchmark::kMillisecond);

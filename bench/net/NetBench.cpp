@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <curl/curl.h>
 #include <functional>
+#include <string>
 
 using namespace platform;
 using platform::testing::LoopbackHttpServer;
@@ -139,25 +141,48 @@ public:
         timer->invalidate();
     }
     std::size_t count() const { return lateness_.size(); }
-    void report(benchmark::State& state) {
+    // Counters named with `prefix`: the worst, the median and the 99th percentile beat.
+    void report(benchmark::State& state, const std::string& prefix) {
         std::sort(lateness_.begin(), lateness_.end());
-        state.counters["worst_lateness_ms"] = lateness_.empty() ? 0 : lateness_.back() * 1000;
-        state.counters["median_lateness_ms"] = lateness_.empty() ? 0 : lateness_[lateness_.size() / 2] * 1000;
-        state.counters["timer_beats"] = static_cast<double>(lateness_.size());
+        state.counters[prefix + "worst_lateness_ms"] = lateness_.empty() ? 0 : lateness_.back() * 1000;
+        state.counters[prefix + "median_lateness_ms"] =
+            lateness_.empty() ? 0 : lateness_[lateness_.size() / 2] * 1000;
+        state.counters[prefix + "p99_lateness_ms"] = percentile(0.99) * 1000;
+        state.counters[prefix + "timer_beats"] = static_cast<double>(lateness_.size());
     }
 
 private:
+    // The nearest-rank percentile of the sorted beats: the least lateness that `share` of them
+    // do not exceed.
+    double percentile(double share) const {
+        if (lateness_.empty())
+            return 0;
+        const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(lateness_.size())));
+        return lateness_[std::clamp<std::size_t>(rank, 1, lateness_.size()) - 1];
+    }
+
     std::vector<double> lateness_;
 };
 
 // 200 requests at once (each answered after 20 ms with a page of orders) while a 16 ms
-// repeating timer runs: how late does the timer fire?
+// repeating timer runs: how late does the timer fire? Each iteration also runs the same timer on
+// the same loop with nothing in flight for about as many beats as a round of requests lasts
+// (the idle_ counters), alternating which round goes first, so that both meet the same machine:
+// what the idle round shows is the machine's own wake-up delay.
 void BM_TwoHundredInFlightTimerLateness(benchmark::State& state) {
     constexpr int kRequests = 200;
+    constexpr std::size_t kIdleBeats = 45;
     LoopClient client;
-    Beats beats;
+    Beats loaded, idle;
     bool ok = true;
+    bool idleFirst = false;
+    auto idleRound = [&] {
+        const std::size_t end = idle.count() + kIdleBeats;
+        idle.runUntil(client, [&] { return idle.count() >= end; });
+    };
     for (auto _ : state) {
+        if (idleFirst)
+            idleRound();
         int done = 0, failed = 0;
         for (int i = 0; i < kRequests; ++i) {
             auto request = HttpRequest::post(server().url("/orderpage"));
@@ -170,26 +195,17 @@ void BM_TwoHundredInFlightTimerLateness(benchmark::State& state) {
                     ++failed;
                 });
         }
-        beats.runUntil(client, [&] { return done == kRequests; });
+        loaded.runUntil(client, [&] { return done == kRequests; });
         ok = ok && failed == 0 && done == kRequests;
+        if (!idleFirst)
+            idleRound();
+        idleFirst = !idleFirst;
     }
     if (!ok)
         state.SkipWithError("a request failed");
-    beats.report(state);
+    loaded.report(state, "");
+    idle.report(state, "idle_");
 }
 BENCHMARK(BM_TwoHundredInFlightTimerLateness)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// The floor of the one above: the same timer on an idle loop for about as many beats as a round
-// of 200 requests lasts. What is left is the machine's own wake-up delay.
-void BM_IdleLoopTimerLateness(benchmark::State& state) {
-    LoopClient client;
-    Beats beats;
-    for (auto _ : state) {
-        const std::size_t end = beats.count() + 45;
-        beats.runUntil(client, [&] { return beats.count() >= end; });
-    }
-    beats.report(state);
-}
-BENCHMARK(BM_IdleLoopTimerLateness)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

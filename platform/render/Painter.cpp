@@ -36,6 +36,30 @@ void addPixelAlignedRect(cairo_t* cr, const Rect& rect) {
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
 }
 
+// Whether a view paints every pixel of its frame opaque with its own background, so that
+// nothing under its frame shows.
+bool coversItsFrame(const View& view, std::optional<double> uptime) {
+    const AffineTransform transform = uptime ? view.presentationTransform(*uptime) : view.transform();
+    return isVisible(view, uptime) && viewAlpha(view, uptime) >= 1 && view.backgroundColor().alpha >= 1 &&
+           view.cornerRadius() <= 0 && transform.isIdentity();
+}
+
+// A rectangle in device pixels: rounded outwards, or inwards to the pixels it fills whole.
+cairo_rectangle_int_t pixelsOf(cairo_t* cr, const Rect& rect, bool inwards) {
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    toPixels(cr, &x0, &y0);
+    toPixels(cr, &x1, &y1);
+    const auto low = [inwards](double a, double b) {
+        return inwards ? std::ceil(std::min(a, b)) : std::floor(std::min(a, b));
+    };
+    const auto high = [inwards](double a, double b) {
+        return inwards ? std::floor(std::max(a, b)) : std::ceil(std::max(a, b));
+    };
+    const int left = static_cast<int>(low(x0, x1)), top = static_cast<int>(low(y0, y1));
+    return {left, top, std::max(0, static_cast<int>(high(x0, x1)) - left),
+            std::max(0, static_cast<int>(high(y0, y1)) - top)};
+}
+
 } // namespace
 
 Painter::Painter() {
@@ -58,10 +82,17 @@ Look* Painter::lookFor(const View& view) {
     // The keyboard is a plain view, known by identity.
     if (keyboard_.matches(view))
         return &keyboard_;
-    const std::type_index type(typeid(view));
+    // Hashing a type record's address is much cheaper than hashing its name, which the map by
+    // type does; that one stays, since one kind can have two records (one per shared object).
+    const std::type_info& kind = typeid(view);
+    if (auto known = lookByRecord_.find(&kind); known != lookByRecord_.end())
+        return known->second;
+    const std::type_index type(kind);
     auto it = lookByType_.find(type);
-    if (it != lookByType_.end())
+    if (it != lookByType_.end()) {
+        lookByRecord_.emplace(&kind, it->second);
         return it->second;
+    }
     Look* found = nullptr;
     for (const auto& look : looks_) {
         if (look->matches(view)) {
@@ -70,6 +101,7 @@ Look* Painter::lookFor(const View& view) {
         }
     }
     lookByType_.emplace(type, found);
+    lookByRecord_.emplace(&kind, found);
     return found;
 }
 
@@ -174,6 +206,44 @@ void Painter::paintView(PaintContext& context, View& view) {
     cairo_restore(cr);
 }
 
+bool Painter::addUncovered(cairo_t* cr, const View& view, const Rect& box) const {
+    // Only where the box lies on whole pixels, unturned, can the covered pixels be left out
+    // exactly: an edge pixel shared with a subview blends the two.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (matrix.xy != 0 || matrix.yx != 0)
+        return false;
+    const cairo_rectangle_int_t whole = pixelsOf(cr, box, false), inner = pixelsOf(cr, box, true);
+    if (whole.x != inner.x || whole.y != inner.y || whole.width != inner.width ||
+        whole.height != inner.height)
+        return false;
+    cairo_region_t* uncovered = nullptr;
+    const Point origin = view.bounds().origin;
+    for (const auto& subview : view.subviews()) {
+        if (!coversItsFrame(*subview, uptime_) || (cutOut_ && cutOut_(*subview)))
+            continue;
+        const Rect frame = uptime_ ? subview->presentationFrame(*uptime_) : subview->frame();
+        const cairo_rectangle_int_t covered = pixelsOf(cr, frame.offsetBy(-origin.x, -origin.y), true);
+        if (covered.width <= 0 || covered.height <= 0)
+            continue;
+        if (!uncovered)
+            uncovered = cairo_region_create_rectangle(&whole);
+        cairo_region_subtract_rectangle(uncovered, &covered);
+    }
+    if (!uncovered)
+        return false;
+    for (int i = 0, count = cairo_region_num_rectangles(uncovered); i < count; ++i) {
+        cairo_rectangle_int_t part;
+        cairo_region_get_rectangle(uncovered, i, &part);
+        double x0 = part.x, y0 = part.y, x1 = part.x + part.width, y1 = part.y + part.height;
+        fromPixels(cr, &x0, &y0);
+        fromPixels(cr, &x1, &y1);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    }
+    cairo_region_destroy(uncovered);
+    return true;
+}
+
 void Painter::paintLayer(PaintContext& context, View& view, double alpha) {
     cairo_t* cr = context.cr;
     const Rect box{{0, 0}, view.bounds().size};
@@ -185,7 +255,8 @@ void Painter::paintLayer(PaintContext& context, View& view, double alpha) {
         cairo_fill(cr);
         cairo_restore(cr);
     } else if (!view.backgroundColor().isClear()) {
-        addRoundedRect(cr, box, radius);
+        if (radius > 0 || !addUncovered(cr, view, box))
+            addRoundedRect(cr, box, radius);
         setColor(cr, view.backgroundColor(), alpha);
         cairo_fill(cr);
     }

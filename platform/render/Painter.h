@@ -60,6 +60,9 @@ private:
     void paintView(PaintContext& context, View& view);
     void paintLayer(PaintContext& context, View& view, double alpha);
     bool culled(cairo_t* cr, View& view) const;
+    // Adds to the path the parts of a view's box that its opaque subviews leave uncovered;
+    // false, adding nothing, where it cannot tell them exactly.
+    bool addUncovered(cairo_t* cr, const View& view, const Rect& box) const;
     Look* lookFor(const View& view);
     std::uint64_t signatureOf(const View& view);
 
@@ -69,6 +72,7 @@ private:
     KeyboardLook keyboard_;
     std::vector<std::unique_ptr<Look>> looks_;
     std::unordered_map<std::type_index, Look*> lookByType_;
+    std::unordered_map<const std::type_info*, Look*> lookByRecord_;
     std::optional<double> uptime_;
     CutOut cutOut_;
     bool showsStatusBar_ = false;

@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::Color;
@@ -408,6 +409,77 @@ TEST(Painter, ShowsAnAnimationWhereItIsAtThePresentationTime) {
     EXPECT_TRUE(isRed(canvas.at(125, 125)));
     EXPECT_FALSE(isRed(canvas.at(225, 125)));
     EXPECT_FALSE(isRed(canvas.at(25, 125)));
+}
+
+// A background under opaque subviews is left unpainted where they cover it; the picture must
+// be what a plain fill under them gives, which the same colour on a view behind the parent shows.
+TEST(Painter, ABackgroundUnderItsSubviewsPaintsAsAPlainFillWould) {
+    struct Case {
+        const char* name;
+        Rect parent;
+        double scrolled; // the parent's bounds origin, down
+        std::function<void(View&)> addChildren;
+    };
+    const Color grey = Color::rgb(200, 200, 200);
+    auto child = [](const Rect& frame, const Color& color, const std::function<void(View&)>& change = {}) {
+        return [=](View& parent) {
+            auto made = box(frame, color);
+            if (change)
+                change(*made);
+            parent.addSubview(made);
+        };
+    };
+    const Color blue = Color::rgb(0, 0, 255);
+    const Case cases[] = {
+        {"on whole pixels", {20, 40, 300, 200}, 0, child({20, 20, 100, 50}, blue)},
+        {"edges between pixels", {20, 40, 300, 200}, 0, child({10.25, 20.25, 100.5, 50.5}, blue)},
+        {"a thinner child than a pixel", {20, 40, 300, 200}, 0, child({10, 20, 100, 0.25}, blue)},
+        {"a translucent colour", {20, 40, 300, 200}, 0, child({20, 20, 100, 50}, Color::rgb(0, 0, 255, 0.5))},
+        {"a translucent child",
+         {20, 40, 300, 200},
+         0,
+         child({20, 20, 100, 50}, blue, [](View& v) { v.setAlpha(0.5); })},
+        {"rounded corners",
+         {20, 40, 300, 200},
+         0,
+         child({20, 20, 100, 50}, blue, [](View& v) { v.setCornerRadius(10); })},
+        {"a turned child",
+         {20, 40, 300, 200},
+         0,
+         child({20, 20, 100, 50}, blue,
+               [](View& v) { v.setTransform(platform::AffineTransform::rotation(0.3)); })},
+        {"a hidden child",
+         {20, 40, 300, 200},
+         0,
+         child({20, 20, 100, 50}, blue, [](View& v) { v.setHidden(true); })},
+        {"scrolled content", {20, 40, 300, 200}, 30.5, child({20, 20, 100, 50}, blue)},
+        {"a parent between pixels", {20.25, 40.25, 300, 200}, 0, child({20, 20, 100, 50}, blue)},
+        {"children over each other and past the edge",
+         {20, 40, 300, 200},
+         0,
+         [&](View& parent) {
+             child({-10, 20, 100, 50}, blue)(parent);
+             child({50, 40, 300, 300}, Color::rgb(0, 255, 0))(parent);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = [&](bool behind) {
+            auto root = box({0, 0, 375, 667}, Color::clear());
+            if (behind)
+                root->addSubview(box(c.parent, grey));
+            auto parent = box(c.parent, behind ? Color::clear() : grey);
+            parent->setBounds({0, c.scrolled, c.parent.width(), c.parent.height()});
+            c.addChildren(*parent);
+            root->addSubview(parent);
+            return root;
+        };
+        Canvas covered(375, 667), plain(375, 667);
+        covered.paint(*scene(false));
+        plain.paint(*scene(true));
+        EXPECT_TRUE(covered.raw() == plain.raw());
+        EXPECT_EQ(covered.at(c.parent.x() + 290, c.parent.y() + 5), Canvas::rgb(200, 200, 200));
+    }
 }
 
 TEST(Painter, ADamagedRepaintUnderTheStatusBarEqualsAFullPaint) {

@@ -38,8 +38,7 @@ BM_ViewTreeOverFloor|aggregate|median|1.2|ms|"floor_ms": 0.5; "view_tree_ms": 0.
 RUNS
 results >"$build/bench-results/net.json" <<'RUNS'
 BM_ClientOverRawCurlPost/iterations:2000|aggregate|median|300|us|"client_us": 1.5e+02; "raw_us": 1.47e+02; "median_ratio": 1.02
-BM_TwoHundredInFlightTimerLateness/iterations:5|aggregate|median|800|ms|"worst_lateness_ms": 3.0
-BM_IdleLoopTimerLateness/iterations:5|aggregate|median|700|ms|"worst_lateness_ms": 1.5
+BM_TwoHundredInFlightTimerLateness/iterations:5|aggregate|median|800|ms|"worst_lateness_ms": 3.0; "p99_lateness_ms": 1.25; "idle_worst_lateness_ms": 1.5; "idle_p99_lateness_ms": 0.5
 RUNS
 results >"$build/bench-results/ui.json" <<'RUNS'
 ReloadAndLayOutOneScreen/10000|aggregate|median|150|us|
@@ -71,8 +70,12 @@ check "the median of paired ratios, over its limit" "$(row "full paint <= 1.15x"
 check "ratio of medians across units; time within its limit" "$(row "full paint <= 3 ms")" \
     "render: full paint <= 3 ms 0.6 ms 0.5 ms 1.20 met"
 check "a counter as the ratio" "$(row "HTTP")" "net: HTTP <= 1.05x raw curl 150 us 147 us 1.02 met"
-check "a counter against its floor's" "$(row "worst lateness")" \
-    "net: worst lateness <= 2 ms, 200 in flight 3 ms 1.5 ms 2.00 MISSED"
+check "a counter against another of the same benchmark" "$(row "worst lateness")" \
+    "net: worst lateness, 200 in flight <= 1.5x idle 3 ms 1.5 ms 2.00 MISSED"
+check "a counter with digits in its name" "$(row "p99, 200 in flight")" \
+    "net: lateness p99, 200 in flight <= 1 ms 1.25 ms - - MISSED"
+check "a prefixed counter with a goal of its own" "$(row "p99, idle")" \
+    "net: lateness p99, idle loop <= 1 ms 0.5 ms - - met"
 check "microseconds as milliseconds" "$(row "reload")" "ui: 10,000-row table, reload <= 0.2 ms 0.15 ms - - met"
 check "a single run stands for its median" "$(row "scroll <= 1 ms")" \
     "ui: 10,000-row table, scroll <= 1 ms 2.5 ms - - MISSED"
