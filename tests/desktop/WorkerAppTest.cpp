@@ -1,6 +1,8 @@
 // The real app against the stand-in server: in a window driven by xdotool, and on the tour.
+#include "../sandbox/HttpClient.h"
 #include "DisplayTools.h"
 #include "WorkerProcess.h"
+#include "common/TRVNNames.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/testing/CommaDecimalLocale.h"
 #include "platform/testing/SandboxServer.h"
@@ -11,6 +13,7 @@
 #include <cairo.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -83,6 +86,7 @@ protected:
         return found.ok ? std::stoul(found.output) : 0;
     }
 
+    std::vector<int> quoteTwelveAndAHalf(const std::map<std::string, std::string>& environment);
     void click(unsigned long window, int x, int y) {
         ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", std::to_string(window),
                                              std::to_string(x), std::to_string(y), "click", "1"})
@@ -369,3 +373,117 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, WorkerTour,
                                            TourScreen{"375x667", {375, 667}},
                                            TourScreen{"414x736", {414, 736}}),
                          [](const auto& info) { return std::string("screen") + info.param.name; });
+
+namespace {
+
+// Where the detail's amount row, the price field, its "确认" and the alert's "确定" are.
+constexpr int amountTop = 130, amountBottom = 160;
+constexpr int priceFieldX = 140, priceY = 192, confirmX = 325;
+constexpr int alertOkX = 254, alertOkY = 376;
+
+// The amount row's pixels, one number each.
+std::vector<int> amountRow(const WindowPixels& shot) {
+    std::vector<int> row;
+    for (int y = amountTop; y < amountBottom; ++y)
+        for (int x = 0; x < 375; ++x) {
+            const Rgb p = shot.at(x, y);
+            row.push_back(p.r << 16 | p.g << 8 | p.b);
+        }
+    return row;
+}
+
+int inkIn(const std::vector<int>& row) {
+    return static_cast<int>(
+        std::count_if(row.begin(), row.end(), [](int p) { return (p >> 16) < 200 && (p & 0xff) < 200; }));
+}
+
+} // namespace
+
+// The demo worker quotes 12.5 on a dry-cleaning order with a tip of 5, made newest so it heads the
+// orders tab, and the detail's amount row afterwards; empty when a step failed.
+std::vector<int> WorkerWindow::quoteTwelveAndAHalf(const std::map<std::string, std::string>& environment) {
+    const auto pushed = server.admin("orders", {{"types", "2"}, {"tip", "5"}});
+    const std::string id =
+        platform::Value::parse(pushed["pjson"].get<std::string>())["orderid"].get<std::string>();
+    auto claim = postForm(server.url(api::checkOrder), {{"workerid", "1001"}, {"orderid", id}});
+    EXPECT_EQ(claim.json().value("status", -1), 0) << claim.body;
+    const unsigned long window = open({}, environment);
+    EXPECT_NE(window, 0u) << "the app's window never showed";
+    if (window == 0)
+        return {};
+    auto until = [&](const std::function<bool(const WindowPixels&)>& shows) {
+        return desktoptest::spinUntil([&] { return shows(WindowPixels::capture(window)); }, 30);
+    };
+    auto themeRedAt = [](int x, int y) {
+        return [x, y](const WindowPixels& s) { return s.at(x, y).near(themeRed, 12); };
+    };
+    EXPECT_TRUE(until(themeRedAt(20, bandY))) << "no login screen";
+    logIn(window);
+    EXPECT_TRUE(until([](const WindowPixels& s) { return !s.at(20, bandY).near(themeRed, 12); }))
+        << "still logging in";
+    // The orders tab's item, then its first card once the tab is up: the all page's red underline.
+    click(window, 187, 642);
+    EXPECT_TRUE(until(themeRedAt(45, 103))) << "the orders tab never showed";
+    // The list's first card, white on the grey between cards.
+    EXPECT_TRUE(until([](const WindowPixels& s) {
+        return s.at(4, 200).near({239, 239, 244}, 6) && s.at(20, 200).near({255, 255, 255}, 6);
+    })) << "no order on the orders tab";
+    if (HasFailure())
+        return {};
+    click(window, 187, 200);
+    EXPECT_TRUE(until([](const WindowPixels& s) {
+        return s.at(confirmX, priceY).near({255, 70, 59}, 12);
+    })) << "the order's detail never showed";
+    if (HasFailure())
+        return {};
+    const std::vector<int> awaiting = amountRow(WindowPixels::capture(window));
+    click(window, priceFieldX, priceY);
+    type("12.5");
+    click(window, confirmX, priceY);
+    EXPECT_TRUE(until([](const WindowPixels& s) {
+        return s.at(20, bandY).near({153, 153, 153}, 6);
+    })) << "no confirmation asked";
+    desktoptest::spin(0.3); // the alert's own rise
+    if (HasFailure())
+        return {};
+    click(window, alertOkX, alertOkY);
+    // The server's reply changes the row; it is read when two shots in a row agree.
+    std::vector<int> quoted, last;
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] {
+            last = quoted;
+            quoted = amountRow(WindowPixels::capture(window));
+            return quoted != awaiting && quoted == last;
+        },
+        30))
+        << "the amount never changed";
+    auto list = postForm(server.url(api::workerOrderList), {{"workerid", "1001"},
+                                                            {"password", "dd641768f71dddb49dfd4590ceee4a46"},
+                                                            {"type", "1"},
+                                                            {"page", "0"}});
+    const auto orders = list.json().value("volist", platform::Value::array());
+    EXPECT_FALSE(orders.empty()) << list.body;
+    if (!orders.empty()) {
+        EXPECT_EQ(orders[0].value("price", ""), "17.50") << list.body;
+    }
+    EXPECT_EQ(app->stop(), 0) << app->errorOutput();
+    expectACleanRun(*app);
+    return quoted;
+}
+
+// Under a comma-decimal locale the detail shows what it shows under the C locale: the price plus
+// the tip written with a point (it showed "17,00": 12.5 read as 12, the sum written with a comma).
+TEST_F(WorkerWindow, UnderACommaDecimalLocaleAQuoteIsShownWithAPoint) {
+    const auto comma = platform::testing::CommaDecimalLocale::environment();
+    ASSERT_FALSE(comma.empty()) << "no comma-decimal locale could be had";
+    const std::vector<int> plain = quoteTwelveAndAHalf({{"LC_ALL", "C.UTF-8"}});
+    ASSERT_FALSE(HasFailure());
+    // A fresh server and data folder: the second app logs in again.
+    server.restart();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+        std::filesystem::remove_all(entry.path());
+    const std::vector<int> underComma = quoteTwelveAndAHalf(comma);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(inkIn(plain), 50) << "no amount on the row";
+    EXPECT_TRUE(plain == underComma) << "the quoted amount is drawn differently under " << comma.at("LC_ALL");
+}
