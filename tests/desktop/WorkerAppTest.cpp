@@ -1,6 +1,8 @@
 // The real app against the stand-in server: in a window driven by xdotool, and on the tour.
+#include "../sandbox/HttpClient.h"
 #include "DisplayTools.h"
 #include "WorkerProcess.h"
+#include "common/TRVNNames.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/testing/CommaDecimalLocale.h"
 #include "platform/testing/SandboxServer.h"
@@ -11,6 +13,7 @@
 #include <cairo.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -83,6 +86,7 @@ protected:
         return found.ok ? std::stoul(found.output) : 0;
     }
 
+    std::vector<int> quoteTwelveAndAHalf(const std::map<std::string, std::string>& environment);
     void click(unsigned long window, int x, int y) {
         ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", std::to_string(window),
                                              std::to_string(x), std::to_string(y), "click", "1"})
@@ -369,3 +373,143 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, WorkerTour,
                                            TourScreen{"375x667", {375, 667}},
                                            TourScreen{"414x736", {414, 736}}),
                          [](const auto& info) { return std::string("screen") + info.param.name; });
+
+namespace {
+
+// Where the detail's amount row, the price field, its "确认" and the alert's "确定" are.
+constexpr int amountTop = 130, amountBottom = 160;
+constexpr int priceFieldX = 140, priceY = 192, confirmX = 325;
+constexpr int alertOkX = 254, alertOkY = 376;
+const Rgb confirmRed{255, 70, 59};
+
+// The amount row's pixels, one number each.
+std::vector<int> amountRow(const WindowPixels& shot) {
+    std::vector<int> row;
+    for (int y = amountTop; y < amountBottom; ++y)
+        for (int x = 0; x < 375; ++x) {
+            const Rgb p = shot.at(x, y);
+            row.push_back(p.r << 16 | p.g << 8 | p.b);
+        }
+    return row;
+}
+
+int inkIn(const std::vector<int>& row) {
+    return static_cast<int>(
+        std::count_if(row.begin(), row.end(), [](int p) { return (p >> 16) < 200 && (p & 0xff) < 200; }));
+}
+
+// The quote's reply has been taken: the price entry is gone and nothing covers the row (the loading
+// overlay and an alert both dim it), so the row is the one the quoted order keeps.
+bool quoteTaken(const WindowPixels& shot) {
+    return !shot.at(confirmX, priceY).near(confirmRed, 12) &&
+           shot.at(360, (amountTop + amountBottom) / 2).near({255, 255, 255}, 2);
+}
+
+} // namespace
+
+// The demo worker quotes 12.5 on a dry-cleaning order with a tip of 5 in an app started with
+// `environment`, and the detail's amount row once the reply is taken; empty when a step failed.
+std::vector<int> WorkerWindow::quoteTwelveAndAHalf(const std::map<std::string, std::string>& environment) {
+    std::string locale;
+    for (const auto& [name, value] : environment)
+        locale += name + "=" + value + " ";
+    SCOPED_TRACE("the app under " + locale);
+    const auto pushed = server.admin("orders", {{"types", "2"}, {"tip", "5"}});
+    const std::string id =
+        platform::Value::parse(pushed["pjson"].get<std::string>())["orderid"].get<std::string>();
+    auto claim = postForm(server.url(api::checkOrder), {{"workerid", "1001"}, {"orderid", id}});
+    EXPECT_EQ(claim.json().value("status", -1), 0) << claim.body;
+    const unsigned long window = open({}, environment);
+    if (window == 0) {
+        ADD_FAILURE() << "the app's window never showed";
+        return {};
+    }
+    // Each step waits for what the window shows; the first that never comes ends this run.
+    WindowPixels shot;
+    auto reached = [&](const std::function<bool(const WindowPixels&)>& shows, const char* missing) {
+        if (desktoptest::spinUntil([&] { return shows(shot = WindowPixels::capture(window)); }, 30))
+            return true;
+        ADD_FAILURE() << missing;
+        return false;
+    };
+    auto themeRedAt = [](int x, int y) {
+        return [x, y](const WindowPixels& s) { return s.at(x, y).near(themeRed, 12); };
+    };
+    if (!reached(themeRedAt(20, bandY), "no login screen"))
+        return {};
+    logIn(window);
+    // The login screen's band dims under its loading cover too, and the screen stays on top for a
+    // moment as it goes: the tabs are there once their bar shows, the grab tab's item red.
+    if (!reached(
+            [](const WindowPixels& s) {
+                return !s.at(20, bandY).near(themeRed, 12) &&
+                       count(s, 0, bottomBarTop, 125, 667, themeRed) > 20;
+            },
+            "the tabs never showed after logging in"))
+        return {};
+    // The orders tab's item, then its first card once the tab is up: the all page's red underline.
+    click(window, 187, 642);
+    if (!reached(themeRedAt(45, 103), "the orders tab never showed"))
+        return {};
+    // The list's first card (the newest order, this one), white on the grey between cards.
+    if (!reached(
+            [](const WindowPixels& s) {
+                return s.at(4, 200).near({239, 239, 244}, 6) && s.at(20, 200).near({255, 255, 255}, 6);
+            },
+            "no order on the orders tab"))
+        return {};
+    click(window, 187, 200);
+    if (!reached([](const WindowPixels& s) { return s.at(confirmX, priceY).near(confirmRed, 12); },
+                 "the order's detail never showed"))
+        return {};
+    click(window, priceFieldX, priceY);
+    type("12.5");
+    click(window, confirmX, priceY);
+    // An alert shows at once, dimming the window.
+    if (!reached(
+            [](const WindowPixels& s) {
+                return s.at(20, bandY).near({153, 153, 153}, 6);
+            },
+            "no confirmation asked"))
+        return {};
+    click(window, alertOkX, alertOkY);
+    if (!reached(quoteTaken, "the quote was never taken: the price entry stays"))
+        return {};
+    const std::vector<int> quoted = amountRow(shot);
+    auto list = postForm(server.url(api::workerOrderList), {{"workerid", "1001"},
+                                                            {"password", "dd641768f71dddb49dfd4590ceee4a46"},
+                                                            {"type", "1"},
+                                                            {"page", "0"}});
+    std::string kept = "no such order";
+    for (const auto& order : list.json().value("volist", platform::Value::array()))
+        if (order.value("id", "") == id)
+            kept = order.value("price", "");
+    EXPECT_EQ(kept, "17.50") << list.body;
+    EXPECT_EQ(app->stop(), 0) << app->errorOutput();
+    expectACleanRun(*app);
+    return quoted;
+}
+
+// The same quote drawn by two apps that differ only in how the C library writes numbers: one under
+// a comma-decimal locale as GTK sets it from LC_ALL, one with the same locale for all but numbers.
+// Every other text and font choice follows the same locale, so the rows match only when the app
+// writes the sum with a point itself (it showed "17,00": 12.5 read as 12, the sum with a comma).
+TEST_F(WorkerWindow, UnderACommaDecimalLocaleAQuoteIsShownWithAPoint) {
+    const auto comma = platform::testing::CommaDecimalLocale::environment();
+    ASSERT_FALSE(comma.empty()) << "no comma-decimal locale could be had";
+    // An empty LC_ALL counts as unset, so LANG and LC_NUMERIC take over.
+    auto pointOnly = comma;
+    pointOnly["LANG"] = comma.at("LC_ALL");
+    pointOnly["LC_ALL"] = "";
+    pointOnly["LC_NUMERIC"] = "C";
+    const std::vector<int> withAPoint = quoteTwelveAndAHalf(pointOnly);
+    // A fresh server and data folder: the second app logs in again.
+    server.restart();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+        std::filesystem::remove_all(entry.path());
+    const std::vector<int> underComma = quoteTwelveAndAHalf(comma);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(inkIn(withAPoint), 50) << "no amount on the row";
+    EXPECT_TRUE(withAPoint == underComma)
+        << "the quoted amount is drawn differently under " << comma.at("LC_ALL");
+}
