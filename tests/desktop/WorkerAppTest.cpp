@@ -105,6 +105,18 @@ protected:
         type(demoPassword);
         click(window, fieldX, loginButtonY);
     }
+    // Whether the tabs came up after logging in: the login screen gone and the bottom bar's grab
+    // item red. The login band alone will not do: it dims under the loading cover while the
+    // login screen is still on top, and a click then lands on that screen.
+    bool tabsCameUp(unsigned long window) {
+        return desktoptest::spinUntil(
+            [&] {
+                const auto now = WindowPixels::capture(window);
+                return !now.at(20, bandY).near(themeRed) &&
+                       count(now, 0, bottomBarTop, 125, 667, themeRed) > 20;
+            },
+            30);
+    }
 
     std::unique_ptr<desktoptest::DisplayLock> display;
     platform::testing::SandboxServer server;
@@ -165,7 +177,7 @@ TEST_F(WorkerWindow, GoesOnDutySeesTheOpenOrdersAndGrabsOneByMouse) {
     click(window, fieldX, passwordY);
     type("lijianguo88");
     click(window, fieldX, loginButtonY);
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shot().at(20, bandY).near(themeRed); }, 30));
+    ASSERT_TRUE(tabsCameUp(window)) << "the tabs never came up after logging in";
 
     // Off duty the placeholder covers the list: no red grab button anywhere under the bar.
     constexpr int listTop = 64;
@@ -205,7 +217,7 @@ TEST_F(WorkerWindow, TheOrdersTabsPagesSwitchByClicksAndAnOrderOpens) {
     auto shot = [&] { return WindowPixels::capture(window); };
     ASSERT_TRUE(desktoptest::spinUntil([&] { return shot().at(20, bandY).near(themeRed); }, 30));
     logIn(window);
-    ASSERT_TRUE(desktoptest::spinUntil([&] { return !shot().at(20, bandY).near(themeRed); }, 30));
+    ASSERT_TRUE(tabsCameUp(window)) << "the tabs never came up after logging in";
 
     // The strip of titles under the 64-point bar: four titles 93.75 points wide, the red
     // underline of the selected one on the strip's last line.
