@@ -20,19 +20,25 @@ void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
     auto& textView = static_cast<TextView&>(view);
     const TextStyle& style = textView.textStyle();
     const double width = textView.bounds().width() - 2 * kInsetSide;
-    // Lines below the view's bottom are not laid out (the bounds' origin is the scroll offset).
-    const double reach = std::max(textView.bounds().maxY() - kInsetTop, 1.0);
-    const TextLayouts::Entry& entry =
-        context.texts.layoutFor(textView, 0, textView.text(), style, width, 0, reach);
+    // Only the lines from the top of the view to its bottom are laid out (the bounds' origin is
+    // the scroll offset): the layout begins at the line the view's top cuts.
+    const double top = textView.bounds().y() - kInsetTop;
+    TextLines::Line first;
+    if (top > 0)
+        first = textView.lines().lineAt(top);
+    const std::string shown = first.start == 0 ? std::string() : textView.text().substr(first.start);
+    const std::string& text = first.start == 0 ? textView.text() : shown;
+    const double reach = std::max(textView.bounds().maxY() - kInsetTop - first.top, 1.0);
+    const TextLayouts::Entry& entry = context.texts.layoutFor(textView, 0, text, style, width, 0, reach);
     cairo_t* cr = context.cr;
-    if (!textView.text().empty()) {
+    if (!text.empty()) {
         setColor(cr, textView.textColor(), alpha);
-        cairo_move_to(cr, kInsetSide, kInsetTop);
+        cairo_move_to(cr, kInsetSide, kInsetTop + first.top);
         pango_cairo_show_layout(cr, entry.layout);
     }
     // A layout cut short ends below the view, and so does the caret after the text.
     if (textView.isFirstResponder() && entry.complete)
-        Caret::paint(cr, entry.layout, -1, kInsetSide, kInsetTop, textView.bounds(), alpha);
+        Caret::paint(cr, entry.layout, -1, kInsetSide, kInsetTop + first.top, textView.bounds(), alpha);
 }
 
 std::uint64_t TextViewLook::signature(const View& view) const {

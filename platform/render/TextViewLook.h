@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Look.h"
+#include "platform/ui/TextView.h"
 
 namespace platform::render {
 
@@ -9,8 +10,8 @@ namespace platform::render {
 // text while it is first responder.
 class TextViewLook : public Look {
 public:
-    static constexpr double kInsetTop = 8;
-    static constexpr double kInsetSide = 5;
+    static constexpr double kInsetTop = TextView::insetTop;
+    static constexpr double kInsetSide = TextView::insetSide;
 
     bool matches(const View& view) const override;
     void paint(PaintContext& context, View& view, double alpha) override;

@@ -3,6 +3,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::shared_ptr<TextView> TextView::make(Rect frame) {
@@ -16,7 +18,52 @@ TextView::TextView(Rect frame)
 }
 
 void TextView::setText(std::string text) {
-    change(text_, text);
+    // A text that is not scrolled needs its lines only once it scrolls; one that is must stay
+    // within its new end.
+    if (change(text_, text) && contentOffset().y > minimumOffset().y && !isDragging()) {
+        updateContentSize();
+        scrollRectToVisible(bounds(), false);
+    }
+}
+
+const TextLines& TextView::lines() {
+    lines_.update(text_, textStyle(), bounds().width() - 2 * insetSide);
+    return lines_;
+}
+
+void TextView::updateContentSize() {
+    setContentSize({bounds().width(), lines().height() + 2 * insetTop});
+}
+
+void TextView::scrollToCaret() {
+    updateContentSize();
+    // The caret stands after the text, on its last line; the inset below it shows too.
+    const TextLines::Line& line = lines_.lines().back();
+    scrollRectToVisible({0, insetTop + line.top, bounds().width(), line.bottom - line.top + insetTop}, false);
+}
+
+void TextView::boundsSizeDidChange() {
+    ScrollView::boundsSizeDidChange();
+    if (contentSize().height > 0)
+        updateContentSize();
+}
+
+bool TextView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (&recognizer == panGestureRecognizer().get())
+        updateContentSize();
+    return ScrollView::gestureRecognizerShouldBegin(recognizer);
+}
+
+bool TextView::scrollWheel(double notches, Point) {
+    updateContentSize();
+    if (!isScrollEnabled() || !canScrollVertically())
+        return false;
+    const TextLines::Line& line = lines_.lines().front();
+    Point offset = contentOffset();
+    offset.y =
+        std::clamp(offset.y + notches * (line.bottom - line.top), minimumOffset().y, maximumOffset().y);
+    setContentOffset(offset);
+    return true;
 }
 
 void TextView::replaceText(TextRange range, const std::string& replacement) {
@@ -25,6 +72,7 @@ void TextView::replaceText(TextRange range, const std::string& replacement) {
         return;
     }
     setText(TextRange::replace(text_, range, replacement));
+    scrollToCaret();
     if (auto d = delegate()) {
         d->textViewDidChange(*this);
     }
@@ -44,6 +92,7 @@ bool TextView::shouldResignFirstResponder() {
 void TextView::didBecomeFirstResponder() {
     auto keep = shared_from_this();
     editing_ = true;
+    scrollToCaret();
     if (auto d = delegate()) {
         d->textViewDidBeginEditing(*this);
     }

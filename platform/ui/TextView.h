@@ -3,16 +3,24 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextLines.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextStyling.h"
 #include "platform/ui/TextViewDelegate.h"
 
 namespace platform {
 
-// Several lines of editable text.
+// Several lines of editable text. It scrolls as the phone's does: typing, pasting or deleting
+// brings the caret's line into view, and a drag or the mouse wheel moves the text. Its content
+// size follows the text when something needs it (an edit, a scroll, editing begins), so text put
+// in by code costs no laying out until it is seen.
 class TextView : public ScrollView, public TextInput, public TextStyling<TextView> {
 public:
     static constexpr const char* textDidChangeNotification = "TextViewTextDidChangeNotification";
+
+    // The phone's text inset: the text stands this far inside the view's top and bottom, and sides.
+    static constexpr double insetTop = 8;
+    static constexpr double insetSide = 5;
 
     static std::shared_ptr<TextView> make(Rect frame = {});
     explicit TextView(Rect frame = {});
@@ -30,6 +38,12 @@ public:
     bool canBecomeFirstResponder() const override { return editable_; }
     void touchesEnded(const Touches& touches) override;
     std::string displayedText() const override { return text_; }
+    // One line a notch.
+    bool scrollWheel(double notches, Point location) override;
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
+
+    // Where the text's lines stand, from the top of the text (below the inset).
+    const TextLines& lines();
 
 protected:
     bool shouldBecomeFirstResponder() override;
@@ -39,12 +53,17 @@ protected:
 
     const std::string& inputText() const override { return text_; }
     void replaceText(TextRange range, const std::string& replacement) override;
+    void boundsSizeDidChange() override;
 
 private:
+    void updateContentSize();
+    void scrollToCaret();
+
     std::string text_;
     bool editable_ = true;
     bool editing_ = false;
     std::weak_ptr<TextViewDelegate> delegate_;
+    TextLines lines_;
 };
 
 } // namespace platform

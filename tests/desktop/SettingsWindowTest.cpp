@@ -29,7 +29,9 @@ struct Spot {
 };
 constexpr Spot accountField{250, 228}, passwordField{250, 288}, loginButton{250, 348};
 constexpr Spot mineItem{312, 642};
-constexpr Spot passwordRow{150, 240}, reminderRow{150, 299}, aboutRow{150, 417};
+constexpr Spot passwordRow{150, 240}, reminderRow{150, 299}, feedbackRow{150, 358}, aboutRow{150, 417};
+// The feedback box's text view (15, 79, 345 × 101), and a point inside it.
+constexpr Spot feedbackBoxTop{15, 79}, feedbackBoxBottom{360, 180}, feedbackBox{187, 130};
 // The about page's home link, and the web page's toolbar: more (···) and "退出".
 constexpr Spot homeLink{210, 466}, toolbarMore{181, 646}, toolbarQuit{245, 646}, menuCancel{187, 637};
 // The floating back and more buttons that replace the toolbar, a little in from their discs' edges.
@@ -81,6 +83,15 @@ bool homePage(const WindowPixels& s) {
         for (int x = 8; x < 140; ++x)
             ink += s.at(x, y).near({0, 0, 0}, 40) ? 1 : 0;
     return ink > 300;
+}
+
+// The caret, a bar in the system blue, stands in the feedback box.
+bool caretInTheFeedbackBox(const WindowPixels& s) {
+    int blue = 0;
+    for (int y = feedbackBoxTop.y; y < feedbackBoxBottom.y; ++y)
+        for (int x = feedbackBoxTop.x; x < feedbackBoxBottom.x; ++x)
+            blue += s.at(x, y).near({0, 122, 255}, 30) ? 1 : 0;
+    return blue >= 10;
 }
 
 class SettingsWindow : public ::testing::Test {
@@ -296,4 +307,45 @@ TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByTheWheelAndADrag) {
     EXPECT_TRUE(
         desktoptest::spinUntil([&] { return storedDefaults().find("10:03") != std::string::npos; }, 10))
         << storedDefaults();
+}
+
+// Eight lines typed into the feedback box keep the caret in it; the wheel and a drag read back
+// the first lines, taking the caret out of sight, and the wheel brings it back.
+TEST_F(SettingsWindow, TheFeedbackBoxFollowsTheCaretAndScrollsByTheWheelAndADrag) {
+    logInToTheMineTab();
+    if (HasFatalFailure())
+        return;
+    click(feedbackRow);
+    ASSERT_TRUE(until([](const WindowPixels& s) {
+        return redIn(s, 20, 200, 355, 235) > 3000 && !mineTab(s);
+    })) << "the feedback screen never came up";
+    click(feedbackBox);
+    ASSERT_TRUE(until(caretInTheFeedbackBox)) << "no caret in the empty box";
+    for (int line = 1; line <= 8; ++line) {
+        type("line " + std::to_string(line) + (line < 8 ? "\n" : ""));
+    }
+    ASSERT_TRUE(until(caretInTheFeedbackBox)) << "the caret went below the box";
+    const std::string w = std::to_string(window);
+    ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", w, std::to_string(feedbackBox.x),
+                                         std::to_string(feedbackBox.y), "click", "--repeat", "8", "4"})
+                    .ok);
+    EXPECT_TRUE(until([](const WindowPixels& s) { return !caretInTheFeedbackBox(s); }))
+        << "the wheel did not scroll the box up";
+    ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", w, std::to_string(feedbackBox.x),
+                                         std::to_string(feedbackBox.y), "click", "--repeat", "8", "5"})
+                    .ok);
+    EXPECT_TRUE(until(caretInTheFeedbackBox)) << "the wheel did not scroll the box back down";
+    std::vector<std::string> drag = {"xdotool", "mousemove", "--window", w, std::to_string(feedbackBox.x),
+                                     "100",     "mousedown", "1"};
+    for (int y = 110; y <= 200; y += 10) {
+        for (const std::string& word :
+             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"), w,
+              std::to_string(feedbackBox.x), std::to_string(y)})
+            drag.push_back(word);
+    }
+    for (const char* word : {"sleep", "0.4", "mouseup", "1"})
+        drag.push_back(word);
+    ASSERT_TRUE(desktoptest::runCommand(drag).ok);
+    EXPECT_TRUE(until([](const WindowPixels& s) { return !caretInTheFeedbackBox(s); }))
+        << "the drag did not scroll the box up";
 }

@@ -3,7 +3,10 @@
 #include "common/LoadingView.h"
 #include "common/TRVNNames.h"
 #include "platform/net/HttpError.h"
+#include "platform/ui/TextMeasure.h"
 #include "settings/TRVNFeedbackViewController.h"
+
+#include <string>
 
 namespace {
 
@@ -158,5 +161,97 @@ TEST_F(Feedback, theBackButtonCloses) {
     EXPECT_EQ(top(), root);
     EXPECT_TRUE(transport->requests().empty());
 }
+
+// The box on each phone, being typed into: what the worker types or pastes stays where they can
+// read it, and what scrolled away comes back by a drag or the mouse wheel.
+class FeedbackBox : public StackFixture, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    void SetUp() override {
+        StackFixture::SetUp();
+        TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}}}},
+                                defaultsKey::loginInformation);
+        TRVNUserData::sharedUserData().setData();
+        startStack(GetParam());
+        screen = TRVNFeedbackViewController::make();
+        push(screen);
+        box = screen->textViewContent();
+        ASSERT_TRUE(sim->tap(box));
+    }
+    double measured(const std::string& text) const {
+        return platform::TextMeasure::size(text, box->textStyle(), {box->bounds().width() - 10, 0}).height;
+    }
+    double lineHeight() const { return measured("字"); }
+    double offset() const { return box->contentOffset().y; }
+    platform::Point middle() const {
+        const platform::Rect b = box->bounds();
+        return box->convertPoint({b.midX(), b.midY()}, nullptr);
+    }
+    // The caret stands after the text, 8 points below the box's top inset: its whole line and the
+    // inset under it show. Measured heights are rounded up to a whole point.
+    void expectCaretLineShown(const std::string& when) const {
+        const double textBottom = 8 + measured(box->text());
+        EXPECT_GE(offset() + box->bounds().height() + 1, textBottom + 8)
+            << when << ": the caret's line is cut";
+        EXPECT_LE(offset(), textBottom - lineHeight()) << when << ": the caret's line is above the box";
+    }
+
+    std::shared_ptr<TRVNFeedbackViewController> screen;
+    std::shared_ptr<platform::TextView> box;
+};
+
+TEST_P(FeedbackBox, typingLineAfterLineAndDeletingKeepTheCaretsLineWhollyInView) {
+    for (int line = 1; line <= 9; ++line) {
+        if (line > 1) {
+            ASSERT_TRUE(sim->pressReturn());
+        }
+        // The fifth wraps on every phone.
+        ASSERT_TRUE(sim->type("第" + std::to_string(line) + "行：师傅准时上门" +
+                              (line == 5 ? "，厨房和卫生间都打扫得很干净，油烟机也拆洗了，下次还找他" : "")));
+        expectCaretLineShown("line " + std::to_string(line));
+    }
+    EXPECT_GT(offset(), 0) << "nine lines are more than the box holds";
+    for (int removed = 0; removed < 30; ++removed) {
+        ASSERT_TRUE(sim->deleteBackward());
+        expectCaretLineShown("after " + std::to_string(removed + 1) + " deletions");
+    }
+}
+
+TEST_P(FeedbackBox, aPastedLetterShowsItsEndAndIsReadBackByDragAndWheel) {
+    std::string letter;
+    for (int paragraph = 1; paragraph <= 30; ++paragraph)
+        letter += (paragraph > 1 ? "\n" : "") + std::to_string(paragraph) + ". 师傅准时上门，服务很好";
+    ASSERT_TRUE(sim->paste(letter));
+    ASSERT_EQ(box->text(), letter);
+    expectCaretLineShown("after the paste");
+    const double end = offset();
+
+    // A drag down brings earlier lines in, point for point, and a resting finger lets go in place.
+    ASSERT_TRUE(sim->drag(box, {0, 40}));
+    sim->advance(1);
+    EXPECT_NEAR(offset(), end - 40, 0.5);
+    // The wheel turned away from the worker moves the text down a line a notch.
+    ASSERT_TRUE(sim->scrollWheel(middle(), -2));
+    EXPECT_NEAR(offset(), end - 40 - 2 * lineHeight(), 2 * 1.0);
+    // Neither goes past the first line nor the last.
+    ASSERT_TRUE(sim->drag(box, {0, 3000}));
+    sim->advance(1);
+    EXPECT_EQ(offset(), 0);
+    ASSERT_TRUE(sim->scrollWheel(middle(), 500));
+    EXPECT_DOUBLE_EQ(offset(), end);
+    ASSERT_TRUE(sim->scrollWheel(middle(), -500));
+    EXPECT_EQ(offset(), 0);
+
+    // A key typed while reading the start brings the caret back.
+    ASSERT_TRUE(sim->type("完"));
+    expectCaretLineShown("after typing at the start");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, FeedbackBox,
+                         ::testing::Values(platform::Size{320, 568}, platform::Size{375, 667},
+                                           platform::Size{414, 736}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/TextMeasure.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Where each line of a wrapped text begins and how high it stands, as the painter lays the text
+// out. It is found a window of the text at a time, since Pango wraps a long run in time that grows
+// with the square of its length, and kept: after a change, only the lines from the one before the
+// change onwards are found again, so a key typed at the end of a long text costs a line or two.
+class TextLines {
+public:
+    struct Line {
+        std::size_t start = 0; // byte index of its first character
+        double top = 0;        // in points, from the top of the text
+        double bottom = 0;
+    };
+
+    TextLines();
+    ~TextLines();
+    TextLines(const TextLines&) = delete;
+    TextLines& operator=(const TextLines&) = delete;
+
+    // Brings the lines up to date with a text wrapped `width` points wide.
+    void update(const std::string& text, const TextStyle& style, double width);
+
+    // Always at least one line: an empty text has one, as high as the font's line.
+    const std::vector<Line>& lines() const { return lines_; }
+    double height() const { return lines_.empty() ? 0 : lines_.back().bottom; }
+    // The line that stands at `y` points (the first above the text, the last below it).
+    const Line& lineAt(double y) const;
+
+private:
+    void layOutFrom(std::size_t line);
+
+    PangoContext* context_;
+    PangoLayout* layout_;
+    std::string text_;
+    TextStyle style_;
+    double width_ = -1;
+    std::vector<Line> lines_;
+};
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/ui/TextLines.h"
+
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr double width = 335;
+
+std::string repeated(const std::string& piece, std::size_t bytes) {
+    std::string text;
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
+TextStyle style12() {
+    TextStyle style;
+    style.font = Font::systemFont(12);
+    return style;
+}
+
+// The lines of the whole text laid out at once, as the truth.
+std::vector<TextLines::Line> wholeLayout(const std::string& text, const TextStyle& style) {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    TextMeasure::prepareContext(context);
+    PangoLayout* layout = pango_layout_new(context);
+    TextMeasure::configureLayout(layout, text, style, width);
+    std::vector<TextLines::Line> lines;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        int top = 0, bottom = 0;
+        pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+        lines.push_back({static_cast<std::size_t>(pango_layout_iter_get_index(iter)),
+                         top / double(PANGO_SCALE), bottom / double(PANGO_SCALE)});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    g_object_unref(context);
+    return lines;
+}
+
+void expectSameLines(const TextLines& found, const std::string& text, const std::string& what) {
+    const auto truth = wholeLayout(text, style12());
+    ASSERT_EQ(found.lines().size(), truth.size()) << what;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        EXPECT_EQ(found.lines()[i].start, truth[i].start) << what << ", line " << i;
+        EXPECT_NEAR(found.lines()[i].top, truth[i].top, 1e-6) << what << ", line " << i;
+        EXPECT_NEAR(found.lines()[i].bottom, truth[i].bottom, 1e-6) << what << ", line " << i;
+    }
+    EXPECT_NEAR(found.height(), truth.back().bottom, 1e-6) << what;
+}
+
+} // namespace
+
+// Texts several windows long, of every kind that wraps differently: the lines found a window at a
+// time are the whole layout's.
+TEST(TextLines, AreTheLinesOfTheWholeTextLaidOutAtOnce) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"empty", ""},
+        {"one line", "the worker came"},
+        {"words", repeated("the worker came on time and cleaned the kitchen ", 6000)},
+        {"digits", repeated("0123456789", 6000)},
+        {"Chinese with closing marks", repeated("师傅准时到达，打扫了厨房（很干净）。", 6000)},
+        {"paragraphs and blank lines",
+         repeated("第一段：师傅准时\n\n第二段 the worker came on time and more\n", 6000)},
+        {"a trailing line break", "两行\n"},
+    };
+    for (const auto& [what, text] : texts) {
+        TextLines lines;
+        lines.update(text, style12(), width);
+        expectSameLines(lines, text, what);
+    }
+}
+
+// Typing at the end, a paste, deletions and a change in the middle are followed line for line.
+TEST(TextLines, FollowEveryChangeOfTheText) {
+    TextLines lines;
+    std::string text = repeated("师傅准时上门，the worker came on time 0123456789012345 ", 5000);
+    lines.update(text, style12(), width);
+    for (const std::string key :
+         {"好", " ", "x", "\n", "，", "长长长长长长长长长长长长长长长长长长长长长长长长长长长长"}) {
+        text += key;
+        lines.update(text, style12(), width);
+        expectSameLines(lines, text, "after typing '" + key + "'");
+    }
+    text += repeated("0123456789", 3000);
+    lines.update(text, style12(), width);
+    expectSameLines(lines, text, "after a paste");
+    for (int i = 0; i < 40; ++i)
+        text.pop_back();
+    lines.update(text, style12(), width);
+    expectSameLines(lines, text, "after deleting");
+    text.replace(700, 3, "The");
+    lines.update(text, style12(), width);
+    expectSameLines(lines, text, "after a change in the middle");
+    text = "短";
+    lines.update(text, style12(), width);
+    expectSameLines(lines, text, "after a new text");
+}
+
+TEST(TextLines, TheLineAtAPointIsTheOneStandingThere) {
+    TextLines lines;
+    lines.update("一\n二\n三", style12(), width);
+    const auto& all = lines.lines();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(lines.lineAt(-5).start, 0u);
+    EXPECT_EQ(lines.lineAt(all[1].top).start, all[1].start);
+    EXPECT_EQ(lines.lineAt(all[1].bottom - 0.1).start, all[1].start);
+    EXPECT_EQ(lines.lineAt(1000).start, all[2].start);
+}
