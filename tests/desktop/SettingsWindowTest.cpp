@@ -322,7 +322,10 @@ TEST_F(SettingsWindow, TheFeedbackBoxFollowsTheCaretAndScrollsByTheWheelAndADrag
     click(feedbackBox);
     ASSERT_TRUE(until(caretInTheFeedbackBox)) << "no caret in the empty box";
     for (int line = 1; line <= 8; ++line) {
-        type("line " + std::to_string(line) + (line < 8 ? "\n" : ""));
+        if (line > 1) {
+            ASSERT_TRUE(desktoptest::runCommand({"xdotool", "key", "Return"}).ok);
+        }
+        type("line " + std::to_string(line));
     }
     ASSERT_TRUE(until(caretInTheFeedbackBox)) << "the caret went below the box";
     const std::string w = std::to_string(window);
