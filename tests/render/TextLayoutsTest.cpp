@@ -129,13 +129,15 @@ TEST(TextLayouts, ALongTextLaidOutAsFarAsItShowsShowsWhatItsWholeLayoutWould) {
     g_object_unref(context);
 }
 
-// What is laid out of a long text view is kept between paints: typing at its end changes nothing
-// that shows, so nothing is laid out again; a change within what shows is.
-TEST(TextLayouts, TypingAtTheEndOfALongTextViewKeepsItsLayout) {
+// A long text view lays out only the lines it shows, from the line its top cuts: typing at the
+// end brings the end into view and lays out those few lines once per key, a paint with nothing
+// changed lays out nothing, and neither does a change above what shows.
+TEST(TextLayouts, TypingAtTheEndOfALongTextViewLaysOutOnlyTheLinesAtItsEnd) {
     auto root = platform::View::make({0, 0, 375, 667});
     root->setBackgroundColor(platform::Color::white());
     auto textView = platform::TextView::make({15, 80, 345, 101});
-    textView->setText(repeated("the worker came on time and cleaned the kitchen ", 20000));
+    const std::string text = repeated("the worker came on time and cleaned the kitchen ", 20000);
+    textView->setText(text);
     root->addSubview(textView);
     Canvas canvas(375, 667);
     const TextLayouts& texts = canvas.painter().textLayouts();
@@ -143,12 +145,16 @@ TEST(TextLayouts, TypingAtTheEndOfALongTextViewKeepsItsLayout) {
     const std::size_t first = texts.layoutsBuilt();
 
     textView->insertText("x");
+    ASSERT_GT(textView->contentOffset().y, 0) << "the end came into view";
     canvas.paint(*root);
+    EXPECT_EQ(texts.layoutsBuilt(), first + 1);
+    canvas.paint(*root);
+    EXPECT_EQ(texts.layoutsBuilt(), first + 1);
     textView->insertText("y");
     EXPECT_FALSE(canvas.paintChanges(*root).empty());
-    EXPECT_EQ(texts.layoutsBuilt(), first);
+    EXPECT_EQ(texts.layoutsBuilt(), first + 2);
 
     textView->setText("T" + textView->text().substr(1));
     canvas.paint(*root);
-    EXPECT_EQ(texts.layoutsBuilt(), first + 1);
+    EXPECT_EQ(texts.layoutsBuilt(), first + 2);
 }
