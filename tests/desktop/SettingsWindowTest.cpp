@@ -136,6 +136,22 @@ protected:
         click(at);
         type(text);
     }
+    // A drag straight up or down at `x`, ten points a step, held still before letting go.
+    void drag(int x, int fromY, int toY) {
+        const std::string w = std::to_string(window);
+        std::vector<std::string> command = {"xdotool",         "mousemove",           "--window",  w,
+                                            std::to_string(x), std::to_string(fromY), "mousedown", "1"};
+        const int step = toY < fromY ? -10 : 10;
+        for (int y = fromY + step; step < 0 ? y >= toY : y <= toY; y += step) {
+            for (const std::string& word :
+                 {std::string("sleep"), std::string("0.03"), std::string("mousemove"),
+                  std::string("--window"), w, std::to_string(x), std::to_string(y)})
+                command.push_back(word);
+        }
+        for (const char* word : {"sleep", "0.4", "mouseup", "1"})
+            command.push_back(word);
+        ASSERT_TRUE(desktoptest::runCommand(command).ok);
+    }
     bool until(const std::function<bool(const WindowPixels&)>& shows) {
         return desktoptest::spinUntil([&] { return shows(shot()); }, 30);
     }
@@ -291,17 +307,7 @@ TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByTheWheelAndADrag) {
                                          "560", "click", "5", "sleep", "0.2", "click", "5"})
                     .ok);
     desktoptest::spin(0.3);
-    std::vector<std::string> drag = {"xdotool", "mousemove", "--window", w, std::to_string(minuteBelow.x),
-                                     "600",     "mousedown", "1"};
-    for (int y = 590; y >= 480; y -= 10) {
-        for (const std::string& word :
-             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"), w,
-              std::to_string(minuteBelow.x), std::to_string(y)})
-            drag.push_back(word);
-    }
-    for (const char* word : {"sleep", "0.4", "mouseup", "1"})
-        drag.push_back(word);
-    ASSERT_TRUE(desktoptest::runCommand(drag).ok);
+    drag(minuteBelow.x, 600, 480);
     desktoptest::spin(0.5);
     click(pickerConfirm);
     EXPECT_TRUE(
@@ -338,17 +344,7 @@ TEST_F(SettingsWindow, TheFeedbackBoxFollowsTheCaretAndScrollsByTheWheelAndADrag
                                          std::to_string(feedbackBox.y), "click", "--repeat", "8", "5"})
                     .ok);
     EXPECT_TRUE(until(caretInTheFeedbackBox)) << "the wheel did not scroll the box back down";
-    std::vector<std::string> drag = {"xdotool", "mousemove", "--window", w, std::to_string(feedbackBox.x),
-                                     "100",     "mousedown", "1"};
-    for (int y = 110; y <= 200; y += 10) {
-        for (const std::string& word :
-             {std::string("sleep"), std::string("0.03"), std::string("mousemove"), std::string("--window"), w,
-              std::to_string(feedbackBox.x), std::to_string(y)})
-            drag.push_back(word);
-    }
-    for (const char* word : {"sleep", "0.4", "mouseup", "1"})
-        drag.push_back(word);
-    ASSERT_TRUE(desktoptest::runCommand(drag).ok);
+    drag(feedbackBox.x, 100, 200);
     EXPECT_TRUE(until([](const WindowPixels& s) { return !caretInTheFeedbackBox(s); }))
         << "the drag did not scroll the box up";
 }

@@ -20,8 +20,9 @@ protected:
         TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}}}},
                                 defaultsKey::loginInformation);
         TRVNUserData::sharedUserData().setData();
-        startStack();
+        startStack(screenSize());
     }
+    virtual platform::Size screenSize() const { return {375, 667}; }
     std::shared_ptr<TRVNFeedbackViewController> open() {
         auto screen = TRVNFeedbackViewController::make();
         push(screen);
@@ -164,19 +165,15 @@ TEST_F(Feedback, theBackButtonCloses) {
 
 // The box on each phone, being typed into: what the worker types or pastes stays where they can
 // read it, and what scrolled away comes back by a drag or the mouse wheel.
-class FeedbackBox : public StackFixture, public ::testing::WithParamInterface<platform::Size> {
+class FeedbackBox : public Feedback, public ::testing::WithParamInterface<platform::Size> {
 protected:
     void SetUp() override {
-        StackFixture::SetUp();
-        TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", "17"}}}},
-                                defaultsKey::loginInformation);
-        TRVNUserData::sharedUserData().setData();
-        startStack(GetParam());
-        screen = TRVNFeedbackViewController::make();
-        push(screen);
+        Feedback::SetUp();
+        screen = open();
         box = screen->textViewContent();
         ASSERT_TRUE(sim->tap(box));
     }
+    platform::Size screenSize() const override { return GetParam(); }
     double measured(const std::string& text) const {
         return platform::TextMeasure::size(text, box->textStyle(), {box->bounds().width() - 10, 0}).height;
     }
