@@ -8,7 +8,6 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
-#include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/NotificationCenter.h"
@@ -185,15 +184,15 @@ void TRVNLoginViewController::loadData() {
 }
 
 void TRVNLoginViewController::refused(const Value& reply) {
-    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
-    TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
+    TRVNUserData::setLoginInformation(Value());
+    TRVNUserData::keepLogin(textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
 }
 
 void TRVNLoginViewController::succeeded(const Value& reply) {
-    TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
-    TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
+    // Not kept, the worker is told and still goes on with this login for the run.
+    TRVNUserData::keepLogin(reply, textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     dismissViewController(true, [] {
         TRVNUserData::sharedUserData().refresh();

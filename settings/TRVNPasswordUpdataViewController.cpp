@@ -9,7 +9,6 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
-#include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/Text.h"
@@ -181,13 +180,13 @@ void TRVNPasswordUpdataViewController::loadDataLogin(const std::string& password
 void TRVNPasswordUpdataViewController::loggedIn(const Value& reply) {
     auto& user = TRVNUserData::sharedUserData();
     if (TRVNLoginViewController::logsInAWorker(reply)) {
-        TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
+        TRVNUserData::setLoginInformation(reply);
         user.setData();
         dismissViewController(true, [] { TRVNUserData::sharedUserData().refresh(); });
         return;
     }
     // The server has the new password but will not let this worker in: log out and ask again.
-    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
+    TRVNUserData::setLoginInformation(Value());
     user.setData();
     if (auto navigation = navigationController()) {
         navigation->pushViewController(std::make_shared<TRVNLoginViewController>(), true);

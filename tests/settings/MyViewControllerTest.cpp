@@ -160,6 +160,61 @@ TEST_F(MineTab, logoutForgetsTheLoginKeepsTheRestAndThenShowsTheLoginForm) {
     EXPECT_EQ(login->passwordField()->text(), "abc123");
 }
 
+// A logout whose login the device cannot keep (a locked keyring, a full disk): the worker is
+// logged out all the same and told once a run; what is stored stays the last kept pair.
+TEST_F(MineTab, aLogoutTheDeviceCannotKeepLogsOutAndLeavesTheStoredPairWhole) {
+    struct Case {
+        const char* name;
+        // This run's login, when it is another than the stored one and could not be kept.
+        const char* account;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"the stored login", nullptr, nullptr},
+        {"a login of this run", "w02", "pass0002"},
+    };
+    for (const auto& c : cases) {
+        credentials->setRefusing(false);
+        logIn();
+        restart();
+        credentials->setRefusing(true);
+        if (c.account) {
+            const Value reply{{"status", 0}, {"worker", {{"id", "18"}, {"account", c.account}}}};
+            EXPECT_FALSE(TRVNUserData::keepLogin(reply, c.account, c.password));
+            TRVNUserData::sharedUserData().setData();
+            ASSERT_EQ(TRVNUserData::sharedUserData().strWorkId, "18");
+            closeAlerts();
+        }
+        open();
+        ASSERT_TRUE(sim->tap(logoutButton()));
+        ASSERT_TRUE(sim->tapAlertButton(1));
+        sim->advance(1);
+
+        const auto& user = TRVNUserData::sharedUserData();
+        EXPECT_FALSE(user.boolIsLogin) << c.name;
+        EXPECT_EQ(user.strWorkId, "") << c.name;
+        EXPECT_EQ(alertMessages(), c.account ? std::vector<std::string>{}
+                                             : std::vector<std::string>{TRVNUserData::loginNotKeptMessage})
+            << c.name << ": told once a run";
+        auto stack = presentedStack();
+        ASSERT_NE(stack, nullptr) << c.name;
+        auto login = std::dynamic_pointer_cast<TRVNLoginViewController>(stack->viewControllers().front());
+        ASSERT_NE(login, nullptr) << c.name;
+        EXPECT_EQ(login->accountField()->text(), c.account ? c.account : "w01") << "this run's, to try again";
+
+        EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::loginInformation).is_null()) << c.name;
+        EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w01"}})) << c.name;
+        EXPECT_EQ(storedPassword("w01"), "abc123") << c.name;
+        restart();
+        const auto& next = TRVNUserData::sharedUserData();
+        EXPECT_FALSE(next.boolIsLogin) << c.name;
+        EXPECT_EQ(next.strWorkAccount, "w01") << c.name;
+        EXPECT_EQ(next.strWorkPassword, "abc123") << c.name;
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
+}
+
 TEST_F(MineTab, aShortPressLogsOutAndOnlyTenSecondsOpenOneHostDialog) {
     logIn();
     open();
