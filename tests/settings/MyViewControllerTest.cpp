@@ -354,4 +354,45 @@ TEST_F(MineTabInTheApp, loggingOutBringsTheLoginFormUpWithTheGrabTabBehindIt) {
     EXPECT_EQ(platform::PushClient::shared().alias(), "") << "no order pushes for a logged-out phone";
 }
 
+// The password change left while its re-login runs, and the re-login refused: the login form
+// comes up over the tabs, whether the refusal comes while the change still slides away or once
+// it has gone.
+class LeavingThePasswordChange : public MineTabInTheApp, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LeavingThePasswordChange, aRefusedReloginBringsTheLoginFormUpOverTheTabs) {
+    using Reply = platform::testing::FakeHttpTransport::Reply;
+    storeLogin();
+    launch();
+    settle();
+    ASSERT_TRUE(sim->tapAt({312.5, 667 - 25}));
+    ASSERT_TRUE(sim->tap(std::string("修改密码")));
+    settle();
+    auto tabs = container()->navigationController();
+    auto change = std::dynamic_pointer_cast<platform::NavigationController>(tabs->presentedViewController());
+    ASSERT_NE(change, nullptr);
+    auto screen = std::dynamic_pointer_cast<TRVNPasswordUpdataViewController>(change->topViewController());
+    ASSERT_NE(screen, nullptr);
+    transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}, 0.5));
+    transport->enqueue(api::workerLogin, Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 0.5));
+    screen->oldPasswordField()->setText("secret1");
+    screen->newPasswordField()->setText("newpass1");
+    screen->newSurePasswordField()->setText("newpass1");
+    ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::confirmTag));
+    sim->advance(GetParam());
+    ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::backTag));
+    settle();
+
+    EXPECT_FALSE(TRVNUserData::sharedUserData().boolIsLogin);
+    auto front = std::dynamic_pointer_cast<platform::NavigationController>(tabs->presentedViewController());
+    ASSERT_NE(front, nullptr);
+    auto login = std::dynamic_pointer_cast<TRVNLoginViewController>(front->topViewController());
+    ASSERT_NE(login, nullptr) << "the password change is gone";
+    EXPECT_TRUE(sim->isVisible(*login->view()));
+    EXPECT_EQ(front->presentedViewController(), nullptr) << "one login form";
+    EXPECT_EQ(login->passwordField()->text(), "newpass1");
+}
+
+INSTANTIATE_TEST_SUITE_P(BackTapped, LeavingThePasswordChange, ::testing::Values(0.6, 0.85),
+                         [](const auto& info) { return info.param < 0.7 ? "Gone" : "SlidingAway"; });
+
 } // namespace
