@@ -8,7 +8,6 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
-#include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/NotificationCenter.h"
@@ -16,7 +15,9 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/device/ImageViewLoading.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,6 +50,25 @@ std::shared_ptr<platform::View> circle(double width, double bandHeight, double s
 bool TRVNLoginViewController::logsInAWorker(const Value& reply) {
     return replySucceeded(reply) &&
            !platform::textForKey(platform::objectForKey(reply, "worker"), "id").empty();
+}
+
+void TRVNLoginViewController::presentOverFront() {
+    auto window = platform::Window::keyWindow();
+    auto front = window ? window->rootViewController() : nullptr;
+    while (front && front->presentedViewController()) {
+        front = front->presentedViewController();
+    }
+    if (!front || front->appearance() == platform::ViewController::Appearance::Disappearing) {
+        return;
+    }
+    if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(front)) {
+        if (std::dynamic_pointer_cast<TRVNLoginViewController>(stack->topViewController())) {
+            return;
+        }
+    }
+    auto login = platform::NavigationController::make(std::make_shared<TRVNLoginViewController>());
+    login->setNavigationBarHidden(true);
+    front->presentViewController(login, true);
 }
 
 std::string TRVNLoginViewController::imageHost() {
@@ -185,15 +205,15 @@ void TRVNLoginViewController::loadData() {
 }
 
 void TRVNLoginViewController::refused(const Value& reply) {
-    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
-    TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
+    TRVNUserData::setLoginInformation(Value());
+    TRVNUserData::keepLogin(textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     TRVNShowView::showView(view(), platform::textForKey(reply, "msg"));
 }
 
 void TRVNLoginViewController::succeeded(const Value& reply) {
-    TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
-    TRVNUserData::saveLogin(textFieldAccount_->text(), textFieldPassword_->text());
+    // Not kept, the worker is told and still goes on with this login for the run.
+    TRVNUserData::keepLogin(reply, textFieldAccount_->text(), textFieldPassword_->text());
     TRVNUserData::sharedUserData().setData();
     dismissViewController(true, [] {
         TRVNUserData::sharedUserData().refresh();

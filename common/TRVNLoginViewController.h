@@ -35,6 +35,11 @@ public:
     static std::string imageHost();
     // A yes that names no worker would log in nobody, under the id "": it counts as a refusal.
     static bool logsInAWorker(const platform::Value& reply);
+    // For a worker logged out while some other screen is in front: this screen comes up over
+    // the front-most one, in a stack without a bar. Nothing when a login screen is in front
+    // already, or when the front one is on its way out (the root container asks for the login
+    // when it comes back without one).
+    static void presentOverFront();
 
     const std::shared_ptr<platform::TextField>& accountField() const { return textFieldAccount_; }
     const std::shared_ptr<platform::TextField>& passwordField() const { return textFieldPassword_; }

@@ -64,7 +64,8 @@ void TRVNUserData::setData() {
 }
 
 void TRVNUserData::loadLoginInformation() {
-    Value information = TRVNTool::someObjectForKey(defaultsKey::loginInformation);
+    Value information = unkeptLoginInformation_ ? *unkeptLoginInformation_
+                                                : TRVNTool::someObjectForKey(defaultsKey::loginInformation);
     if (platform::isMissing(information)) {
         for (auto* text : {&strWorkId, &strTheServiceProvider, &strWorkSex, &strWorkTelphone, &strWorkName,
                            &strWorkBriefIntroduction, &strWorkCity, &strWorkEid}) {
@@ -139,6 +140,29 @@ bool TRVNUserData::saveLogin(const std::string& account, const std::string& pass
     }
     TRVNTool::setSomeObject(Value{{"account", account}}, defaultsKey::login);
     return true;
+}
+
+bool TRVNUserData::keepLogin(const std::string& account, const std::string& password) {
+    if (saveLogin(account, password)) {
+        return true;
+    }
+    sharedUserData().addAlertViewWithTitleMsg(loginNotKeptMessage);
+    return false;
+}
+
+bool TRVNUserData::keepLogin(const Value& reply, const std::string& account, const std::string& password) {
+    if (keepLogin(account, password)) {
+        setLoginInformation(reply);
+        return true;
+    }
+    setLoginInformation(Value());
+    sharedUserData().unkeptLoginInformation_ = reply;
+    return false;
+}
+
+void TRVNUserData::setLoginInformation(const Value& reply) {
+    sharedUserData().unkeptLoginInformation_.reset();
+    TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
 }
 
 void TRVNUserData::refresh() {

@@ -58,6 +58,17 @@ public:
     // "kLogin" is rewritten only once the store has taken the password; a refusal is logged and
     // leaves both as they were. Either way this run goes on with the login given.
     static bool saveLogin(const std::string& account, const std::string& password);
+    // saveLogin for the login screen and logout: a refusal is told to the worker, once a run.
+    static bool keepLogin(const std::string& account, const std::string& password);
+    static constexpr const char* loginNotKeptMessage = "账号和密码未能保存在本机，下次打开时请重新登录";
+    // A login reply is stored only once the account and password it came with are kept: one the
+    // device cannot keep logs the worker in for this run alone, and what is stored stays the
+    // last kept pair, logged out, so a restart never pairs this worker with another password.
+    static bool keepLogin(const platform::Value& reply, const std::string& account,
+                          const std::string& password);
+    // Stores the login reply ("kLoginInformation"); a null one logs out. Either way it takes the
+    // place of a reply this run held alone.
+    static void setLoginInformation(const platform::Value& reply);
     static constexpr const char* credentialService = "pelorin-worker";
     // The store of the worker's password; the desktop's keyring or file unless replaced.
     static std::shared_ptr<platform::CredentialStore> credentialStore();
@@ -80,4 +91,6 @@ private:
         std::string password;
     };
     std::optional<Login> login_;
+    // A login reply of this run that the device could not keep (keepLogin).
+    std::optional<platform::Value> unkeptLoginInformation_;
 };

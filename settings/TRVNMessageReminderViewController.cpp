@@ -151,6 +151,7 @@ void TRVNMessageReminderViewController::loadSettings() {
     strVideo_ = flagText(user.intVideo);
     strVibration_ = flagText(user.intVibration);
     strIsWork_ = flagText(user.intIsWork);
+    isTimingWork_ = strIsWork_ == "1" ? 1 : 0;
     strStartTime_ = timeOr(user.stringStartTime, "08:00");
     strEndTime_ = timeOr(user.stringEndTime, "20:00");
 }
@@ -318,6 +319,10 @@ void TRVNMessageReminderViewController::selectRowReturnArray(const Value& texts)
     }
     save();
     creatNotifaction();
+    // The server switches the worker at these times too: it hears of them as of the switch.
+    if (strIsWork_ == "1") {
+        loadData();
+    }
 }
 
 TRVNMessageReminderViewController::TimeParts
@@ -387,7 +392,8 @@ void TRVNMessageReminderViewController::loadData() {
     request->setPostValue(start.minute, "smin");
     request->setPostValue(end.hour, "ehour");
     request->setPostValue(end.minute, "emin");
-    // Only logged: the switch and the reminders stay as set whatever the server says.
+    // Only logged: the switch, the times and the reminders stay as set whatever the server says;
+    // each send carries the whole schedule, so the next one brings the server up to date.
     request->startAsynchronous(
         [](const Value& reply) {
             if (replySucceeded(reply)) {

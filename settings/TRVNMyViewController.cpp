@@ -5,7 +5,6 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
-#include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/UIViewFrameQuick.h"
 #include "common/WeakTarget.h"
@@ -292,11 +291,11 @@ void TRVNMyViewController::clickedButtonAtIndex(platform::AlertView& alertView, 
 void TRVNMyViewController::logout() {
     auto login = platform::NavigationController::make(std::make_shared<TRVNLoginViewController>());
     login->setNavigationBarHidden(true);
-    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
+    TRVNUserData::setLoginInformation(Value());
     auto& user = TRVNUserData::sharedUserData();
     // The login form comes back filled with the last worker; the password stays in the
     // credential store, never in the defaults.
-    TRVNUserData::saveLogin(user.strWorkAccount, user.strWorkPassword);
+    TRVNUserData::keepLogin(user.strWorkAccount, user.strWorkPassword);
     user.setData();
     TRVNUserData::addPushTag();
     presentViewController(login, true, [] {

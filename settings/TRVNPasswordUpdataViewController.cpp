@@ -9,7 +9,6 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "common/TRVNShowView.h"
-#include "common/TRVNTool.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
 #include "platform/core/Text.h"
@@ -180,16 +179,26 @@ void TRVNPasswordUpdataViewController::loadDataLogin(const std::string& password
 
 void TRVNPasswordUpdataViewController::loggedIn(const Value& reply) {
     auto& user = TRVNUserData::sharedUserData();
+    // The worker may have gone back while the request ran; the reply still counts, where the
+    // worker is now.
+    const bool inFront = appearance() == Appearance::Appeared;
     if (TRVNLoginViewController::logsInAWorker(reply)) {
-        TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
+        TRVNUserData::setLoginInformation(reply);
         user.setData();
-        dismissViewController(true, [] { TRVNUserData::sharedUserData().refresh(); });
+        if (inFront) {
+            dismissViewController(true, [] { TRVNUserData::sharedUserData().refresh(); });
+        } else {
+            user.refresh();
+        }
         return;
     }
     // The server has the new password but will not let this worker in: log out and ask again.
-    TRVNTool::setSomeObject(Value(), defaultsKey::loginInformation);
+    TRVNUserData::setLoginInformation(Value());
     user.setData();
-    if (auto navigation = navigationController()) {
+    auto navigation = navigationController();
+    if (inFront && navigation) {
         navigation->pushViewController(std::make_shared<TRVNLoginViewController>(), true);
+    } else {
+        TRVNLoginViewController::presentOverFront();
     }
 }

@@ -4,6 +4,8 @@ namespace platform::testing {
 
 bool InMemoryCredentialStore::setSecret(const std::string& service, const std::string& account,
                                         const std::string& secret) {
+    if (refusing_)
+        return false;
     secrets_[{service, account}] = secret;
     return true;
 }
@@ -17,6 +19,8 @@ std::optional<std::string> InMemoryCredentialStore::secret(const std::string& se
 }
 
 bool InMemoryCredentialStore::removeSecret(const std::string& service, const std::string& account) {
+    if (refusing_)
+        return false;
     secrets_.erase({service, account});
     return true;
 }

@@ -16,8 +16,11 @@ public:
     bool removeSecret(const std::string& service, const std::string& account) override;
 
     std::size_t count() const { return secrets_.size(); }
+    // As a locked keyring or a full disk: every change is refused and what is held stays.
+    void setRefusing(bool refusing) { refusing_ = refusing; }
 
 private:
+    bool refusing_ = false;
     std::map<std::pair<std::string, std::string>, std::string> secrets_;
 };
 

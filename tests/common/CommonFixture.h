@@ -24,6 +24,14 @@ protected:
         AppFixture::TearDown();
     }
 
+    // A new run over the same files: the user data is made again from what was stored.
+    void restart() {
+        closeAlerts();
+        TRVNUserData::reset();
+        platform::UserDefaults::standard().reload();
+        TRVNUserData::sharedUserData().setData();
+    }
+
     // The uptime animations are timed by.
     double now() const { return platform::RunLoop::main().clock().uptime(); }
     std::shared_ptr<platform::View> screenView() { return screenController->view(); }

@@ -172,6 +172,70 @@ TEST_F(Login, aRefusalForgetsTheLoginKeepsWhatWasTypedAndShowsTheMessage) {
     EXPECT_TRUE(posted.empty());
 }
 
+// A locked keyring, or a full disk under the credentials file: the login typed cannot be kept.
+// The worker hears it once and goes on with it for this run; what is stored stays the last pair
+// that was kept, logged out, so the next start asks for a login and never sends another
+// account's password for this worker.
+TEST_F(Login, aLoginTheDeviceCannotKeepLastsThisRunAndLeavesTheStoredPairWhole) {
+    struct Case {
+        const char* name;
+        Value reply;
+        bool loggedIn;
+    };
+    const Case cases[] = {
+        {"accepted", {{"status", 0}, {"worker", {{"id", "17"}, {"account", "worker"}}}}, true},
+        {"refused", {{"status", 1}, {"msg", "密码错误"}}, false},
+    };
+    for (const auto& c : cases) {
+        credentials->setRefusing(false);
+        ASSERT_TRUE(TRVNUserData::saveLogin("old", "oldpass1"));
+        restart();
+        credentials->setRefusing(true);
+        posted.clear();
+        open();
+        transport->enqueue("workerlogin", Reply::json(c.reply));
+        fill("worker", "abc123");
+        tapLogin();
+        sim->advance(1);
+        if (!c.loggedIn) {
+            // Told once: a second try that cannot be kept either says nothing more.
+            EXPECT_EQ(alertMessages(), std::vector<std::string>{TRVNUserData::loginNotKeptMessage});
+            closeAlerts();
+            transport->enqueue("workerlogin", Reply::json(c.reply));
+            tapLogin();
+            sim->advance(1);
+            EXPECT_TRUE(alertMessages().empty());
+        } else {
+            EXPECT_EQ(alertMessages(), std::vector<std::string>{TRVNUserData::loginNotKeptMessage});
+        }
+
+        auto* user = &TRVNUserData::sharedUserData();
+        EXPECT_EQ(user->boolIsLogin, c.loggedIn) << c.name;
+        EXPECT_EQ(user->strWorkId, c.loggedIn ? "17" : "") << c.name;
+        EXPECT_EQ(user->strWorkAccount, "worker") << c.name;
+        EXPECT_EQ(user->strWorkPassword, "abc123") << c.name;
+        EXPECT_EQ(screenController->presentedViewController() == nullptr, c.loggedIn) << c.name;
+        EXPECT_EQ(posted.empty(), !c.loggedIn) << c.name << ": the tabs reload for a worker who is in";
+        // Another screen reloading the store keeps the worker of this run.
+        user->setData();
+        EXPECT_EQ(user->boolIsLogin, c.loggedIn) << c.name;
+
+        EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::loginInformation).is_null()) << c.name;
+        EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "old"}})) << c.name;
+        EXPECT_EQ(storedPassword("old"), "oldpass1") << c.name;
+        EXPECT_EQ(storedPassword("worker"), std::nullopt) << c.name;
+
+        restart();
+        user = &TRVNUserData::sharedUserData();
+        EXPECT_FALSE(user->boolIsLogin) << c.name;
+        EXPECT_EQ(user->strWorkId, "") << c.name;
+        EXPECT_EQ(user->strWorkAccount, "old") << c.name;
+        EXPECT_EQ(user->strWorkPassword, "oldpass1") << c.name;
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
+}
+
 TEST_F(Login, aReplyThatIsNoObjectStoresNothingAndLeavesTheScreenOpen) {
     open();
     transport->enqueue("workerlogin", Reply::json(Value::array({1, 2})));

@@ -47,6 +47,10 @@ protected:
     // Opens the picker of a time button, spins it to the time and confirms.
     void pick(int buttonTag, int hour, int minute) {
         ASSERT_TRUE(sim->tap(buttonTag));
+        choose(hour, minute);
+    }
+    // Spins the open picker to the time and confirms.
+    void choose(int hour, int minute) {
         sim->advance(SelectView::slideSeconds);
         auto picker = screen->selectView()->picker();
         ASSERT_TRUE(sim->pickRow(picker, hour, 0));
@@ -106,7 +110,109 @@ TEST_F(Reminders, aStartNotBeforeTheEndOrAnEndNotAfterTheStartIsWarnedAboutAndKe
             << time;
         leave();
     }
-    EXPECT_TRUE(transport->requests().empty()) << "a picked time is not sent";
+    EXPECT_EQ(requestsTo(api::updateMsg).size(), std::size(cases)) << "warned about or not, each is sent";
+}
+
+// While timed work is on the server switches the worker at the stored times, so a picked time
+// goes to it at once, with the switch's call and fields. While off there is nothing to tell.
+TEST_F(Reminders, aTimePickedWhileTimedWorkIsOnIsSentWithTheWholeSchedule) {
+    store("1", "09:30", "18:00");
+    open();
+    struct Case {
+        int button;
+        int hour;
+        int minute;
+        std::map<std::string, std::string> sent;
+    };
+    const Case cases[] = {
+        {Screen::startTimeTag,
+         10,
+         15,
+         {{"workerid", "17"},
+          {"issend", "1"},
+          {"shour", "10"},
+          {"smin", "15"},
+          {"ehour", "18"},
+          {"emin", "00"}}},
+        {Screen::endTimeTag,
+         19,
+         5,
+         {{"workerid", "17"},
+          {"issend", "1"},
+          {"shour", "10"},
+          {"smin", "15"},
+          {"ehour", "19"},
+          {"emin", "05"}}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        pick(cases[i].button, cases[i].hour, cases[i].minute);
+        sim->runUntilIdle();
+        ASSERT_EQ(requestsTo(api::updateMsg).size(), i + 1);
+        const auto sent = fields(requestsTo(api::updateMsg).back());
+        for (const auto& [name, value] : cases[i].sent) {
+            EXPECT_EQ(sent.at(name), value) << name << " of pick " << i;
+        }
+    }
+
+    ASSERT_TRUE(sim->tap(Screen::isWorkTag));
+    sim->runUntilIdle();
+    const auto sentWhileOn = requestsTo(api::updateMsg).size();
+    // The buttons are inert while off; a pick that came through all the same tells the server nothing.
+    screen->btnClick(*screen->buttonStartTime());
+    choose(11, 0);
+    sim->runUntilIdle();
+    EXPECT_EQ(pushed(defaultsKey::startTime), "11:00");
+    EXPECT_EQ(requestsTo(api::updateMsg).size(), sentWhileOn);
+}
+
+// A picked time the server refuses, or that never reaches it, is only logged, as the switch's
+// own send: the screen, the stored time and the armed reminder keep the picked time, also when
+// the worker left before the answer, and the next send carries it.
+TEST_F(Reminders, aPickedTimeTheServerDoesNotTakeStaysAsPickedEverywhere) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool leaveFirst;
+    };
+    const Case cases[] = {
+        {"refused", Reply::json({{"status", 1}, {"msg", "时间设置有误"}}), false},
+        {"failed", Reply::error(7), false},
+        {"refused after leaving", Reply::json({{"status", 1}, {"msg", "时间设置有误"}}, 1), true},
+    };
+    for (const auto& c : cases) {
+        store("1", "09:30", "18:00");
+        open();
+        transport->enqueue(api::updateMsg, c.reply);
+        const auto sentBefore = requestsTo(api::updateMsg).size();
+        pick(Screen::startTimeTag, 10, 15);
+        if (c.leaveFirst) {
+            leave();
+        }
+        sim->advance(2);
+        closeAlerts();
+        ASSERT_EQ(requestsTo(api::updateMsg).size(), sentBefore + 1) << c.name;
+        EXPECT_TRUE(toastTexts().empty()) << c.name;
+        EXPECT_EQ(pushed(defaultsKey::startTime), "10:15") << c.name;
+        EXPECT_EQ(TRVNUserData::sharedUserData().stringStartTime, "10:15") << c.name;
+        int armed = 0;
+        for (const auto& pending : platform::LocalNotificationScheduler::shared().scheduled()) {
+            if (platform::textForKey(pending.userInfo, "key") == defaultsKey::startTime) {
+                const auto when = platform::Calendar("").components(pending.fireDate);
+                EXPECT_EQ(std::make_pair(when.hour, when.minute), std::make_pair(10, 15)) << c.name;
+                ++armed;
+            }
+        }
+        EXPECT_EQ(armed, 1) << c.name;
+        if (!c.leaveFirst) {
+            leave();
+        }
+        open();
+        EXPECT_EQ(screen->labelStartTime()->text(), "10:15") << c.name;
+        pick(Screen::endTimeTag, 18, 30);
+        sim->runUntilIdle();
+        EXPECT_EQ(fields(requestsTo(api::updateMsg).back()).at("shour"), "10") << c.name << ": the next send";
+        leave();
+    }
 }
 
 TEST_F(Reminders, switchingTimedWorkOnSendsTheScheduleAndLeavesOnlyTheTwoReminders) {

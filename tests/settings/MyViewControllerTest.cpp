@@ -160,6 +160,61 @@ TEST_F(MineTab, logoutForgetsTheLoginKeepsTheRestAndThenShowsTheLoginForm) {
     EXPECT_EQ(login->passwordField()->text(), "abc123");
 }
 
+// A logout whose login the device cannot keep (a locked keyring, a full disk): the worker is
+// logged out all the same and told once a run; what is stored stays the last kept pair.
+TEST_F(MineTab, aLogoutTheDeviceCannotKeepLogsOutAndLeavesTheStoredPairWhole) {
+    struct Case {
+        const char* name;
+        // This run's login, when it is another than the stored one and could not be kept.
+        const char* account;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"the stored login", nullptr, nullptr},
+        {"a login of this run", "w02", "pass0002"},
+    };
+    for (const auto& c : cases) {
+        credentials->setRefusing(false);
+        logIn();
+        restart();
+        credentials->setRefusing(true);
+        if (c.account) {
+            const Value reply{{"status", 0}, {"worker", {{"id", "18"}, {"account", c.account}}}};
+            EXPECT_FALSE(TRVNUserData::keepLogin(reply, c.account, c.password));
+            TRVNUserData::sharedUserData().setData();
+            ASSERT_EQ(TRVNUserData::sharedUserData().strWorkId, "18");
+            closeAlerts();
+        }
+        open();
+        ASSERT_TRUE(sim->tap(logoutButton()));
+        ASSERT_TRUE(sim->tapAlertButton(1));
+        sim->advance(1);
+
+        const auto& user = TRVNUserData::sharedUserData();
+        EXPECT_FALSE(user.boolIsLogin) << c.name;
+        EXPECT_EQ(user.strWorkId, "") << c.name;
+        EXPECT_EQ(alertMessages(), c.account ? std::vector<std::string>{}
+                                             : std::vector<std::string>{TRVNUserData::loginNotKeptMessage})
+            << c.name << ": told once a run";
+        auto stack = presentedStack();
+        ASSERT_NE(stack, nullptr) << c.name;
+        auto login = std::dynamic_pointer_cast<TRVNLoginViewController>(stack->viewControllers().front());
+        ASSERT_NE(login, nullptr) << c.name;
+        EXPECT_EQ(login->accountField()->text(), c.account ? c.account : "w01") << "this run's, to try again";
+
+        EXPECT_TRUE(TRVNTool::someObjectForKey(defaultsKey::loginInformation).is_null()) << c.name;
+        EXPECT_EQ(TRVNTool::someObjectForKey(defaultsKey::login), (Value{{"account", "w01"}})) << c.name;
+        EXPECT_EQ(storedPassword("w01"), "abc123") << c.name;
+        restart();
+        const auto& next = TRVNUserData::sharedUserData();
+        EXPECT_FALSE(next.boolIsLogin) << c.name;
+        EXPECT_EQ(next.strWorkAccount, "w01") << c.name;
+        EXPECT_EQ(next.strWorkPassword, "abc123") << c.name;
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
+}
+
 TEST_F(MineTab, aShortPressLogsOutAndOnlyTenSecondsOpenOneHostDialog) {
     logIn();
     open();
@@ -298,5 +353,46 @@ TEST_F(MineTabInTheApp, loggingOutBringsTheLoginFormUpWithTheGrabTabBehindIt) {
     EXPECT_TRUE(container()->viewMy()->isHidden());
     EXPECT_EQ(platform::PushClient::shared().alias(), "") << "no order pushes for a logged-out phone";
 }
+
+// The password change left while its re-login runs, and the re-login refused: the login form
+// comes up over the tabs, whether the refusal comes while the change still slides away or once
+// it has gone.
+class LeavingThePasswordChange : public MineTabInTheApp, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LeavingThePasswordChange, aRefusedReloginBringsTheLoginFormUpOverTheTabs) {
+    using Reply = platform::testing::FakeHttpTransport::Reply;
+    storeLogin();
+    launch();
+    settle();
+    ASSERT_TRUE(sim->tapAt({312.5, 667 - 25}));
+    ASSERT_TRUE(sim->tap(std::string("修改密码")));
+    settle();
+    auto tabs = container()->navigationController();
+    auto change = std::dynamic_pointer_cast<platform::NavigationController>(tabs->presentedViewController());
+    ASSERT_NE(change, nullptr);
+    auto screen = std::dynamic_pointer_cast<TRVNPasswordUpdataViewController>(change->topViewController());
+    ASSERT_NE(screen, nullptr);
+    transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}, 0.5));
+    transport->enqueue(api::workerLogin, Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 0.5));
+    screen->oldPasswordField()->setText("secret1");
+    screen->newPasswordField()->setText("newpass1");
+    screen->newSurePasswordField()->setText("newpass1");
+    ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::confirmTag));
+    sim->advance(GetParam());
+    ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::backTag));
+    settle();
+
+    EXPECT_FALSE(TRVNUserData::sharedUserData().boolIsLogin);
+    auto front = std::dynamic_pointer_cast<platform::NavigationController>(tabs->presentedViewController());
+    ASSERT_NE(front, nullptr);
+    auto login = std::dynamic_pointer_cast<TRVNLoginViewController>(front->topViewController());
+    ASSERT_NE(login, nullptr) << "the password change is gone";
+    EXPECT_TRUE(sim->isVisible(*login->view()));
+    EXPECT_EQ(front->presentedViewController(), nullptr) << "one login form";
+    EXPECT_EQ(login->passwordField()->text(), "newpass1");
+}
+
+INSTANTIATE_TEST_SUITE_P(BackTapped, LeavingThePasswordChange, ::testing::Values(0.6, 0.85),
+                         [](const auto& info) { return info.param < 0.7 ? "Gone" : "SlidingAway"; });
 
 } // namespace

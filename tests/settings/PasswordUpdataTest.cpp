@@ -202,6 +202,78 @@ TEST_F(PasswordChange, aFailedRequestOnlyTakesTheOverlayAway) {
     EXPECT_NE(screenController->presentedViewController(), nullptr);
 }
 
+// Back stays usable above the loading overlay: a reply that comes after the worker left still
+// acts, on whatever is in front. A re-login that lets the worker in reloads the tabs; one that
+// does not brings the login screen up where it shows.
+TEST_F(PasswordChange, aReplyAfterTheWorkerWentBackStillActsWhereTheWorkerIsNow) {
+    const Value fresh = {{"status", 0}, {"worker", {{"id", "17"}, {"account", "w01"}}}};
+    const Reply accepted = Reply::json({{"status", 0}}, 0.5);
+    struct Case {
+        const char* name;
+        // Back is tapped while this request runs; each reply comes 0.5 s after its request.
+        const char* pending;
+        Reply change;
+        std::optional<Reply> login;
+        bool loggedIn;
+        bool refreshed;
+        bool loginShown;
+    };
+    const Case cases[] = {
+        {"change accepted", api::setWorkerPwd, accepted, Reply::json(fresh, 0.5), true, true, false},
+        {"change refused", api::setWorkerPwd, Reply::json({{"status", 1}, {"msg", "旧密码错误"}}, 0.5),
+         std::nullopt, true, false, false},
+        {"change failed", api::setWorkerPwd, Reply::error(7, 0.5), std::nullopt, true, false, false},
+        {"login accepted", api::workerLogin, accepted, Reply::json(fresh, 0.5), true, true, false},
+        {"login refused", api::workerLogin, accepted,
+         Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 0.5), false, false, true},
+        {"login failed", api::workerLogin, accepted, Reply::error(7, 0.5), true, false, false},
+    };
+    record({notice::my, notice::grabSingle, notice::order});
+    for (const auto& c : cases) {
+        logIn();
+        if (!screenController->presentedViewController()) {
+            screen = std::make_shared<TRVNPasswordUpdataViewController>();
+            stack = platform::NavigationController::make(screen);
+            stack->setNavigationBarHidden(true);
+            screenController->presentViewController(stack, false);
+            sim->runUntilIdle();
+        }
+        posted.clear();
+        transport->enqueue(api::setWorkerPwd, c.change);
+        if (c.login) {
+            transport->enqueue(api::workerLogin, *c.login);
+        }
+        const auto sentBefore = requestsTo(c.pending).size();
+        fill("abc123", "newpass1", "newpass1");
+        confirm();
+        sim->advance(c.pending == std::string(api::workerLogin) ? 0.6 : 0.1);
+        ASSERT_EQ(requestsTo(c.pending).size(), sentBefore + 1) << c.name;
+        ASSERT_TRUE(overlayShown()) << c.name;
+        ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::backTag)) << c.name << ": above the overlay";
+        sim->advance(3);
+
+        if (c.change.body.find("旧密码错误") != std::string::npos) {
+            EXPECT_EQ(alertMessages(), std::vector<std::string>{"旧密码错误"}) << c.name;
+        }
+        closeAlerts();
+        EXPECT_EQ(TRVNUserData::sharedUserData().boolIsLogin, c.loggedIn) << c.name;
+        EXPECT_EQ(!posted.empty(), c.refreshed) << c.name;
+        auto front = std::dynamic_pointer_cast<platform::NavigationController>(
+            screenController->presentedViewController());
+        auto login =
+            front ? std::dynamic_pointer_cast<TRVNLoginViewController>(front->topViewController()) : nullptr;
+        EXPECT_EQ(login != nullptr, c.loginShown) << c.name;
+        if (login) {
+            EXPECT_TRUE(sim->isVisible(*login->view())) << c.name;
+            EXPECT_EQ(login->passwordField()->text(), "newpass1") << c.name;
+        } else {
+            EXPECT_EQ(front, nullptr) << c.name << ": the password change stays gone";
+        }
+        screenController->dismissViewController(false);
+        sim->runUntilIdle();
+    }
+}
+
 TEST_F(PasswordChange, theFormHasThreeHiddenRowsAndTheBackButtonCloses) {
     const double s = 1.171875;
     const std::vector<std::shared_ptr<platform::TextField>> fieldsInOrder = {
