@@ -37,6 +37,16 @@ double addDays(double date, int days, const std::string& timeZone) {
     return U_FAILURE(status) ? date + days * secondsPerDay : result;
 }
 
+// The earliest daily occurrence that is still after `now`, for a clock set back.
+double earliestDailyAfter(double fireDate, double now, const std::string& timeZone) {
+    double earlier = addDays(fireDate, -1, timeZone);
+    while (earlier > now) {
+        fireDate = earlier;
+        earlier = addDays(earlier, -1, timeZone);
+    }
+    return fireDate;
+}
+
 // The first daily occurrence strictly after `now`.
 double nextDaily(double fireDate, double now, const std::string& timeZone) {
     if (fireDate > now)
@@ -59,9 +69,12 @@ bool firesBefore(const LocalNotification& a, const LocalNotification& b) {
 } // namespace
 
 LocalNotificationScheduler::LocalNotificationScheduler(RunLoop& loop)
-    : loop_(loop), self_(std::make_shared<LocalNotificationScheduler*>(this)) {}
+    : loop_(loop), self_(std::make_shared<LocalNotificationScheduler*>(this)) {
+    wallClockObserver_ = loop_.observeWallClock([this](double jump) { wallClockJumped(jump); });
+}
 
 LocalNotificationScheduler::~LocalNotificationScheduler() {
+    loop_.unobserveWallClock(wallClockObserver_);
     *self_ = nullptr;
     if (timer_)
         timer_->invalidate();
@@ -148,6 +161,23 @@ void LocalNotificationScheduler::fireDue() {
         changed();
     for (const auto& fired : due)
         hand(fired);
+}
+
+// A date that passed in the jump fires at once (a daily one then comes back at its next time);
+// after a clock set back, a daily one rings at its next wall-clock time, not days later.
+void LocalNotificationScheduler::wallClockJumped(double jump) {
+    if (jump < 0) {
+        double now = loop_.now();
+        std::vector<LocalNotification> all;
+        all.swap(pending_);
+        for (auto& notification : all) {
+            if (notification.repeatInterval == LocalNotification::Repeat::Day)
+                notification.fireDate = earliestDailyAfter(notification.fireDate, now, notification.timeZone);
+            insert(std::move(notification));
+        }
+        changed();
+    }
+    arm();
 }
 
 void LocalNotificationScheduler::hand(const LocalNotification& notification) {

@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// Pending local notifications of the app, fired on the run loop's clock. While the app is
+// Pending local notifications of the app, fired at their wall-clock dates: the timer runs on
+// uptime, so it is aimed again whenever wall time jumps (a set clock, a sleep). While the app is
 // active a firing notification goes to the delivery handler (the application delegate);
 // otherwise to the presenter, and to the delivery handler once the person opens it.
 class LocalNotificationScheduler {
@@ -56,6 +57,7 @@ private:
     void enforceCap();
     void arm();
     void fireDue();
+    void wallClockJumped(double jump);
     void hand(const LocalNotification& notification);
     void changed();
     void save();
@@ -65,6 +67,7 @@ private:
     std::vector<LocalNotification> pending_;
     std::shared_ptr<Timer> timer_;
     std::uint64_t nextIdentifier_ = 1;
+    int wallClockObserver_ = 0;
     DeliveryHandler deliver_;
     std::function<bool()> isActive_;
     std::shared_ptr<NotificationPresenter> presenter_;
