@@ -202,6 +202,7 @@ void LocalNotificationScheduler::keepIn(const std::filesystem::path& file) {
     if (file == file_)
         return;
     file_ = file;
+    unreadInPlace_ = false;
     for (auto& notification : restored()) {
         notification.identifier = nextIdentifier_++;
         insert(std::move(notification));
@@ -215,9 +216,16 @@ std::vector<LocalNotification> LocalNotificationScheduler::restored() {
     std::error_code error;
     if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::not_found)
         return {};
-    std::string problem;
+    auto reading = AtomicFile::readWhole(file_, maxFileBytes);
+    std::string problem = reading.problem;
+    if (reading.couldNotRead) {
+        unreadInPlace_ = true;
+        log("local notifications: " + file_.filename().string() + " could not be read (" + problem +
+            "); left as it is, none armed again, and nothing saved over it in this run");
+        return {};
+    }
     std::vector<LocalNotification> kept;
-    if (auto text = AtomicFile::read(file_, &problem, maxFileBytes)) {
+    if (auto& text = reading.bytes) {
         Value entries = JsonReader::read(*text);
         problem = entries.is_array() ? "" : "not a JSON array";
         for (const Value& entry : entries.is_array() ? entries : Value::array()) {
@@ -259,6 +267,7 @@ void LocalNotificationScheduler::reset() {
     file_.clear();
     saveScheduled_ = false;
     unusableInPlace_ = false;
+    unreadInPlace_ = false;
 }
 
 void LocalNotificationScheduler::changed() {
@@ -277,6 +286,11 @@ void LocalNotificationScheduler::save() {
     if (!saveScheduled_ || file_.empty())
         return;
     saveScheduled_ = false;
+    if (unreadInPlace_) {
+        log("local notifications: not saving over " + file_.filename().string() +
+            ", which could not be read");
+        return;
+    }
     // Never written over while it is there to be looked at.
     std::error_code error;
     if (unusableInPlace_ && std::filesystem::exists(file_, error) && !AtomicFile::setAside(file_)) {

@@ -34,7 +34,9 @@ public:
     // the file (replaced atomically, 0600, once per turn that changed them); what the file
     // holds from an earlier run is armed again: a daily one at its next time after now, a
     // one-off whose time passed while the app was not running dropped, not fired late. A file
-    // that cannot be read is moved aside and logged. Again with the same file does nothing.
+    // read whole that cannot be used is moved aside and logged; one the system could not read
+    // stays, nothing of it is armed and nothing is saved over it in this run. Again with the
+    // same file does nothing.
     void keepIn(const std::filesystem::path& file);
     // As a new process finds it: nothing pending, no file kept, no timer.
     void reset();
@@ -75,6 +77,8 @@ private:
     std::filesystem::path file_;
     bool saveScheduled_ = false;
     bool unusableInPlace_ = false;
+    // The file could not be read in this run.
+    bool unreadInPlace_ = false;
     // Lets a presenter's click outlive the scheduler safely.
     std::shared_ptr<LocalNotificationScheduler*> self_;
 };
