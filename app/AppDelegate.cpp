@@ -49,6 +49,8 @@ constexpr std::array<Voice, 3> voices{{
     {12, "ServiceOrdersHaveBeenCanceled"},
 }};
 
+constexpr const char* newOrderSound = "NewServiceOrders.wav";
+
 bool isDailyReminder(const std::string& key) {
     return key == defaultsKey::startTime || key == defaultsKey::endTime;
 }
@@ -258,12 +260,13 @@ void AppDelegate::playAlert(const std::string& soundPath) {
 
 void AppDelegate::scheduleRinging(const std::string& soundName, const Value& aps) {
     bool withSound = TRVNUserData::sharedUserData().intVideo == 1;
-    if (soundName != "NewServiceOrders.wav") {
+    if (soundName != newOrderSound) {
         creatLocationNotification(ringInterval, soundName, aps, withSound);
         return;
     }
-    // A new notice replaces a series still ringing rather than piling sixty more on it.
-    clearLocationNotification();
+    // A new notice replaces a series still ringing rather than piling sixty more on it; an order
+    // update or cancellation still due rings all the same.
+    cancelNewOrderSeries();
     for (int delay = ringInterval; delay <= ringDuration; delay += ringInterval) {
         creatLocationNotification(delay, soundName, aps, withSound);
     }
@@ -283,9 +286,23 @@ void AppDelegate::creatLocationNotification(int delay, const std::string& withNa
         notification.soundName = withName;
     }
     notification.userInfo = Value{{"key", std::to_string(delay)}};
-    if (makeRoomForRinging()) {
-        platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    if (!makeRoomForRinging()) {
+        return;
     }
+    auto identifier = platform::LocalNotificationScheduler::shared().schedule(std::move(notification));
+    if (withName == newOrderSound) {
+        newOrderSeries_.insert(identifier);
+    }
+}
+
+void AppDelegate::cancelNewOrderSeries() {
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    for (const auto& pending : scheduler.scheduled()) {
+        if (newOrderSeries_.contains(pending.identifier)) {
+            scheduler.cancel(pending);
+        }
+    }
+    newOrderSeries_.clear();
 }
 
 // The platform keeps only so many pending and drops the ones that fire last, which would be the

@@ -8,6 +8,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Window.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -77,8 +78,12 @@ private:
     void playAlert(const std::string& soundPath);
     void scheduleRinging(const std::string& soundName, const platform::Value& aps);
     bool makeRoomForRinging();
+    void cancelNewOrderSeries();
 
     std::string strNewVersionUrl_;
+    // The pending notifications of the last new-order series, by the scheduler's identifiers:
+    // the one thing a new series replaces. One from an earlier run is gone by the activation.
+    std::set<std::uint64_t> newOrderSeries_;
     std::unique_ptr<LocalDataStore> context_;
     bool contextTried_ = false;
 };

@@ -38,9 +38,20 @@ std::set<std::filesystem::path>& unusableInPlace() {
     return paths;
 }
 
-std::optional<Value> readFile(const std::filesystem::path& path, std::string& problem) {
-    auto bytes = AtomicFile::read(path, &problem, Archive::maxBytes);
-    return bytes ? parse(*bytes, &problem) : std::nullopt;
+// Archives the system could not read in this run: left as they are and never written over
+// until a read gets through.
+std::set<std::filesystem::path>& unread() {
+    static std::set<std::filesystem::path> paths;
+    return paths;
+}
+
+std::optional<Value> readFile(const std::filesystem::path& path, std::string& problem,
+                              bool* couldNotRead = nullptr) {
+    auto reading = AtomicFile::readWhole(path, Archive::maxBytes);
+    problem = reading.problem;
+    if (couldNotRead)
+        *couldNotRead = reading.couldNotRead;
+    return reading.bytes ? parse(*reading.bytes, &problem) : std::nullopt;
 }
 
 bool moveAside(const std::filesystem::path& path, const std::string& problem) {
@@ -81,6 +92,11 @@ Value Archive::decode(std::string_view bytes) {
 }
 
 bool Archive::write(const Value& value, const std::filesystem::path& path) {
+    if (unread().contains(path)) {
+        log("archive: " + path.filename().string() +
+            " not written: it could not be read, so nothing goes over it");
+        return false;
+    }
     if (!clearTheWay(path))
         return false;
     std::string bytes = encode(value);
@@ -109,7 +125,15 @@ Value Archive::read(const std::filesystem::path& path) {
     if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
         return {};
     std::string problem;
-    if (auto value = readFile(path, problem))
+    bool couldNotRead = false;
+    auto value = readFile(path, problem, &couldNotRead);
+    if (couldNotRead) {
+        unread().insert(path);
+        log("archive: " + path.filename().string() + " could not be read (" + problem + "); left as it is");
+        return {};
+    }
+    unread().erase(path);
+    if (value)
         return *value;
     moveAside(path, problem);
     return {};

@@ -23,7 +23,9 @@ public:
     // The archived value; null when the file is missing or holds nothing. One that is there but
     // cannot be used (not a file, past maxBytes, not an archive, a later version) reads as null
     // too, and is moved aside to "<file>.corrupt-<UTC time>" and logged, so the next write goes
-    // through and nothing of it is lost; while it cannot be moved, no write goes over it.
+    // through and nothing of it is lost; while it cannot be moved, no write goes over it. One
+    // the system could not read (out of descriptors, no permission, an I/O error) reads as null
+    // and stays: no write goes over it until a read of it gets through.
     static Value read(const std::filesystem::path& path);
     // The same for a file the app does not own (a table in the bundle): never moved.
     static Value readResource(const std::filesystem::path& path);

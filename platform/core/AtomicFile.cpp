@@ -19,6 +19,11 @@ AtomicFile::ChunkHook& chunkHook() {
     return hook;
 }
 
+AtomicFile::ReadFault& readFault() {
+    static AtomicFile::ReadFault fault;
+    return fault;
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -105,16 +110,35 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, std::string* errorText,
                                             std::size_t maxBytes) {
+    auto reading = readWhole(path, maxBytes);
+    if (!reading.bytes)
+        return failedRead(errorText, reading.problem);
+    return reading.bytes;
+}
+
+AtomicFile::Reading AtomicFile::readWhole(const std::filesystem::path& path, std::size_t maxBytes) {
+    auto couldNotRead = [](int error) { return Reading{std::nullopt, std::strerror(error), true}; };
+    if (readFault())
+        if (int error = readFault()(path))
+            return couldNotRead(error);
     // Not blocking: a pipe put where the file belongs must not hang the app at start.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A link that goes round in a circle, a socket or a device: not a file, now or later.
+    if (fd < 0 && (errno == ELOOP || errno == ENXIO || errno == ENODEV))
+        return Reading{std::nullopt, std::strerror(errno), false};
     if (fd < 0)
-        return failedRead(errorText, std::strerror(errno));
+        return couldNotRead(errno);
     struct stat info {};
-    std::string problem = ::fstat(fd, &info) != 0                                ? std::strerror(errno)
-                          : S_ISDIR(info.st_mode)                                ? std::strerror(EISDIR)
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
+        ::close(fd);
+        return couldNotRead(error);
+    }
+    std::string problem = S_ISDIR(info.st_mode)                                  ? std::strerror(EISDIR)
                           : !S_ISREG(info.st_mode)                               ? "not a regular file"
                           : static_cast<std::uintmax_t>(info.st_size) > maxBytes ? tooLarge(maxBytes)
                                                                                  : "";
+    int readError = 0;
     std::string bytes;
     std::string buffer(kChunk, '\0');
     while (problem.empty()) {
@@ -123,7 +147,7 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, s
             continue;
         // A read that fails halfway gives nothing, never a part taken for the whole.
         if (n < 0)
-            problem = std::strerror(errno);
+            readError = errno;
         if (n <= 0)
             break;
         bytes.append(buffer, 0, static_cast<std::size_t>(n));
@@ -132,9 +156,11 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, s
             problem = tooLarge(maxBytes);
     }
     ::close(fd);
+    if (readError != 0)
+        return couldNotRead(readError);
     if (!problem.empty())
-        return failedRead(errorText, problem);
-    return bytes;
+        return Reading{std::nullopt, problem, false};
+    return Reading{std::move(bytes), "", false};
 }
 
 void AtomicFile::removeLeftovers(const std::filesystem::path& path) {
@@ -150,6 +176,10 @@ void AtomicFile::removeLeftovers(const std::filesystem::path& path) {
 
 void AtomicFile::setChunkHookForTesting(ChunkHook hook) {
     chunkHook() = std::move(hook);
+}
+
+void AtomicFile::setReadFaultForTesting(ReadFault fault) {
+    readFault() = std::move(fault);
 }
 
 std::optional<std::filesystem::path> AtomicFile::setAside(const std::filesystem::path& path,

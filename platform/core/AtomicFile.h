@@ -23,6 +23,15 @@ public:
     // (told from its size, before reading), or a read fails (errorText says why).
     static std::optional<std::string> read(const std::filesystem::path& path,
                                            std::string* errorText = nullptr, std::size_t maxBytes = SIZE_MAX);
+    // The same, telling why there is nothing: a file that is there but unusable as it stands
+    // (not a regular file, past maxBytes) is damage a reader may set aside; one the system could
+    // not read this time (out of descriptors, no permission, an I/O error) is not, and stays.
+    struct Reading {
+        std::optional<std::string> bytes;
+        std::string problem;
+        bool couldNotRead = false;
+    };
+    static Reading readWhole(const std::filesystem::path& path, std::size_t maxBytes = SIZE_MAX);
     // Moves a file that cannot be used out of the way, to "<file>.corrupt-<UTC time>" (with a
     // number added when that is taken), so that writing anew loses nothing. The new name, or
     // nothing when the move failed (errorText says why).
@@ -34,6 +43,10 @@ public:
     // Called after each chunk reaches the temporary file; crash tests stop a writer there.
     using ChunkHook = std::function<void(std::size_t bytesWritten)>;
     static void setChunkHookForTesting(ChunkHook hook);
+    // Called before each read with the file's path; a non-zero errno makes the read fail with
+    // it, as the system would (tests stand in for EMFILE or EIO, which root never meets at will).
+    using ReadFault = std::function<int(const std::filesystem::path&)>;
+    static void setReadFaultForTesting(ReadFault fault);
 };
 
 } // namespace platform

@@ -32,6 +32,7 @@ public:
     double uptime() const override { return uptime_; }
     bool isReal() const override { return false; }
 
+    // Wall time alone, as when the clock is set or the machine wakes from sleep; uptime stays.
     void setNow(double secondsSince1970) { now_ = secondsSince1970; }
     // Moves both clocks; the run loop's advance() is the way tests fire timers on the way.
     void advanceBy(double seconds) override {

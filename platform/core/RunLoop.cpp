@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,13 +22,67 @@ RunLoop& RunLoop::main() {
 
 RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // A loop asleep on uptime would not see wall time jump (a suspend stops uptime) until its
+    // next timer, hours late. A wall-clock timer that the kernel cancels whenever the clock is
+    // set, and on every resume, wakes it without a periodic tick.
+    clockChangeFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    rearmClockChange();
+    lastWallOffset_ = wallOffset();
 }
 
 RunLoop::~RunLoop() {
     for (auto& [key, timer] : timers_)
         timer->loop_ = nullptr;
-    if (wakeFd_ >= 0)
-        close(wakeFd_);
+    for (int fd : {wakeFd_, clockChangeFd_})
+        if (fd >= 0)
+            close(fd);
+}
+
+void RunLoop::rearmClockChange() {
+    if (clockChangeFd_ < 0)
+        return;
+    uint64_t expirations;
+    while (read(clockChangeFd_, &expirations, sizeof expirations) > 0) {
+    }
+    // Never due by itself: only a clock change or a resume makes it readable.
+    itimerspec never{};
+    never.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
+    if (timerfd_settime(clockChangeFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) != 0) {
+        log("run loop: cannot watch the wall clock; a clock change is noticed only on the next turn");
+        close(clockChangeFd_);
+        clockChangeFd_ = -1;
+    }
+}
+
+int RunLoop::observeWallClock(WallClockHandler handler) {
+    int id = nextWallClockObserverId_++;
+    wallClockObservers_[id] = std::move(handler);
+    return id;
+}
+
+void RunLoop::unobserveWallClock(int observerId) {
+    wallClockObservers_.erase(observerId);
+}
+
+bool RunLoop::noticeWallClockJump() {
+    // Below this the two clocks only drift apart (time adjustments slew both a little).
+    constexpr double kJump = 1.0;
+    double offset = wallOffset();
+    double jump = offset - lastWallOffset_;
+    lastWallOffset_ = offset;
+    if (std::abs(jump) < kJump)
+        return false;
+    std::vector<int> ids;
+    for (const auto& [id, handler] : wallClockObservers_)
+        ids.push_back(id);
+    for (int id : ids) {
+        auto it = wallClockObservers_.find(id);
+        if (it == wallClockObservers_.end())
+            continue;
+        auto handler = it->second; // may unobserve itself
+        handler(jump);
+    }
+    return true;
 }
 
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {
@@ -39,6 +95,7 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock) {
         moved.emplace(std::make_pair(timer->fireTime_, key.second), timer);
     }
     timers_.swap(moved);
+    lastWallOffset_ = wallOffset();
 }
 
 void RunLoop::post(Task task) {
@@ -172,6 +229,7 @@ bool RunLoop::fireDueTimers(unsigned long long scheduledBefore) {
 bool RunLoop::pollDescriptors(double maxWait) {
     std::vector<pollfd> fds;
     fds.push_back({wakeFd_, POLLIN, 0});
+    fds.push_back({clockChangeFd_, POLLIN, 0}); // poll skips a negative descriptor
     for (const auto& [id, w] : watches_)
         fds.push_back({w.fd, w.events, 0});
     // To the nanosecond: a wait rounded up to whole milliseconds made every timer up to 1 ms late.
@@ -189,10 +247,14 @@ bool RunLoop::pollDescriptors(double maxWait) {
     bool ran = false;
     if (fds[0].revents)
         drainWake();
+    if (fds[1].revents) {
+        rearmClockChange();
+        ran = noticeWallClockJump() || ran;
+    }
     // A socket's work can outlast a timer's due time: such a timer fires before the next socket
     // is served, not after all of them. Timers those callbacks schedule still wait for a turn.
     const unsigned long long scheduledBefore = nextSequence_;
-    for (size_t i = 1; i < fds.size(); ++i) {
+    for (size_t i = 2; i < fds.size(); ++i) {
         if (fds[i].revents) {
             dispatchFd(fds[i].fd, fds[i].revents);
             ran = true;
@@ -204,7 +266,8 @@ bool RunLoop::pollDescriptors(double maxWait) {
 
 bool RunLoop::runOnce(double maxWait) {
     PLATFORM_CHECK(this != &main() || isMainThread(), "the main run loop runs on the main thread");
-    bool ran = drainTasks();
+    bool ran = noticeWallClockJump();
+    ran = drainTasks() || ran;
     ran = fireDueTimers() || ran;
     bool wait = !ran && maxWait > 0 && !hasPendingWork();
     ran = pollDescriptors(wait ? maxWait : 0) || ran;

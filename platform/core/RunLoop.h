@@ -51,6 +51,16 @@ public:
     std::vector<FdWatch> watchedFds() const;
     // Readable whenever a thread has posted work; hosts that drive the loop poll it.
     int wakeFd() const { return wakeFd_; }
+    // Readable when the system's wall clock is set or the machine wakes from sleep; hosts that
+    // drive the loop poll it too, so the loop takes a turn then.
+    int clockChangeFd() const { return clockChangeFd_; }
+
+    // Wall time moved against uptime: the clock was set, or the machine slept (uptime stands
+    // still in a suspend). Handlers learn by how many seconds (negative when set back) on the
+    // next turn; timers, which run on uptime, are left as they are.
+    using WallClockHandler = std::function<void(double jump)>;
+    int observeWallClock(WallClockHandler handler);
+    void unobserveWallClock(int observerId);
 
     // One turn: cross-thread tasks, posted tasks, due timers, then ready descriptors,
     // waiting at most maxWait seconds (only on a real clock) when nothing is ready.
@@ -83,6 +93,9 @@ private:
     bool fireDueTimers(unsigned long long scheduledBefore = ~0ULL);
     bool pollDescriptors(double maxWait);
     void drainWake();
+    void rearmClockChange();
+    bool noticeWallClockJump();
+    double wallOffset() const { return clock_->now() - clock_->uptime(); }
 
     std::shared_ptr<Clock> clock_;
     std::deque<Task> tasks_;
@@ -99,6 +112,10 @@ private:
     std::map<int, Watch> watches_;
     int nextWatchId_ = 1;
     int wakeFd_ = -1;
+    int clockChangeFd_ = -1;
+    double lastWallOffset_ = 0;
+    std::map<int, WallClockHandler> wallClockObservers_;
+    int nextWallClockObserverId_ = 1;
     bool stopped_ = false;
 };
 

@@ -102,6 +102,10 @@ bool UserDefaults::synchronize() {
     ensureLoaded();
     if (!dirty_)
         return true;
+    if (unread_) {
+        log("user defaults: not saving over " + path_.string() + ", which could not be read");
+        return false;
+    }
     if (!AppPaths::ensureDirectory(path_.parent_path()))
         return false;
     if (unusableInPlace_ && !moveAsideBeforeSaving())
@@ -126,16 +130,25 @@ void UserDefaults::ensureLoaded() const {
     loaded_ = true;
     dirty_ = false;
     unusableInPlace_ = false;
+    unread_ = false;
     path_ = file;
     stored_ = Value::object();
     AtomicFile::removeLeftovers(file);
     // Only a file known to be missing means "nothing stored": one that cannot even be looked
-    // at is handled as unusable, so that no save replaces it unseen.
+    // at is left alone like one that could not be read, so that no save replaces it unseen.
     std::error_code statusError;
     if (std::filesystem::status(file, statusError).type() == std::filesystem::file_type::not_found)
         return;
-    std::string reason;
-    if (auto text = AtomicFile::read(file, &reason)) {
+    auto reading = AtomicFile::readWhole(file);
+    std::string reason = reading.problem;
+    if (reading.couldNotRead) {
+        // Nothing wrong with it that we know of: the next run reads it.
+        unread_ = true;
+        log("user defaults: " + file.string() + " could not be read (" + reason +
+            "); this run starts without it and saves nothing over it");
+        return;
+    }
+    if (auto& text = reading.bytes) {
         Value parsed = JsonReader::read(*text);
         if (parsed.is_object()) {
             stored_ = std::move(parsed);

@@ -25,10 +25,12 @@ public:
     void removeObject(std::string_view key);
     // Writes pending changes to disk; true when the file holds them (or nothing was pending).
     bool synchronize();
-    // Drops unsaved changes and reads the file again, as a restart would. A file that cannot
-    // be read or parsed is kept aside as defaults.json.corrupt-<time>; the app starts with
+    // Drops unsaved changes and reads the file again, as a restart would. A file read whole
+    // that cannot be parsed is kept aside as defaults.json.corrupt-<time>; the app starts with
     // the entries of it that were written whole (a cut-off file keeps those before the cut),
-    // and saves them anew. One that cannot be moved aside is never written over.
+    // and saves them anew. One that cannot be moved aside is never written over. One that the
+    // system could not read (out of descriptors, no permission, an I/O error) stays in place:
+    // the run starts empty and no save of that run goes over it.
     void reload();
 
     // "-KEY VALUE" pairs from the command line override reads for this run and are never
@@ -52,6 +54,8 @@ private:
     mutable bool dirty_ = false;
     // The file on disk is unusable and could not be moved aside.
     mutable bool unusableInPlace_ = false;
+    // The file on disk could not be read in this run.
+    mutable bool unread_ = false;
     Value arguments_ = Value::object();
     mutable bool saveScheduled_ = false;
 };

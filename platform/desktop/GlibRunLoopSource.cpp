@@ -39,6 +39,12 @@ GlibRunLoopSource::GlibRunLoopSource(RunLoop& loop) : loop_(loop) {
     wake_.fd = loop_.wakeFd();
     wake_.events = G_IO_IN;
     g_source_add_poll(&source_->base, &wake_);
+    // A set clock or a resume: the turn that follows re-aims what is due at a wall-clock time.
+    if (loop_.clockChangeFd() >= 0) {
+        clockChange_.fd = loop_.clockChangeFd();
+        clockChange_.events = G_IO_IN;
+        g_source_add_poll(&source_->base, &clockChange_);
+    }
     g_source_attach(&source_->base, g_main_context_get_thread_default());
 }
 
@@ -67,7 +73,7 @@ void GlibRunLoopSource::syncDescriptors() {
 }
 
 bool GlibRunLoopSource::anyReady() const {
-    if (wake_.revents)
+    if (wake_.revents || clockChange_.revents)
         return true;
     for (const auto& fd : fds_)
         if (fd.revents)
@@ -99,6 +105,7 @@ gboolean GlibRunLoopSource::dispatch(GSource* source, GSourceFunc, gpointer) {
     for (auto& fd : self.fds_)
         fd.revents = 0;
     self.wake_.revents = 0;
+    self.clockChange_.revents = 0;
     self.loop_.runOnce(0);
     ++self.turns_;
     if (self.afterTurn_)

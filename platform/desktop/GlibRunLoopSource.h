@@ -8,9 +8,9 @@ namespace platform {
 
 class RunLoop;
 
-// Drives a RunLoop from GLib's main loop: GLib waits on the loop's wake descriptor and its
-// watched descriptors (curl's sockets) with the loop's next timer as the time-out, and one
-// dispatch runs one turn. So the app's timers and sockets cost nothing while idle.
+// Drives a RunLoop from GLib's main loop: GLib waits on the loop's wake and clock-change
+// descriptors and its watched descriptors (curl's sockets) with the loop's next timer as the
+// time-out, and one dispatch runs one turn. So the app's timers and sockets cost nothing while idle.
 class GlibRunLoopSource {
 public:
     // Attached to the thread-default main context until destroyed.
@@ -35,6 +35,7 @@ private:
     RunLoop& loop_;
     Source* source_;
     GPollFD wake_{};
+    GPollFD clockChange_{};
     std::vector<GPollFD> fds_;
     std::function<void()> afterTurn_;
     unsigned long turns_ = 0;

@@ -36,8 +36,14 @@ std::optional<Value> FileCredentialStore::load() const {
     std::error_code error;
     if (!std::filesystem::exists(path_, error))
         return Value::object();
-    std::string reason;
-    if (auto text = AtomicFile::read(path_, &reason)) {
+    auto reading = AtomicFile::readWhole(path_);
+    std::string reason = reading.problem;
+    if (reading.couldNotRead) {
+        // Nothing known to be wrong with it: no save goes over it, and the next read may get through.
+        log("credentials: the credentials file could not be read (" + reason + "); left as it is");
+        return std::nullopt;
+    }
+    if (auto& text = reading.bytes) {
         Value contents = JsonReader::read(*text);
         if (isCredentials(contents))
             return contents;

@@ -23,8 +23,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    // The stored secrets; nothing when the file is unusable and could not be moved aside, so
-    // that nothing is written over it.
+    // The stored secrets; nothing when the file could not be read, or is unusable and could not
+    // be moved aside, so that nothing is written over it.
     std::optional<Value> load() const;
     bool save(const Value& contents) const;
 

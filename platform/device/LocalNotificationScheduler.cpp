@@ -37,6 +37,16 @@ double addDays(double date, int days, const std::string& timeZone) {
     return U_FAILURE(status) ? date + days * secondsPerDay : result;
 }
 
+// The earliest daily occurrence that is still after `now`, for a clock set back.
+double earliestDailyAfter(double fireDate, double now, const std::string& timeZone) {
+    double earlier = addDays(fireDate, -1, timeZone);
+    while (earlier > now) {
+        fireDate = earlier;
+        earlier = addDays(earlier, -1, timeZone);
+    }
+    return fireDate;
+}
+
 // The first daily occurrence strictly after `now`.
 double nextDaily(double fireDate, double now, const std::string& timeZone) {
     if (fireDate > now)
@@ -59,9 +69,12 @@ bool firesBefore(const LocalNotification& a, const LocalNotification& b) {
 } // namespace
 
 LocalNotificationScheduler::LocalNotificationScheduler(RunLoop& loop)
-    : loop_(loop), self_(std::make_shared<LocalNotificationScheduler*>(this)) {}
+    : loop_(loop), self_(std::make_shared<LocalNotificationScheduler*>(this)) {
+    wallClockObserver_ = loop_.observeWallClock([this](double jump) { wallClockJumped(jump); });
+}
 
 LocalNotificationScheduler::~LocalNotificationScheduler() {
+    loop_.unobserveWallClock(wallClockObserver_);
     *self_ = nullptr;
     if (timer_)
         timer_->invalidate();
@@ -150,6 +163,23 @@ void LocalNotificationScheduler::fireDue() {
         hand(fired);
 }
 
+// A date that passed in the jump fires at once (a daily one then comes back at its next time);
+// after a clock set back, a daily one rings at its next wall-clock time, not days later.
+void LocalNotificationScheduler::wallClockJumped(double jump) {
+    if (jump < 0) {
+        double now = loop_.now();
+        std::vector<LocalNotification> all;
+        all.swap(pending_);
+        for (auto& notification : all) {
+            if (notification.repeatInterval == LocalNotification::Repeat::Day)
+                notification.fireDate = earliestDailyAfter(notification.fireDate, now, notification.timeZone);
+            insert(std::move(notification));
+        }
+        changed();
+    }
+    arm();
+}
+
 void LocalNotificationScheduler::hand(const LocalNotification& notification) {
     if (isActive_ && isActive_()) {
         if (deliver_)
@@ -172,6 +202,7 @@ void LocalNotificationScheduler::keepIn(const std::filesystem::path& file) {
     if (file == file_)
         return;
     file_ = file;
+    unreadInPlace_ = false;
     for (auto& notification : restored()) {
         notification.identifier = nextIdentifier_++;
         insert(std::move(notification));
@@ -185,9 +216,16 @@ std::vector<LocalNotification> LocalNotificationScheduler::restored() {
     std::error_code error;
     if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::not_found)
         return {};
-    std::string problem;
+    auto reading = AtomicFile::readWhole(file_, maxFileBytes);
+    std::string problem = reading.problem;
+    if (reading.couldNotRead) {
+        unreadInPlace_ = true;
+        log("local notifications: " + file_.filename().string() + " could not be read (" + problem +
+            "); left as it is, none armed again, and nothing saved over it in this run");
+        return {};
+    }
     std::vector<LocalNotification> kept;
-    if (auto text = AtomicFile::read(file_, &problem, maxFileBytes)) {
+    if (auto& text = reading.bytes) {
         Value entries = JsonReader::read(*text);
         problem = entries.is_array() ? "" : "not a JSON array";
         for (const Value& entry : entries.is_array() ? entries : Value::array()) {
@@ -229,6 +267,7 @@ void LocalNotificationScheduler::reset() {
     file_.clear();
     saveScheduled_ = false;
     unusableInPlace_ = false;
+    unreadInPlace_ = false;
 }
 
 void LocalNotificationScheduler::changed() {
@@ -247,6 +286,11 @@ void LocalNotificationScheduler::save() {
     if (!saveScheduled_ || file_.empty())
         return;
     saveScheduled_ = false;
+    if (unreadInPlace_) {
+        log("local notifications: not saving over " + file_.filename().string() +
+            ", which could not be read");
+        return;
+    }
     // Never written over while it is there to be looked at.
     std::error_code error;
     if (unusableInPlace_ && std::filesystem::exists(file_, error) && !AtomicFile::setAside(file_)) {

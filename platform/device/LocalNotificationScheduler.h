@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// Pending local notifications of the app, fired on the run loop's clock. While the app is
+// Pending local notifications of the app, fired at their wall-clock dates: the timer runs on
+// uptime, so it is aimed again whenever wall time jumps (a set clock, a sleep). While the app is
 // active a firing notification goes to the delivery handler (the application delegate);
 // otherwise to the presenter, and to the delivery handler once the person opens it.
 class LocalNotificationScheduler {
@@ -33,7 +34,9 @@ public:
     // the file (replaced atomically, 0600, once per turn that changed them); what the file
     // holds from an earlier run is armed again: a daily one at its next time after now, a
     // one-off whose time passed while the app was not running dropped, not fired late. A file
-    // that cannot be read is moved aside and logged. Again with the same file does nothing.
+    // read whole that cannot be used is moved aside and logged; one the system could not read
+    // stays, nothing of it is armed and nothing is saved over it in this run. Again with the
+    // same file does nothing.
     void keepIn(const std::filesystem::path& file);
     // As a new process finds it: nothing pending, no file kept, no timer.
     void reset();
@@ -56,6 +59,7 @@ private:
     void enforceCap();
     void arm();
     void fireDue();
+    void wallClockJumped(double jump);
     void hand(const LocalNotification& notification);
     void changed();
     void save();
@@ -65,6 +69,7 @@ private:
     std::vector<LocalNotification> pending_;
     std::shared_ptr<Timer> timer_;
     std::uint64_t nextIdentifier_ = 1;
+    int wallClockObserver_ = 0;
     DeliveryHandler deliver_;
     std::function<bool()> isActive_;
     std::shared_ptr<NotificationPresenter> presenter_;
@@ -72,6 +77,8 @@ private:
     std::filesystem::path file_;
     bool saveScheduled_ = false;
     bool unusableInPlace_ = false;
+    // The file could not be read in this run.
+    bool unreadInPlace_ = false;
     // Lets a presenter's click outlive the scheduler safely.
     std::shared_ptr<LocalNotificationScheduler*> self_;
 };

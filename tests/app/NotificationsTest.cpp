@@ -2,6 +2,7 @@
 #include "common/TRVNNames.h"
 #include "platform/core/Bundle.h"
 #include "platform/device/PushClient.h"
+#include "platform/testing/RecordingNotificationPresenter.h"
 
 #include <algorithm>
 
@@ -143,6 +144,44 @@ TEST_F(Notifications, theNewOrderSeriesRingsEveryTwoSecondsForTwoMinutesAndIsRep
     EXPECT_EQ(pending[59].fireDate, clock->now() + 120);
 }
 
+// An order updated just before a new order came: both ring, the update once, the new order's
+// series once over, and the earlier series it replaces not at all.
+TEST_F(Notifications, aNewOrderReplacesOnlyTheEarlierSeriesAndAnUpdateStillDueRings) {
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    auto presenter = std::make_shared<platform::testing::RecordingNotificationPresenter>();
+    scheduler.setPresenter(presenter);
+    struct Unset {
+        ~Unset() { platform::LocalNotificationScheduler::shared().setPresenter(nullptr); }
+    } unset;
+    for (int video : {1, -1}) {
+        setSwitches(video, 1);
+        scheduler.cancelAll();
+        presenter->shown.clear();
+        platform::Application::shared().enterBackground();
+        scheduleReminder(defaultsKey::startTime, clock->now() + 3600);
+        scheduleReminder(defaultsKey::endTime, clock->now() + 7200);
+
+        platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
+        platform::RunLoop::main().advance(1);
+        platform::PushClient::shared().receive(payload(R"({"voice": 11})"));
+        platform::PushClient::shared().receive(payload(R"({"voice": 10})"));
+        platform::RunLoop::main().advance(AppDelegate::ringDuration + 1);
+
+        std::vector<std::string> rang;
+        for (const auto& shown : presenter->shown) {
+            rang.push_back(platform::textForKey(shown.userInfo, "key") + " " + shown.soundName);
+        }
+        std::vector<std::string> expected;
+        for (const auto& key : ringKeys(AppDelegate::ringDuration)) {
+            expected.push_back(key + " " + (video == 1 ? "NewServiceOrders.wav" : ""));
+        }
+        expected.insert(expected.begin(),
+                        std::string("2 ") + (video == 1 ? "ServiceOrdersHaveBeenUpdated.wav" : ""));
+        EXPECT_EQ(rang, expected) << "ring tones " << video;
+        EXPECT_EQ(pendingKeys(), (std::vector<std::string>{defaultsKey::startTime, defaultsKey::endTime}));
+    }
+}
+
 TEST_F(Notifications, ringingNeverPushesTheDailyRemindersOut) {
     setSwitches(1, 1);
     platform::Application::shared().enterBackground();
@@ -159,10 +198,11 @@ TEST_F(Notifications, ringingNeverPushesTheDailyRemindersOut) {
                   (std::vector<std::string>{defaultsKey::startTime, defaultsKey::endTime}))
             << "after voice " << voice;
     }
-    // The room was made by the series' last notifications: it still rings from two seconds on.
+    // The room was made by the series' last notifications: it still rings from two seconds on,
+    // beside every update and cancellation.
     auto keys = pendingKeys();
     EXPECT_EQ(keys.size(), platform::LocalNotificationScheduler::maxPending);
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), "2"), 1 + 9);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "2"), 1 + 16);
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "120"), 0);
 }
 

@@ -2,12 +2,14 @@
 #include "app/LocalDataStore.h"
 #include "common/TRVNNames.h"
 #include "orders/CustomServiceViewController.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/device/FileCredentialStore.h"
 #include "platform/testing/KilledWriter.h"
 #include "platform/testing/SmallFilesystem.h"
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <sqlite3.h>
@@ -300,6 +302,36 @@ TEST_P(StorageFaultAtStart, theAppStartsKeepsWhatItCanAndSaysWhatWentWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, StorageFaultAtStart, ::testing::ValuesIn(faults),
                          [](const auto& info) { return caseName(info.param.name); });
+
+// The defaults file is sound but the system could not read it at this start (out of
+// descriptors, an I/O error): the run goes on as without it and saves nothing over it, and the
+// next run finds the worker logged in as before, with the saved host.
+TEST_F(StorageFaults, aDefaultsFileThatCouldNotBeReadIsKeptWholeForTheNextRun) {
+    logIn("17", "w01", "secret1");
+    TRVNUserData::sharedUserData().upDateHOST(savedHost);
+    const std::string saved = contents(defaultsFile());
+    struct Unset {
+        ~Unset() { platform::AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    platform::AtomicFile::setReadFaultForTesting(
+        [](const std::filesystem::path& path) { return path == defaultsFile() ? EIO : 0; });
+
+    restart();
+    expectStarted();
+    EXPECT_FALSE(login().loggedIn);
+    EXPECT_EQ(TRVNUserData::sharedUserData().strHOST, TRVNUserData::defaultHOST());
+    logIn("18", "w02", "secret2");
+    settle();
+    EXPECT_EQ(contents(defaultsFile()), saved);
+    EXPECT_NE(log().find("not saving over"), std::string::npos) << log();
+    EXPECT_EQ(log().find("unusable"), std::string::npos) << log();
+
+    platform::AtomicFile::setReadFaultForTesting(nullptr);
+    restart();
+    expectLogin(login(), before);
+    EXPECT_EQ(TRVNUserData::sharedUserData().strWorkId, "17");
+    EXPECT_EQ(TRVNUserData::sharedUserData().strHOST, savedHost);
+}
 
 // The app killed while it saves: each file it writes survives whole, as the last complete save
 // left it, and what the killed writer left behind is cleared away.

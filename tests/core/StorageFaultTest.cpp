@@ -5,12 +5,17 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/FileCredentialStore.h"
+#include "platform/device/LocalNotificationScheduler.h"
 #include "platform/testing/SmallFilesystem.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::AtomicFile;
 using platform::UserDefaults;
@@ -264,6 +269,149 @@ TEST_F(StorageFault, clearingAnArchiveOnAFullDiskStillLeavesNothingToRead) {
     EXPECT_TRUE(platform::Archive::read(archive).is_null());
     EXPECT_FALSE(std::filesystem::exists(archive));
     EXPECT_NE(joined(lines_).find("removed"), std::string::npos) << joined(lines_);
+}
+
+// A read the system fails this time (out of descriptors, no permission, an I/O error) says so;
+// a file that is there but unusable as it stands does not.
+TEST_F(StorageFault, aReadTheSystemFailsIsToldApartFromAFileThatIsUnusable) {
+    auto file = platform::AppPaths::root() / "kept.json";
+    std::ofstream(file) << "{}";
+    std::filesystem::create_directories(platform::AppPaths::root() / "folder");
+
+    // Out of descriptors for real: the lowest free one is past the limit.
+    int lowest = ::dup(0);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit limits{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limits), 0);
+    rlimit tight = limits;
+    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto starved = AtomicFile::readWhole(file);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limits), 0);
+    EXPECT_FALSE(starved.bytes);
+    EXPECT_TRUE(starved.couldNotRead) << starved.problem;
+    EXPECT_EQ(starved.problem, std::strerror(EMFILE));
+
+    auto folder = AtomicFile::readWhole(platform::AppPaths::root() / "folder");
+    EXPECT_FALSE(folder.couldNotRead);
+    EXPECT_EQ(folder.problem, std::strerror(EISDIR));
+    auto large = AtomicFile::readWhole(file, 1);
+    EXPECT_FALSE(large.couldNotRead);
+    EXPECT_FALSE(large.bytes);
+    EXPECT_EQ(AtomicFile::readWhole(file).bytes, "{}");
+}
+
+// The four readers of the app's own files under one rule. A file read whole and found damaged is
+// set aside, and the next save goes through. One the system could not read this time stays where
+// it is, the run goes on without it, no save of that run goes over it, and the next run reads it.
+TEST_F(StorageFault, aFileThatCouldNotBeReadStaysAndIsNotSavedOverWhileADamagedOneIsSetAside) {
+    using platform::LocalNotification;
+    using platform::LocalNotificationScheduler;
+    auto credentials = [] { return platform::FileCredentialStore(platform::AppPaths::library().string()); };
+    std::optional<LocalNotificationScheduler> scheduler;
+    auto schedulerFile = platform::AppPaths::library() / LocalNotificationScheduler::fileName;
+    auto archive = platform::AppPaths::documents() / "garments.archive";
+    struct Reader {
+        const char* name;
+        std::filesystem::path file;
+        // As a new run finds it: "" when nothing.
+        std::function<std::string()> read;
+        // True when the save was taken.
+        std::function<bool(const std::string&)> save;
+    };
+    const Reader readers[] = {
+        {"user defaults", file(),
+         [] {
+             defaults().reload();
+             return defaults().objectForKey("login").is_string()
+                        ? defaults().objectForKey("login").get<std::string>()
+                        : "";
+         },
+         [](const std::string& text) {
+             defaults().setObject(text, "login");
+             return defaults().synchronize();
+         }},
+        {"archive", archive,
+         [&] {
+             Value value = platform::Archive::read(archive);
+             return value.is_string() ? value.get<std::string>() : "";
+         },
+         [&](const std::string& text) { return platform::Archive::write(text, archive); }},
+        {"credentials", platform::AppPaths::library() / platform::FileCredentialStore::fileName,
+         [&] { return credentials().secret("pelorin-worker", "w01").value_or(""); },
+         [&](const std::string& text) { return credentials().setSecret("pelorin-worker", "w01", text); }},
+        {"pending notifications", schedulerFile,
+         [&] {
+             scheduler.emplace();
+             scheduler->keepIn(schedulerFile);
+             auto pending = scheduler->scheduled();
+             return pending.empty() ? "" : platform::textForKey(pending[0].userInfo, "key");
+         },
+         [&](const std::string& text) {
+             std::string before = contents(schedulerFile);
+             if (!scheduler) {
+                 scheduler.emplace();
+                 scheduler->keepIn(schedulerFile);
+             }
+             scheduler->cancelAll();
+             LocalNotification daily;
+             daily.fireDate = platform::RunLoop::main().now() + 3600;
+             daily.repeatInterval = LocalNotification::Repeat::Day;
+             daily.userInfo = {{"key", text}};
+             scheduler->schedule(daily);
+             platform::RunLoop::main().runUntilIdle();
+             return contents(schedulerFile) != before;
+         }},
+    };
+    struct Fault {
+        const char* name;
+        // An errno for a read the system fails, 0 for a damaged file.
+        int error;
+    };
+    const Fault faults[] = {
+        {"out of descriptors", EMFILE}, {"no permission", EACCES}, {"an I/O error", EIO}, {"damaged", 0}};
+    struct Unset {
+        ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    for (const auto& reader : readers) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + fault.name);
+            std::filesystem::remove_all(reader.file.parent_path());
+            ASSERT_TRUE(platform::AppPaths::ensureDirectory(reader.file.parent_path()));
+            ASSERT_TRUE(reader.save("first"));
+            ASSERT_EQ(reader.read(), "first");
+            if (fault.error != 0) {
+                AtomicFile::setReadFaultForTesting(
+                    [&](const std::filesystem::path& path) { return path == reader.file ? fault.error : 0; });
+            } else {
+                std::ofstream(reader.file, std::ios::trunc) << "{";
+            }
+            const std::string bytes = contents(reader.file);
+            lines_.clear();
+
+            EXPECT_EQ(reader.read(), "");
+            auto aside = named(reader.file.parent_path(), reader.file.filename().string() + ".corrupt-");
+            if (fault.error != 0) {
+                EXPECT_NE(
+                    joined(lines_).find("could not be read (" + std::string(std::strerror(fault.error))),
+                    std::string::npos)
+                    << joined(lines_);
+                EXPECT_TRUE(aside.empty());
+                EXPECT_FALSE(reader.save("second"));
+                EXPECT_EQ(contents(reader.file), bytes);
+                EXPECT_TRUE(named(reader.file.parent_path(), ".corrupt-").empty());
+                AtomicFile::setReadFaultForTesting(nullptr);
+                EXPECT_EQ(reader.read(), "first");
+            } else {
+                ASSERT_EQ(aside.size(), 1u);
+                EXPECT_EQ(contents(aside[0]), bytes);
+                EXPECT_TRUE(reader.save("second"));
+                EXPECT_EQ(reader.read(), "second");
+            }
+            scheduler.reset();
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/testing/TemporaryFolder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -125,6 +126,44 @@ TEST_F(SchedulerTest, DailyReminderKeepsItsLocalTimeAcrossADaylightSavingChange)
     EXPECT_DOUBLE_EQ(delivered[0].at, 1774684800); // 03-28 09:00 CET = 08:00 UTC
     EXPECT_DOUBLE_EQ(delivered[1].at, 1774767600); // 03-29 09:00 CEST = 07:00 UTC
     EXPECT_DOUBLE_EQ(delivered[2].at, 1774854000);
+}
+
+// Uptime stands still while the machine sleeps; a set clock moves wall time alone. Either way
+// the reminder keeps to the wall clock: one that passed meanwhile rings once on waking.
+TEST_F(SchedulerTest, ADailyReminderRingsAtItsWallClockTimeAfterASleepOrAClockChange) {
+    constexpr long hour = 3600;
+    constexpr long day = 24 * hour;
+    constexpr long elevenPm = 1772895600; // 2026-03-07 23:00 in Shanghai
+    constexpr long eightAm = 1772928000;  // 03-08 08:00 there
+    struct Case {
+        const char* what;
+        double awakeFirst;
+        double jump;
+        std::vector<long> rings;
+    };
+    const Case cases[] = {
+        {"asleep from 23:00 to 07:00", 0, 8 * hour, {eightAm, eightAm + day}},
+        {"asleep from 23:00 to 09:00", 0, 10 * hour, {eightAm + hour, eightAm + day, eightAm + 2 * day}},
+        {"clock set forward from 07:00 to 07:50", 8 * hour, 50 * 60, {eightAm, eightAm + day}},
+        {"clock set back from 07:00 to 05:00", 8 * hour, -2 * hour, {eightAm, eightAm + day}},
+        {"clock set back a day after it rang", 9.5 * hour, -day, {eightAm, eightAm, eightAm + day}},
+    };
+    for (const auto& c : cases) {
+        scheduler->cancelAll();
+        clock->setNow(elevenPm);
+        RunLoop::main().runUntilIdle();
+        delivered.clear();
+        scheduler->schedule(daily("startTime", 1437609600, "Asia/Shanghai")); // 08:00 there
+
+        RunLoop::main().advance(c.awakeFirst);
+        clock->setNow(clock->now() + c.jump);
+        RunLoop::main().advance(2 * day);
+
+        std::vector<long> rings;
+        for (const auto& d : delivered)
+            rings.push_back(std::lround(d.at));
+        EXPECT_EQ(rings, c.rings) << c.what;
+    }
 }
 
 TEST_F(SchedulerTest, AtMost64PendingAndTheOnesThatWouldFireLastAreDropped) {
