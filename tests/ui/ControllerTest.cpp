@@ -220,6 +220,13 @@ void addTopButton(ViewController& screen, std::function<void()> action) {
     screen.view()->addSubview(button);
 }
 constexpr Point topButton{160, 42};
+// A hurried double tap on it, 0.1 s apart; then the slide it started ends.
+void tapTwiceAndWait(Simulator& sim) {
+    ASSERT_TRUE(sim.tapAt(topButton));
+    sim.advance(0.1);
+    ASSERT_TRUE(sim.tapAt(topButton));
+    sim.advance(ViewController::transitionDuration);
+}
 } // namespace
 
 TEST_F(Controllers, WhileAPushOrAPopSlidesNoScreenTakesATap) {
@@ -236,18 +243,12 @@ TEST_F(Controllers, WhileAPushOrAPopSlidesNoScreenTakesATap) {
         navigation->popViewController(true);
     });
 
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(0.1);
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(ViewController::transitionDuration);
+    tapTwiceAndWait(sim);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(closed, 0) << "the screen coming in took the second tap";
     EXPECT_EQ(navigation->topViewController(), detail);
 
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(0.1);
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(ViewController::transitionDuration);
+    tapTwiceAndWait(sim);
     EXPECT_EQ(closed, 1) << "the leaving screen took the second tap";
     EXPECT_EQ(opened, 1) << "the screen underneath took the second tap";
     EXPECT_EQ(navigation->topViewController(), home);
@@ -267,18 +268,12 @@ TEST_F(Controllers, WhileAModalScreenComesOrGoesNoScreenTakesATap) {
     });
     addTopButton(*login, [&] { login->dismissViewController(true, [&] { ++dismissed; }); });
 
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(0.1);
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(ViewController::transitionDuration);
+    tapTwiceAndWait(sim);
     EXPECT_EQ(dismissed, 0) << "the screen coming in took the second tap";
     EXPECT_EQ(root->presentedViewController(), login);
     take();
 
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(0.1);
-    ASSERT_TRUE(sim.tapAt(topButton));
-    sim.advance(ViewController::transitionDuration);
+    tapTwiceAndWait(sim);
     EXPECT_EQ(dismissed, 1) << "the leaving screen took the second tap";
     EXPECT_EQ(presented, 1) << "the screen underneath took the second tap";
     EXPECT_EQ(take(),
