@@ -185,8 +185,11 @@ bool HeadlessDriver::push(const std::shared_ptr<platform::ViewController>& scree
     if (!navigation)
         return false;
     navigation->pushViewController(screen, true);
-    return waitFor([&] { return navigation->topViewController() == screen && screen->isViewLoaded(); },
-                   stepTimeout);
+    const bool shown = waitFor(
+        [&] { return navigation->topViewController() == screen && screen->isViewLoaded(); }, stepTimeout);
+    // It takes taps once it has slid in.
+    runFor(platform::ViewController::transitionDuration);
+    return shown;
 }
 
 bool HeadlessDriver::popToRoot() {

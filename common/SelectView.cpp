@@ -205,6 +205,8 @@ void SelectView::show() {
 }
 
 void SelectView::hidden() {
+    // Whatever is handed on is what the wheels show as the sheet goes.
+    pickerView_->stopSpinning();
     auto self = std::static_pointer_cast<SelectView>(shared_from_this());
     std::weak_ptr<SelectView> weakSelf = self;
     View::animate(

@@ -238,11 +238,10 @@ void CustomServiceViewController::dataCombination(const Value& reply) {
         const Value& detail = platform::objectForKey(source, "detail");
         for (const Value& garment : detail.is_array() ? detail : Value::array()) {
             const std::string price = platform::textForKey(garment, "price");
-            const std::string num = platform::textForKey(garment, "num");
             garments.push_back({{"name", platform::textForKey(garment, "typename")},
                                 {"price", price.empty() ? "0" : price},
                                 {"typeid", platform::textForKey(garment, "id")},
-                                {"num", num.empty() ? "0" : num}});
+                                {"num", std::to_string(GarmentCount::of(garment))}});
         }
         const std::string total = CustomServiceViewController::total(garments, 0);
         mutableArrayData_.push_back({{"type", platform::textForKey(source, "typename")},
@@ -495,7 +494,7 @@ void CustomServiceViewController::fillGarmentCell(platform::TableViewCell& cell,
     };
     text(nameTag, platform::textForKey(row, "name"));
     text(priceTag, "￥" + platform::describe(platform::objectForKey(row, "price")));
-    text(countTag, platform::textForKey(row, "num"));
+    text(countTag, std::to_string(GarmentCount::of(row)));
     for (int tag : {minusTag, plusTag}) {
         if (auto button = std::dynamic_pointer_cast<platform::Button>(cell.viewWithTag(tag))) {
             setIndexPathUserInfo(*button, indexPath);

@@ -160,7 +160,7 @@ void TRVNDidSelectClothersViewController::fillCell(platform::TableViewCell& cell
         auto count = label({listWidth - 50, top, 40, garmentHeight}, tag);
         count->setTextColor(palette::greyText);
         count->setTextAlignment(platform::TextAlignment::Right);
-        count->setText("×" + platform::describe(platform::objectForKey(types[i], "num")));
+        count->setText("×" + std::to_string(GarmentCount::of(types[i])));
         list->addSubview(name);
         list->addSubview(count);
     }

@@ -145,8 +145,14 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         from->view()->removeFromSuperview();
     }
     ++transitions_;
-    RunLoop::main().after(animated ? transitionDuration : 0, [self, from, to, visible, removed] {
+    if (animated) {
+        holdTouches();
+    }
+    RunLoop::main().after(animated ? transitionDuration : 0, [self, from, to, visible, removed, animated] {
         --self->transitions_;
+        if (animated) {
+            self->releaseTouches();
+        }
         if (from && from != self->topViewController() && from->isViewLoaded()) {
             from->view()->removeFromSuperview();
         }
@@ -161,6 +167,21 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             gone->didMoveToParentViewController(nullptr);
         }
     });
+}
+
+// While screens slide none of them takes touches, as on the phone: a second tap on a back
+// button or a row would act again, or on the screen coming in underneath.
+void NavigationController::holdTouches() {
+    if (held_++ == 0 && isViewLoaded()) {
+        touchable_ = view()->isUserInteractionEnabled();
+        view()->setUserInteractionEnabled(false);
+    }
+}
+
+void NavigationController::releaseTouches() {
+    if (--held_ == 0 && isViewLoaded()) {
+        view()->setUserInteractionEnabled(touchable_);
+    }
 }
 
 void NavigationController::handleEdgePan(PanGestureRecognizer& pan) {
@@ -209,8 +230,10 @@ void NavigationController::finishInteractivePop(bool complete, double remaining)
         below->beginAppearanceTransition(false, true);
     }
     ++transitions_;
+    holdTouches();
     RunLoop::main().after(remaining, [self, top, below, complete] {
         --self->transitions_;
+        self->releaseTouches();
         self->interactive_ = false;
         top->view()->setTransform(AffineTransform::identity());
         (complete ? top : below)->view()->removeFromSuperview();

@@ -41,11 +41,15 @@ private:
                     bool animated, std::vector<std::shared_ptr<ViewController>> removed);
     void handleEdgePan(PanGestureRecognizer& pan);
     void finishInteractivePop(bool complete, double remaining);
+    void holdTouches();
+    void releaseTouches();
 
     bool barHidden_ = false;
     std::shared_ptr<ScreenEdgePanGestureRecognizer> edgePan_;
     bool interactive_ = false;
     int transitions_ = 0;
+    int held_ = 0;
+    bool touchable_ = true;
 };
 
 } // namespace platform

@@ -154,11 +154,9 @@ void PickerView::panned(GestureRecognizer& recognizer) {
     auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
     auto keep = shared_from_this();
     if (pan.state() == GestureState::Began) {
-        const bool caught = coast_ != nullptr; // a finger stops a coasting wheel where it is
-        if (coast_) {
-            coast_->invalidate();
-            coast_.reset();
-        }
+        // A finger stops a coasting wheel where it shows, whichever wheel it lands on, and the
+        // new turn starts from the rows the wheels then show.
+        stopSpinning();
         const Point start = pan.locationInView(this) - pan.translationInView(this);
         const int component = numberOfComponents() == 0 ? -1 : componentAt(start);
         if (component < 0 || numberOfRowsInComponent(component) == 0) {
@@ -166,7 +164,7 @@ void PickerView::panned(GestureRecognizer& recognizer) {
             return;
         }
         const int row = selectedRowInComponent(component);
-        turn_ = {component, caught ? turn_.fromRow : row, row};
+        turn_ = {component, row, row};
     }
     if (turn_.component < 0) {
         return;
@@ -223,6 +221,15 @@ void PickerView::coast(int target) {
                 self->settle();
             }
         });
+}
+
+void PickerView::stopSpinning() {
+    if (!coast_) {
+        return;
+    }
+    coast_->invalidate();
+    coast_.reset();
+    settle();
 }
 
 // The wheel came to rest: the delegate hears of it when it rests on another row than before.

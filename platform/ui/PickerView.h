@@ -40,6 +40,8 @@ public:
 
     // A wheel coasting after a flick: it passes its rows until it settles.
     bool isSpinning() const { return coast_ != nullptr; }
+    // Stops a coasting wheel on the row it shows and reports it there.
+    void stopSpinning();
 
     void layoutSubviews() override;
     std::string debugDescription() const override;

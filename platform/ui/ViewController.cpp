@@ -11,8 +11,20 @@
 namespace platform {
 
 namespace {
-void afterTransition(bool animated, std::function<void()> done) {
-    RunLoop::main().after(animated ? ViewController::transitionDuration : 0, std::move(done));
+// While a modal screen slides, the window takes no touches: a second tap on a close button
+// would dismiss again, or land on the screen being uncovered.
+void afterTransition(Window* window, bool animated, std::function<void()> done) {
+    std::weak_ptr<Window> held;
+    if (auto shared = animated && window ? window->weak_from_this().lock() : nullptr) {
+        window->holdTouches();
+        held = std::static_pointer_cast<Window>(shared);
+    }
+    RunLoop::main().after(animated ? ViewController::transitionDuration : 0, [held, done = std::move(done)] {
+        if (auto window = held.lock()) {
+            window->releaseTouches();
+        }
+        done();
+    });
 }
 } // namespace
 
@@ -197,7 +209,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     }
     controller->beginAppearanceTransition(true, animated);
     presenter->beginAppearanceTransition(false, animated);
-    afterTransition(animated, [presenter, controller, completion = std::move(completion)] {
+    afterTransition(window, animated, [presenter, controller, completion = std::move(completion)] {
         // A full-screen presentation takes the presenter off screen.
         if (presenter->presented_ == controller && presenter->isViewLoaded() && controller->view_->window()) {
             presenter->view_->removeFromSuperview();
@@ -236,7 +248,7 @@ void ViewController::finishDismissal(const std::shared_ptr<ViewController>& top,
     }
     top->beginAppearanceTransition(false, animated);
     beginAppearanceTransition(true, animated);
-    afterTransition(animated, [target, first, top, completion] {
+    afterTransition(window, animated, [target, first, top, completion] {
         for (auto controller = first; controller;) {
             auto next = controller->presented_;
             if (controller->isViewLoaded()) {

@@ -118,6 +118,22 @@ std::shared_ptr<Window> Window::keyWindow() {
 
 // Touches
 
+void Window::holdTouches() {
+    ++held_;
+}
+
+void Window::releaseTouches() {
+    held_ = std::max(held_ - 1, 0);
+}
+
+std::shared_ptr<View> Window::touchedView(Point location) {
+    if (held_ == 0) {
+        return hitTest(location);
+    }
+    // Alerts, sheets and the keyboard above the screens still take touches.
+    return topLayer_ ? topLayer_->hitTest(topLayer_->convertPointFromWindow(location)) : nullptr;
+}
+
 void Window::touchBegan(Point location, std::optional<double> timestamp) {
     if (session_) {
         touchCancelled();
@@ -128,7 +144,7 @@ void Window::touchBegan(Point location, std::optional<double> timestamp) {
 
 bool Window::scrollWheel(Point location, double notches) {
     layoutIfNeeded();
-    for (auto view = hitTest(location); view; view = view->superview()) {
+    for (auto view = touchedView(location); view; view = view->superview()) {
         if (view->scrollWheel(notches, view->convertPointFromWindow(location))) {
             return true;
         }
@@ -143,7 +159,7 @@ void Window::beginSession(Point location, double timestamp) {
     touch.locationInWindow = location;
     touch.previousLocationInWindow = location;
     touch.timestamp = timestamp;
-    session->view = hitTest(location);
+    session->view = touchedView(location);
     touch.view = session->view;
     session_ = session;
     if (!session->view) {

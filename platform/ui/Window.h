@@ -42,6 +42,10 @@ public:
     // The window as a view still takes the wheel itself, as any view does.
     using View::scrollWheel;
     bool isTouching() const { return session_ != nullptr; }
+    // While a screen comes or goes over the whole window, no new touch reaches the screens (the
+    // top layer still takes them); a touch already down goes on. One release for every hold.
+    void holdTouches();
+    void releaseTouches();
 
     void layoutSubviews() override;
 
@@ -56,6 +60,7 @@ private:
         bool viewCancelled = false;
     };
     void beginSession(Point location, double timestamp);
+    std::shared_ptr<View> touchedView(Point location);
     void move(Session& session, Point location, TouchPhase phase, double timestamp);
     bool mayBegin(Session& session, GestureRecognizer& recognizer);
     void didBegin(Session& session, GestureRecognizer& recognizer);
@@ -65,6 +70,7 @@ private:
     std::shared_ptr<View> topLayer_;
     std::shared_ptr<Session> session_;
     bool visible_ = false;
+    int held_ = 0;
 };
 
 } // namespace platform

@@ -38,6 +38,29 @@ protected:
         sim->advance(0.2);
     }
 
+    // The middle of a wheel's band, in window points.
+    platform::Point wheelMiddle(int component) const {
+        const auto& picker = *sheet->picker();
+        const auto frame = picker.convertRect(picker.bounds(), nullptr);
+        return {frame.minX() + frame.width() * (component + 0.5) / picker.numberOfComponents(), frame.midY()};
+    }
+    double rowHeight() const { return sheet->picker()->rowHeightForComponent(0); }
+    // Lifted while still moving up, so the wheel coasts on to later rows.
+    bool flick(int component, double rows) {
+        platform::testing::Simulator::Drag fling;
+        fling.fling = true;
+        return sim->dragAt(wheelMiddle(component), {0, -rows * rowHeight()}, fling) &&
+               sheet->picker()->isSpinning();
+    }
+    Value shownTexts() const {
+        Value texts = Value::array();
+        for (int c = 0; c < sheet->picker()->numberOfComponents(); ++c) {
+            texts.push_back(
+                sheet->titleForRow(*sheet->picker(), sheet->picker()->selectedRowInComponent(c), c));
+        }
+        return texts;
+    }
+
     std::shared_ptr<PickerOwner> owner;
     std::shared_ptr<SelectView> sheet;
 };
@@ -69,6 +92,59 @@ TEST_F(PickerSheet, theReminderSettingReportsOnlyOnConfirm) {
     sim->advance(0.2);
     EXPECT_TRUE(sheet->isHidden());
     EXPECT_EQ(owner->reports.size(), 1u) << "a tap on the dim background reports nothing";
+}
+
+TEST_F(PickerSheet, aFlickOnOneWheelAndADragOnTheOtherConfirmWhatTheWheelsShow) {
+    struct Case {
+        int flicked;     // the other wheel is dragged
+        double rows;     // the flick's length
+        double after;    // seconds into the coast when the drag begins
+        double dragRows; // up is positive
+    };
+    const Case cases[] = {
+        {0, 3, 1.0 / 60, 2},  {0, 3, 0.1, 2}, {0, 3, 0.2, -2}, {0, 3, 0.28, 3},
+        {1, 4, 1.0 / 60, -3}, {1, 4, 0.1, 2}, {1, 4, 0.2, 3},  {1, 4, 0.28, -2},
+    };
+    sheet->isUseBtn = true;
+    sheet->isUseSelectRow = true;
+    const auto& picker = sheet->picker();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("flick on wheel " + std::to_string(c.flicked) + ", drag " + std::to_string(c.after) +
+                     " s into the coast");
+        // 08:10: a minute dragged down two rows lands on the hour's starting row.
+        showTime(8, 10);
+        owner->reports.clear();
+        const int dragged = 1 - c.flicked;
+        const int draggedFrom = picker->selectedRowInComponent(dragged);
+
+        ASSERT_TRUE(flick(c.flicked, c.rows));
+        sim->advance(c.after);
+        ASSERT_TRUE(picker->isSpinning()) << "the drag comes within the coast";
+        ASSERT_TRUE(sim->dragAt(wheelMiddle(dragged), {0, -c.dragRows * rowHeight()}, {}));
+        const int flickedAt = picker->selectedRowInComponent(c.flicked);
+        sim->advance(1);
+        EXPECT_FALSE(picker->isSpinning());
+        EXPECT_EQ(picker->selectedRowInComponent(c.flicked), flickedAt) << "the press stopped the coast";
+        EXPECT_EQ(picker->selectedRowInComponent(dragged), draggedFrom + static_cast<int>(c.dragRows));
+
+        ASSERT_TRUE(sim->tap("确定"));
+        sim->advance(SelectView::slideSeconds);
+        ASSERT_EQ(owner->reports.size(), 1u);
+        EXPECT_EQ(owner->reports[0], shownTexts());
+    }
+
+    // Confirmed while a wheel still coasts: the row it shows then, and it goes no further.
+    showTime(8, 10);
+    owner->reports.clear();
+    ASSERT_TRUE(flick(1, 4));
+    sim->advance(0.1);
+    ASSERT_TRUE(picker->isSpinning());
+    ASSERT_TRUE(sim->tap("确定"));
+    const Value shown = shownTexts();
+    sim->advance(1);
+    EXPECT_EQ(shownTexts(), shown);
+    ASSERT_EQ(owner->reports.size(), 1u);
+    EXPECT_EQ(owner->reports[0], shown);
 }
 
 TEST_F(PickerSheet, wheelReportsComeOnlyWhenTheJoinedTextsChange) {

@@ -461,6 +461,41 @@ TEST_F(Garments, countsNearTheLargestNumberAreBoundedWhereReadAndNeverWrap) {
                      {{"typeid", "121"}, {"num", "1"}}}));
 }
 
+TEST_F(Garments, aRowShowsStoresAndSendsTheBoundedCount) {
+    struct Case {
+        Value num;
+        std::string bounded;
+    };
+    const Case cases[] = {
+        {"-9223372036854775808", "0"},
+        {std::numeric_limits<long long>::min(), "0"},
+        {"99999999999999999999999", std::to_string(GarmentCount::max)},
+        {"3", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.num.dump());
+        CustomServiceViewController::clearSelection();
+        results.clear();
+        Value list = priceList();
+        list["volist"][0]["detail"][0]["num"] = c.num;
+        open("5015", list);
+        toggle(shirts);
+        EXPECT_EQ(count(shirts, 0), c.bounded);
+        EXPECT_EQ(picker->mutableArrayData()[shirts]["array"][0]["num"], c.bounded);
+        toggle(coats);
+        plus(coats, 0);
+        done();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(TRVNTool::readData(archive::garments)["array1"][shirts]["array"][0]["num"], c.bounded);
+        Value sent = Value::array();
+        if (c.bounded != "0") {
+            sent.push_back({{"typeid", "101"}, {"num", c.bounded}});
+        }
+        sent.push_back({{"typeid", "121"}, {"num", "1"}});
+        EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"), sent);
+    }
+}
+
 TEST_F(Garments, aRefusedOrUnreadablePriceListLeavesTheTableEmpty) {
     struct Case {
         Reply reply;
@@ -522,7 +557,7 @@ TEST_F(ChosenGarments, eachCategoryListsEveryGarmentButCountsOnlyPositiveCounts)
         const char* count;
         std::vector<std::string> garments;
     };
-    const Row rows[] = {{120, "上衣类", "5件", {"衬衫", "×2", "T恤", "×-1", "毛衣", "×3"}},
+    const Row rows[] = {{120, "上衣类", "5件", {"衬衫", "×2", "T恤", "×0", "毛衣", "×3"}},
                         {60, "外套类", "0件", {"大衣", "×0"}}};
     for (int row = 0; row < 2; ++row) {
         const auto& expected = rows[row];
@@ -557,6 +592,24 @@ TEST_F(ChosenGarments, countsNearTheLargestNumberAddUpWithoutWrapping) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(text(cell, TRVNDidSelectClothersViewController::countTag),
               std::to_string(3 * GarmentCount::max) + "件");
+}
+
+TEST_F(ChosenGarments, eachGarmentShowsItsBoundedCount) {
+    const Value smallest = std::numeric_limits<long long>::min();
+    show({{"ganxitype",
+           {{{"typename", "上衣类"},
+             {"types",
+              {{{"typename", "衬衫"}, {"num", "-9223372036854775808"}},
+               {{"typename", "T恤"}, {"num", smallest}},
+               {{"typename", "毛衣"}, {"num", "99999999999999999999999"}},
+               {{"typename", "大衣"}, {"num", "4"}}}}}}}});
+    auto cell = list->tableViewLike()->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(texts(cell->viewWithTag(TRVNDidSelectClothersViewController::listTag)),
+              (std::vector<std::string>{"衬衫", "×0", "T恤", "×0", "毛衣",
+                                        "×" + std::to_string(GarmentCount::max), "大衣", "×4"}));
+    EXPECT_EQ(text(cell, TRVNDidSelectClothersViewController::countTag),
+              std::to_string(GarmentCount::max + 4) + "件");
 }
 
 TEST_F(ChosenGarments, anOrderWithoutGarmentsShowsNoRows) {

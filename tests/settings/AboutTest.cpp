@@ -121,6 +121,27 @@ TEST_F(About, theLinkOpensTheWebPageOnTheHomeAddressAndBackCloses) {
     EXPECT_EQ(top(), root);
 }
 
+TEST_F(About, aSecondTapOnQuitWhileTheWebPageLeavesLeavesTheAboutPageStanding) {
+    record({notice::web});
+    auto page = open();
+    ASSERT_TRUE(sim->tap(page->homeLink()));
+    sim->advance(platform::ViewController::transitionDuration);
+    auto web = std::dynamic_pointer_cast<advertView>(top());
+    ASSERT_NE(web, nullptr);
+    sim->runUntilIdle();
+    auto quit = web->toolBar()->viewForItem(*web->btnQuit());
+    ASSERT_NE(quit, nullptr);
+    const platform::Point at = quit->convertRect(quit->bounds(), nullptr).center();
+
+    ASSERT_TRUE(sim->tap(quit));
+    sim->advance(0.1);
+    ASSERT_TRUE(sim->tapAt(at));
+    sim->advance(platform::ViewController::transitionDuration);
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(posted.size(), 1u);
+}
+
 } // namespace
 
 TEST_F(About, aHomePageNamedForTheRunIsWhatTheLinkShowsAndOpens) {

@@ -107,6 +107,7 @@ TEST_F(GarmentsAgainstSandbox, garmentsChosenFromTheDetailPriceTheOrderAndReachT
     sim->runUntilIdle();
 
     detail->selectClother();
+    sim->advance(platform::ViewController::transitionDuration); // it takes taps once it has slid in
     auto opened = [&] {
         return std::dynamic_pointer_cast<CustomServiceViewController>(navigation->topViewController());
     };

@@ -210,3 +210,76 @@ TEST_F(Controllers, AScreenInsideAPresentedStackDismissesTheWholeStack) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(sim.isVisible(*home->view()));
 }
+
+namespace {
+// A button across the top of a screen, where the next screen has its own: a second tap while
+// screens slide would land on one of them.
+void addTopButton(ViewController& screen, std::function<void()> action) {
+    auto button = Button::make(ButtonType::Custom, {0, 20, 320, 44});
+    button->addTarget([action = std::move(action)](Button&) { action(); }, ControlEvent::TouchUpInside);
+    screen.view()->addSubview(button);
+}
+constexpr Point topButton{160, 42};
+// A hurried double tap on it, 0.1 s apart; then the slide it started ends.
+void tapTwiceAndWait(Simulator& sim) {
+    ASSERT_TRUE(sim.tapAt(topButton));
+    sim.advance(0.1);
+    ASSERT_TRUE(sim.tapAt(topButton));
+    sim.advance(ViewController::transitionDuration);
+}
+} // namespace
+
+TEST_F(Controllers, WhileAPushOrAPopSlidesNoScreenTakesATap) {
+    auto home = page("home"), detail = page("detail");
+    auto navigation = NavigationController::make(home);
+    sim.show(navigation);
+    int opened = 0, closed = 0;
+    addTopButton(*home, [&] {
+        ++opened;
+        navigation->pushViewController(detail, true);
+    });
+    addTopButton(*detail, [&] {
+        ++closed;
+        navigation->popViewController(true);
+    });
+
+    tapTwiceAndWait(sim);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 0) << "the screen coming in took the second tap";
+    EXPECT_EQ(navigation->topViewController(), detail);
+
+    tapTwiceAndWait(sim);
+    EXPECT_EQ(closed, 1) << "the leaving screen took the second tap";
+    EXPECT_EQ(opened, 1) << "the screen underneath took the second tap";
+    EXPECT_EQ(navigation->topViewController(), home);
+
+    ASSERT_TRUE(sim.tapAt(topButton));
+    EXPECT_EQ(opened, 2) << "once the slide is over, taps land again";
+    sim.advance(ViewController::transitionDuration);
+}
+
+TEST_F(Controllers, WhileAModalScreenComesOrGoesNoScreenTakesATap) {
+    auto root = page("root"), login = page("login");
+    sim.show(root);
+    int presented = 0, dismissed = 0;
+    addTopButton(*root, [&] {
+        ++presented;
+        root->presentViewController(login, true);
+    });
+    addTopButton(*login, [&] { login->dismissViewController(true, [&] { ++dismissed; }); });
+
+    tapTwiceAndWait(sim);
+    EXPECT_EQ(dismissed, 0) << "the screen coming in took the second tap";
+    EXPECT_EQ(root->presentedViewController(), login);
+    take();
+
+    tapTwiceAndWait(sim);
+    EXPECT_EQ(dismissed, 1) << "the leaving screen took the second tap";
+    EXPECT_EQ(presented, 1) << "the screen underneath took the second tap";
+    EXPECT_EQ(take(),
+              (Log{"login willDisappear", "root willAppear", "login didDisappear", "root didAppear"}));
+
+    ASSERT_TRUE(sim.tapAt(topButton));
+    EXPECT_EQ(presented, 2) << "once the screen is gone, taps land again";
+    sim.advance(ViewController::transitionDuration);
+}
