@@ -62,5 +62,7 @@ private:
     std::function<void()> releasePull_;
     int state_ = Resting;
     int intOffSet_ = 0;
+    // What the header added to the top inset, given back when it closes.
+    double insetTaken_ = 0;
     std::shared_ptr<platform::Timer> time_;
 };

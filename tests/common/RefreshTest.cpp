@@ -239,4 +239,67 @@ TEST_F(LoadMore, theFooterDoesNotKeepItsOwnerAlive) {
     EXPECT_EQ(requests, 0);
 }
 
+// The header and the load-more footer on one list, started and ended in every order: each
+// changes only its own edge of the inset and gives back what it took.
+struct EdgeOrder {
+    const char* name;
+    bool headerOpensFirst;
+    bool footerEndsFirst;
+};
+void PrintTo(const EdgeOrder& order, std::ostream* out) {
+    *out << order.name;
+}
+class HeaderAndFooter : public Refresh, public ::testing::WithParamInterface<EdgeOrder> {
+protected:
+    void pullHeader() {
+        scroll->setContentOffset(scroll->minimumOffset());
+        ASSERT_TRUE(sim->drag(scroll, {0, 400}));
+        sim->advance(0.2);
+        ASSERT_EQ(owner->header->state(), RefreshView::Loading);
+    }
+    // A drag past the end of the content.
+    void pullFooter() {
+        scroll->setContentOffset(scroll->maximumOffset());
+        ASSERT_TRUE(sim->drag(scroll, {0, -300}));
+        ASSERT_TRUE(more->footer()->isLoading());
+    }
+
+    std::shared_ptr<TRVNMoreDataView> more = TRVNMoreDataView::make();
+};
+
+TEST_P(HeaderAndFooter, eachGivesBackItsOwnEdgeSoTheEndOfTheContentStaysReachable) {
+    const auto& order = GetParam();
+    attach();
+    more->addMoreDataView(scroll, [] {});
+    if (order.headerOpensFirst) {
+        pullHeader();
+        pullFooter();
+    } else {
+        pullFooter();
+        pullHeader();
+    }
+    EXPECT_EQ(scroll->contentInset().top, RefreshView::height);
+    EXPECT_EQ(scroll->contentInset().bottom, platform::LoadMoreFooter::height);
+
+    if (order.footerEndsFirst) {
+        more->requestEnd();
+        owner->header->endRefresh();
+    } else {
+        owner->header->endRefresh();
+        more->requestEnd();
+    }
+    sim->advance(0.25);
+    EXPECT_EQ(scroll->contentInset().top, 0);
+    EXPECT_EQ(scroll->contentInset().bottom, 0);
+    EXPECT_DOUBLE_EQ(scroll->maximumOffset().y, 2000 - 504)
+        << "the last point of the content comes into sight";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, HeaderAndFooter,
+                         ::testing::Values(EdgeOrder{"headerOpensFirstAndEndsFirst", true, false},
+                                           EdgeOrder{"headerOpensFirstFooterEndsFirst", true, true},
+                                           EdgeOrder{"footerOpensFirstHeaderEndsFirst", false, false},
+                                           EdgeOrder{"footerOpensFirstAndEndsFirst", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

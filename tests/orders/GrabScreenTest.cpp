@@ -1,5 +1,6 @@
 #include "AddressRowCases.h"
 #include "GrabFixture.h"
+#include "ListEndCases.h"
 #include "OverlapCases.h"
 #include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
@@ -275,6 +276,32 @@ TEST_P(GrabOverlap, APageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, GrabOverlap, overlapCases(), overlapName);
+
+// A load-more by a drag past the end, alone or beside a reload (ListEndCases.h), on the smallest
+// phone.
+class GrabListEnd : public GrabScreen, public ::testing::WithParamInterface<ListEndCase> {};
+
+TEST_P(GrabListEnd, OnceTheLoadsEndTheLastCardsGrabButtonScrollsWhollyIntoSight) {
+    const auto& c = GetParam();
+    openGrab(true, Value::array({order("1", "1"), order("2", "1"), order("3", "1")}), {320, 568});
+    auto table = grab->orderTableView();
+    answerList(Value::array({order("4", "2"), order("5", "2")}), c.nextPageDelay);
+    if (c.withReload)
+        answerList(Value::array({order("6", "1"), order("7", "1"), order("8", "1")}), c.reloadDelay);
+    table->setContentOffset(table->maximumOffset());
+    ASSERT_TRUE(sim->drag(table, {0, -300}));
+    ASSERT_EQ(sentTo(api::workerOrderList).back().at("page"), "1");
+    if (c.withReload)
+        grab->refreshView()->loadDataRefresh();
+    ASSERT_NO_FATAL_FAILURE(runLoads(*sim, *table, *grab->moreDataView()->footer(), *grab->refreshView()));
+
+    table->setContentOffset(table->maximumOffset());
+    auto last = card(static_cast<int>(grab->orders().size()) - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(wholeInSight(*last->grabButton(), *table));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, GrabListEnd, listEndCases(), listEndName);
 
 TEST_F(GrabScreen, ARefusedListShowsTheServersMessageOnlyAfterTheRefreshButton) {
     openGrab(true, Value::array({order("1", "1")}));
