@@ -255,14 +255,17 @@ void TRVNGrabSingleViewController::loadData() {
             if (self->pages_.current(asked) && self->iswork_) {
                 self->listReplied(reply, asked.page);
             } else {
-                self->listEnded();
+                self->listNotShown(asked);
             }
         },
-        [self, asked] {
-            if (self->pages_.current(asked))
-                self->pages_.notShown(asked.page);
-            self->listEnded();
-        });
+        [self, asked] { self->listNotShown(asked); });
+}
+
+// Off duty a reply shows nothing, and its page is asked for again like a failed one.
+void TRVNGrabSingleViewController::listNotShown(const ListPages::Asked& asked) {
+    if (pages_.current(asked))
+        pages_.notShown(asked.page);
+    listEnded();
 }
 
 void TRVNGrabSingleViewController::listReplied(const Value& reply, long page) {

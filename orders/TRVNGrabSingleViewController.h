@@ -76,6 +76,7 @@ private:
     void tagPush(const std::string& workerId);
     void listReplied(const platform::Value& reply, long page);
     void listEnded();
+    void listNotShown(const ListPages::Asked& asked);
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
     void dutyEnded();
     void grab(const platform::Button& sender);

@@ -277,6 +277,34 @@ TEST_P(GrabOverlap, APageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, GrabOverlap, overlapCases(), overlapName);
 
+class GrabReloadLost : public GrabScreen, public ::testing::WithParamInterface<ReloadLostCase> {};
+
+TEST_P(GrabReloadLost, AFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
+    const auto& c = GetParam();
+    openGrab(true, Value::array({order("1", "1")}));
+    answerList(Value::array({order("2", "2")}));
+    loadMore();
+    answerList(Value::array({order("3", "3")}));
+    loadMore();
+    ASSERT_EQ(orderIds(), (std::vector<std::string>{"1", "2", "3"}));
+    for (const bool refused : c.reloadsRefused) {
+        transport->enqueue("workerorderlist",
+                           refused ? Reply::json({{"status", 1}, {"msg", "稍后"}}) : Reply::error(7));
+        grab->refreshView()->loadDataRefresh();
+        settle();
+        closeAlerts();
+        ASSERT_EQ(sentTo(api::workerOrderList).back().at("page"), "0");
+    }
+    EXPECT_EQ(orderIds(), c.shownAfterReloads);
+
+    answerList(Value::array({order("4", "4")}));
+    loadMore();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), c.pageAskedNext);
+    EXPECT_EQ(orderIds(), c.shownAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, GrabReloadLost, reloadLostCases(), reloadLostName);
+
 // A load-more by a drag past the end, alone or beside a reload (ListEndCases.h), on the smallest
 // phone.
 class GrabListEnd : public GrabScreen, public ::testing::WithParamInterface<ListEndCase> {};
@@ -353,6 +381,28 @@ TEST_F(GrabScreen, AListReplyThatArrivesAfterGoingOffDutyIsDropped) {
     EXPECT_TRUE(orderIds().empty());
     EXPECT_TRUE(placeholderShown());
     EXPECT_EQ(placeholder().first, "收工状态,无法接订单");
+}
+
+// Going off duty waits for the server; a page answered meanwhile shows nothing and is asked for
+// again, whatever the server then says.
+TEST_F(GrabScreen, APageAnsweredWhileASwitchIsOnItsWayShowsNothingAndIsAskedForAgain) {
+    openGrab(true, Value::array({order("1", "1")}));
+    answerList(Value::array({order("2", "2")}), 2);
+    loadMore();
+    ASSERT_EQ(grab->page(), 1);
+    transport->enqueue("setworkopen", Reply::json({{"status", 1}, {"msg", "x"}}, 2));
+    answerList(Value::array({order("1", "1")}));
+    answerList(Value::array({order("2", "2")}));
+    tapSwitch();
+    sim->advance(1.5);
+    EXPECT_EQ(orderIds(), std::vector<std::string>{"1"});
+    EXPECT_EQ(grab->page(), 0) << "page 1 is still to be shown";
+
+    settle();
+    settle();
+    ASSERT_TRUE(grab->iswork()) << "the server kept the worker on duty";
+    loadMore();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), "1");
 }
 
 TEST_F(GrabScreen, EachCardShowsItsServicesRows) {

@@ -151,6 +151,36 @@ TEST_P(OrderListOverlap, aPageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, OrderListOverlap, overlapCases(), overlapName);
 
+class OrderListReloadLost : public OrderList, public ::testing::WithParamInterface<ReloadLostCase> {};
+
+TEST_P(OrderListReloadLost, aFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
+    const auto& c = GetParam();
+    answer({order({{"id", "1"}})});
+    open();
+    for (const char* id : {"2", "3"}) {
+        answer({order({{"id", id}})});
+        page->moreDataView()->refreshFoot();
+        settle();
+    }
+    ASSERT_EQ(shownIds(), (std::vector<std::string>{"1", "2", "3"}));
+    for (const bool refused : c.reloadsRefused) {
+        transport->enqueue(api::workerOrderList,
+                           refused ? Reply::json({{"status", 1}, {"msg", "稍后"}}) : Reply::error(7));
+        page->refreshDataUI();
+        settle();
+        ASSERT_EQ(listRequests().back().at("page"), "0");
+    }
+    EXPECT_EQ(shownIds(), c.shownAfterReloads);
+
+    answer({order({{"id", "4"}})});
+    page->moreDataView()->refreshFoot();
+    settle();
+    EXPECT_EQ(listRequests().back().at("page"), c.pageAskedNext);
+    EXPECT_EQ(shownIds(), c.shownAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, OrderListReloadLost, reloadLostCases(), reloadLostName);
+
 // A load-more by a drag past the end, alone or beside a reload (ListEndCases.h).
 class OrderListEnd : public OrderList, public ::testing::WithParamInterface<ListEndCase> {};
 
