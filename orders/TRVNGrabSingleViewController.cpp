@@ -206,8 +206,7 @@ void TRVNGrabSingleViewController::loadStartStop() {
     sent->startAsynchronous(
         [self, before, wanted](const Value& reply) { self->dutyReplied(reply, before, wanted); },
         [self, before] {
-            self->iswork_ = before;
-            self->navBar_->btnLeft->setSelected(before);
+            self->dutyHeld(before);
             self->dutyEnded();
         });
 }
@@ -215,17 +214,21 @@ void TRVNGrabSingleViewController::loadStartStop() {
 void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
     if (replySucceeded(reply)) {
         // The server now holds what was sent, whatever a duty-state reply said in between.
-        iswork_ = wanted;
-        isWork(wanted);
+        dutyHeld(wanted);
     } else {
         if (replyStatus(reply) == 401)
             TRVNShowView::showView(view(), std::string("设置失败"));
-        // The server kept the old state, so the switch shows it again.
-        iswork_ = before;
-        navBar_->btnLeft->setSelected(before);
+        dutyHeld(before);
     }
     orderTableView_->reloadData();
     dutyEnded();
+}
+
+// A refresh while the switch was on its way acted on the tapped state (tags, open orders,
+// placeholder): all of it follows what the server holds.
+void TRVNGrabSingleViewController::dutyHeld(bool work) {
+    iswork_ = work;
+    isWork(work);
 }
 
 void TRVNGrabSingleViewController::dutyEnded() {

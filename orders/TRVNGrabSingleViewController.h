@@ -78,6 +78,7 @@ private:
     void listEnded();
     void listNotShown(const ListPages::Asked& asked);
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
+    void dutyHeld(bool work);
     void dutyEnded();
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);

@@ -120,6 +120,72 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"failed", Reply::error(7, 0.05), "开工", {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A switch the server refuses or never gets, with a refresh while it is on its way: what the
+// refresh did under the tapped state goes too.
+struct UndoCase {
+    const char* name;
+    bool onDuty; // before the tap
+    Reply reply;
+    bool byNotice; // the refresh: a push's notice, or else the refresh button
+};
+void PrintTo(const UndoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class DutyUndone : public GrabScreen, public ::testing::WithParamInterface<UndoCase> {
+protected:
+    // Whether a tap in the middle of a card's grab button reaches it.
+    bool grabbable(int section) {
+        auto shown = card(section);
+        if (!shown || !sim->isVisible(*shown->grabButton()))
+            return false;
+        const auto& button = shown->grabButton();
+        auto hit = sim->window()->hitTest(button->convertRect(button->bounds(), nullptr).center());
+        return hit && (hit == button || hit->isDescendantOf(button.get()));
+    }
+};
+
+TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
+    const auto& c = GetParam();
+    openGrab(c.onDuty, Value::array({order("1", "1")}));
+    const auto tags = platform::PushClient::shared().tags();
+    const auto alias = platform::PushClient::shared().alias();
+    const auto texts = placeholder();
+    const bool covered = placeholderShown();
+    ASSERT_EQ(grabbable(0), c.onDuty);
+    transport->enqueue("setworkopen", c.reply);
+    answerList(Value::array({order("1", "1")})); // the refresh's page going on, or the reload going back on
+    tapSwitch();
+    if (c.byNotice) {
+        platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
+                                                           Value{{notice::typeKey, notice::refresh}});
+    } else {
+        ASSERT_TRUE(sim->tap(grab->navBar()->btnRight));
+    }
+    settle();
+    settle();
+    settle();
+    closeAlerts();
+
+    EXPECT_EQ(grab->iswork(), c.onDuty);
+    EXPECT_EQ(switchTitle(), c.onDuty ? "收工" : "开工");
+    EXPECT_EQ(platform::PushClient::shared().tags(), tags);
+    EXPECT_EQ(platform::PushClient::shared().alias(), alias);
+    EXPECT_EQ(placeholder(), texts);
+    EXPECT_EQ(placeholderShown(), covered);
+    EXPECT_EQ(grabbable(0), c.onDuty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DutyUndone,
+    ::testing::Values(
+        UndoCase{"OnRefusedAfterTheButton", false, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
+        UndoCase{"OnFailedAfterTheButton", false, Reply::error(7, 2), false},
+        UndoCase{"OnRefusedAfterANotice", false, Reply::json({{"status", 1}, {"msg", "x"}}, 2), true},
+        UndoCase{"OffRefusedAfterTheButton", true, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
+        UndoCase{"OffFailedAfterTheButton", true, Reply::error(7, 2), false},
+        UndoCase{"OffFailedAfterANotice", true, Reply::error(7, 2), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The duty state read at start may come back after the worker's tap: what the server took last
 // is what the switch shows.
 struct ReplyOrder {
