@@ -206,4 +206,10 @@ void RefreshView::endRefresh() {
                 header->state_ = Resting;
             }
         });
+    // A list still springing back to the open header would come to rest over the room just given
+    // back; a programmatic pull under way moves the list itself.
+    const double top = scrollView->minimumOffset().y;
+    if (!time_ && !scrollView->isDragging() && scrollView->contentOffset().y < top) {
+        scrollView->setContentOffset({scrollView->contentOffset().x, top}, true);
+    }
 }

@@ -105,6 +105,19 @@ TEST_F(Refresh, lettingGoArmedOpensTheInsetAndReloadsOnceUntilEndRefresh) {
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
+// A reload that comes back at once closes the header while the list still springs back to it: the
+// list comes to rest at the top of the content, not over the room the header gave back.
+TEST_F(Refresh, aReloadEndedWhileTheListSpringsBackLeavesItAtTheTop) {
+    attach();
+    ASSERT_TRUE(sim->drag(scroll, {0, 400}));
+    sim->advance(0.2);
+    ASSERT_EQ(reloads, 1);
+    owner->header->endRefresh();
+    sim->advance(1);
+    EXPECT_EQ(scroll->contentInset().top, 0);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+}
+
 TEST_F(Refresh, theProgrammaticPullStepsToSixtyThenReloads) {
     attach();
     owner->header->loadDataRefresh();
@@ -229,6 +242,17 @@ TEST_F(LoadMore, pulledFiftyPastTheEndAndLetGoItAsksOnceUntilTheRequestEnds) {
     sim->advance(1);
     ASSERT_TRUE(sim->drag(scroll, {0, -300}));
     EXPECT_EQ(requests, 2);
+}
+
+// A page that comes back at once (an empty one) ends the load while the list still moves to show
+// the footer: it comes to rest at the end of the content, not in the room the footer gave back.
+TEST_F(LoadMore, aLoadEndedWhileTheListMovesToTheFooterLeavesItAtTheEndOfTheContent) {
+    ASSERT_TRUE(sim->drag(scroll, {0, -300}));
+    ASSERT_TRUE(more->footer()->isLoading());
+    more->requestEnd();
+    sim->advance(1);
+    EXPECT_EQ(scroll->contentInset().bottom, 0);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, scroll->maximumOffset().y);
 }
 
 TEST_F(LoadMore, theFooterDoesNotKeepItsOwnerAlive) {
