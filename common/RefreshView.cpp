@@ -126,12 +126,13 @@ void RefreshView::open(double seconds) {
     }
     state_ = Opening;
     showLoading();
+    // Only the top edge is the header's: the footer may hold the bottom one meanwhile.
+    auto inset = scrollView->contentInset();
+    inset.top += height - insetTaken_;
+    insetTaken_ = height;
     std::weak_ptr<RefreshView> weakSelf = self();
     View::animate(
-        seconds,
-        [scrollView] {
-            scrollView->setContentInset({height, 0, 0, 0});
-        },
+        seconds, [scrollView, inset] { scrollView->setContentInset(inset); },
         [weakSelf](bool) {
             auto header = weakSelf.lock();
             if (!header) {
@@ -194,12 +195,21 @@ void RefreshView::endRefresh() {
         state_ = Resting;
         return;
     }
+    auto inset = scrollView->contentInset();
+    inset.top -= insetTaken_;
+    insetTaken_ = 0;
     std::weak_ptr<RefreshView> weakSelf = self();
     View::animate(
-        closeSeconds, [scrollView] { scrollView->setContentInset({}); },
+        closeSeconds, [scrollView, inset] { scrollView->setContentInset(inset); },
         [weakSelf](bool) {
             if (auto header = weakSelf.lock()) {
                 header->state_ = Resting;
             }
         });
+    // A list still springing back to the open header would come to rest over the room just given
+    // back; a programmatic pull under way moves the list itself.
+    const double top = scrollView->minimumOffset().y;
+    if (!time_ && !scrollView->isDragging() && scrollView->contentOffset().y < top) {
+        scrollView->setContentOffset({scrollView->contentOffset().x, top}, true);
+    }
 }

@@ -42,6 +42,8 @@ public:
     void endRefresh();
 
     int state() const { return state_; }
+    // Whether a programmatic pull is still stepping down (it may outlast an endRefresh).
+    bool isPulling() const { return time_ != nullptr; }
     const std::shared_ptr<platform::ImageView>& mascot() const { return imgAnimation_; }
     const std::shared_ptr<platform::Label>& statusLabel() const { return labelTitle_; }
 
@@ -62,5 +64,7 @@ private:
     std::function<void()> releasePull_;
     int state_ = Resting;
     int intOffSet_ = 0;
+    // What the header added to the top inset, given back when it closes.
+    double insetTaken_ = 0;
     std::shared_ptr<platform::Timer> time_;
 };

@@ -206,8 +206,7 @@ void TRVNGrabSingleViewController::loadStartStop() {
     sent->startAsynchronous(
         [self, before, wanted](const Value& reply) { self->dutyReplied(reply, before, wanted); },
         [self, before] {
-            self->iswork_ = before;
-            self->navBar_->btnLeft->setSelected(before);
+            self->dutyHeld(before);
             self->dutyEnded();
         });
 }
@@ -215,17 +214,21 @@ void TRVNGrabSingleViewController::loadStartStop() {
 void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
     if (replySucceeded(reply)) {
         // The server now holds what was sent, whatever a duty-state reply said in between.
-        iswork_ = wanted;
-        isWork(wanted);
+        dutyHeld(wanted);
     } else {
         if (replyStatus(reply) == 401)
             TRVNShowView::showView(view(), std::string("设置失败"));
-        // The server kept the old state, so the switch shows it again.
-        iswork_ = before;
-        navBar_->btnLeft->setSelected(before);
+        dutyHeld(before);
     }
     orderTableView_->reloadData();
     dutyEnded();
+}
+
+// A refresh while the switch was on its way acted on the tapped state (tags, open orders,
+// placeholder): all of it follows what the server holds.
+void TRVNGrabSingleViewController::dutyHeld(bool work) {
+    iswork_ = work;
+    isWork(work);
 }
 
 void TRVNGrabSingleViewController::dutyEnded() {
@@ -255,14 +258,17 @@ void TRVNGrabSingleViewController::loadData() {
             if (self->pages_.current(asked) && self->iswork_) {
                 self->listReplied(reply, asked.page);
             } else {
-                self->listEnded();
+                self->listNotShown(asked);
             }
         },
-        [self, asked] {
-            if (self->pages_.current(asked))
-                self->pages_.notShown(asked.page);
-            self->listEnded();
-        });
+        [self, asked] { self->listNotShown(asked); });
+}
+
+// Off duty a reply shows nothing, and its page is asked for again like a failed one.
+void TRVNGrabSingleViewController::listNotShown(const ListPages::Asked& asked) {
+    if (pages_.current(asked))
+        pages_.notShown(asked.page);
+    listEnded();
 }
 
 void TRVNGrabSingleViewController::listReplied(const Value& reply, long page) {

@@ -76,7 +76,9 @@ private:
     void tagPush(const std::string& workerId);
     void listReplied(const platform::Value& reply, long page);
     void listEnded();
+    void listNotShown(const ListPages::Asked& asked);
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
+    void dutyHeld(bool work);
     void dutyEnded();
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);

@@ -134,6 +134,11 @@ void LoadMoreFooter::endLoading() {
         auto inset = scrollView->contentInset();
         inset.bottom -= insetAdded_;
         scrollView->setContentInset(inset);
+        // A list still on its way to the footer would come to rest in the room just given back.
+        const Point end = scrollView->maximumOffset();
+        if (!scrollView->isDragging() && scrollView->contentOffset().y > end.y) {
+            scrollView->setContentOffset({scrollView->contentOffset().x, end.y}, true);
+        }
     }
     insetAdded_ = 0;
 }

@@ -105,6 +105,19 @@ TEST_F(Refresh, lettingGoArmedOpensTheInsetAndReloadsOnceUntilEndRefresh) {
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
+// A reload that comes back at once closes the header while the list still springs back to it: the
+// list comes to rest at the top of the content, not over the room the header gave back.
+TEST_F(Refresh, aReloadEndedWhileTheListSpringsBackLeavesItAtTheTop) {
+    attach();
+    ASSERT_TRUE(sim->drag(scroll, {0, 400}));
+    sim->advance(0.2);
+    ASSERT_EQ(reloads, 1);
+    owner->header->endRefresh();
+    sim->advance(1);
+    EXPECT_EQ(scroll->contentInset().top, 0);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+}
+
 TEST_F(Refresh, theProgrammaticPullStepsToSixtyThenReloads) {
     attach();
     owner->header->loadDataRefresh();
@@ -231,6 +244,17 @@ TEST_F(LoadMore, pulledFiftyPastTheEndAndLetGoItAsksOnceUntilTheRequestEnds) {
     EXPECT_EQ(requests, 2);
 }
 
+// A page that comes back at once (an empty one) ends the load while the list still moves to show
+// the footer: it comes to rest at the end of the content, not in the room the footer gave back.
+TEST_F(LoadMore, aLoadEndedWhileTheListMovesToTheFooterLeavesItAtTheEndOfTheContent) {
+    ASSERT_TRUE(sim->drag(scroll, {0, -300}));
+    ASSERT_TRUE(more->footer()->isLoading());
+    more->requestEnd();
+    sim->advance(1);
+    EXPECT_EQ(scroll->contentInset().bottom, 0);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, scroll->maximumOffset().y);
+}
+
 TEST_F(LoadMore, theFooterDoesNotKeepItsOwnerAlive) {
     std::weak_ptr<TRVNMoreDataView> holder = more;
     more.reset();
@@ -238,5 +262,68 @@ TEST_F(LoadMore, theFooterDoesNotKeepItsOwnerAlive) {
     ASSERT_TRUE(sim->drag(scroll, {0, -300}));
     EXPECT_EQ(requests, 0);
 }
+
+// The header and the load-more footer on one list, started and ended in every order: each
+// changes only its own edge of the inset and gives back what it took.
+struct EdgeOrder {
+    const char* name;
+    bool headerOpensFirst;
+    bool footerEndsFirst;
+};
+void PrintTo(const EdgeOrder& order, std::ostream* out) {
+    *out << order.name;
+}
+class HeaderAndFooter : public Refresh, public ::testing::WithParamInterface<EdgeOrder> {
+protected:
+    void pullHeader() {
+        scroll->setContentOffset(scroll->minimumOffset());
+        ASSERT_TRUE(sim->drag(scroll, {0, 400}));
+        sim->advance(0.2);
+        ASSERT_EQ(owner->header->state(), RefreshView::Loading);
+    }
+    // A drag past the end of the content.
+    void pullFooter() {
+        scroll->setContentOffset(scroll->maximumOffset());
+        ASSERT_TRUE(sim->drag(scroll, {0, -300}));
+        ASSERT_TRUE(more->footer()->isLoading());
+    }
+
+    std::shared_ptr<TRVNMoreDataView> more = TRVNMoreDataView::make();
+};
+
+TEST_P(HeaderAndFooter, eachGivesBackItsOwnEdgeSoTheEndOfTheContentStaysReachable) {
+    const auto& order = GetParam();
+    attach();
+    more->addMoreDataView(scroll, [] {});
+    if (order.headerOpensFirst) {
+        pullHeader();
+        pullFooter();
+    } else {
+        pullFooter();
+        pullHeader();
+    }
+    EXPECT_EQ(scroll->contentInset().top, RefreshView::height);
+    EXPECT_EQ(scroll->contentInset().bottom, platform::LoadMoreFooter::height);
+
+    if (order.footerEndsFirst) {
+        more->requestEnd();
+        owner->header->endRefresh();
+    } else {
+        owner->header->endRefresh();
+        more->requestEnd();
+    }
+    sim->advance(0.25);
+    EXPECT_EQ(scroll->contentInset().top, 0);
+    EXPECT_EQ(scroll->contentInset().bottom, 0);
+    EXPECT_DOUBLE_EQ(scroll->maximumOffset().y, 2000 - 504)
+        << "the last point of the content comes into sight";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, HeaderAndFooter,
+                         ::testing::Values(EdgeOrder{"headerOpensFirstAndEndsFirst", true, false},
+                                           EdgeOrder{"headerOpensFirstFooterEndsFirst", true, true},
+                                           EdgeOrder{"footerOpensFirstHeaderEndsFirst", false, false},
+                                           EdgeOrder{"footerOpensFirstAndEndsFirst", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

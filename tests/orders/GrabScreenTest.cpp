@@ -1,5 +1,6 @@
 #include "AddressRowCases.h"
 #include "GrabFixture.h"
+#include "ListEndCases.h"
 #include "OverlapCases.h"
 #include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
@@ -117,6 +118,72 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"refused401", Reply::json({{"status", 401}, {"msg", "x"}}, 0.05), "开工", {"设置失败"}, 0},
         SwitchCase{"refused", Reply::json({{"status", 1}, {"msg", "x"}}, 0.05), "开工", {}, 0},
         SwitchCase{"failed", Reply::error(7, 0.05), "开工", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A switch the server refuses or never gets, with a refresh while it is on its way: what the
+// refresh did under the tapped state goes too.
+struct UndoCase {
+    const char* name;
+    bool onDuty; // before the tap
+    Reply reply;
+    bool byNotice; // the refresh: a push's notice, or else the refresh button
+};
+void PrintTo(const UndoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class DutyUndone : public GrabScreen, public ::testing::WithParamInterface<UndoCase> {
+protected:
+    // Whether a tap in the middle of a card's grab button reaches it.
+    bool grabbable(int section) {
+        auto shown = card(section);
+        if (!shown || !sim->isVisible(*shown->grabButton()))
+            return false;
+        const auto& button = shown->grabButton();
+        auto hit = sim->window()->hitTest(button->convertRect(button->bounds(), nullptr).center());
+        return hit && (hit == button || hit->isDescendantOf(button.get()));
+    }
+};
+
+TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
+    const auto& c = GetParam();
+    openGrab(c.onDuty, Value::array({order("1", "1")}));
+    const auto tags = platform::PushClient::shared().tags();
+    const auto alias = platform::PushClient::shared().alias();
+    const auto texts = placeholder();
+    const bool covered = placeholderShown();
+    ASSERT_EQ(grabbable(0), c.onDuty);
+    transport->enqueue("setworkopen", c.reply);
+    answerList(Value::array({order("1", "1")})); // the refresh's page going on, or the reload going back on
+    tapSwitch();
+    if (c.byNotice) {
+        platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
+                                                           Value{{notice::typeKey, notice::refresh}});
+    } else {
+        ASSERT_TRUE(sim->tap(grab->navBar()->btnRight));
+    }
+    settle();
+    settle();
+    settle();
+    closeAlerts();
+
+    EXPECT_EQ(grab->iswork(), c.onDuty);
+    EXPECT_EQ(switchTitle(), c.onDuty ? "收工" : "开工");
+    EXPECT_EQ(platform::PushClient::shared().tags(), tags);
+    EXPECT_EQ(platform::PushClient::shared().alias(), alias);
+    EXPECT_EQ(placeholder(), texts);
+    EXPECT_EQ(placeholderShown(), covered);
+    EXPECT_EQ(grabbable(0), c.onDuty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DutyUndone,
+    ::testing::Values(
+        UndoCase{"OnRefusedAfterTheButton", false, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
+        UndoCase{"OnFailedAfterTheButton", false, Reply::error(7, 2), false},
+        UndoCase{"OnRefusedAfterANotice", false, Reply::json({{"status", 1}, {"msg", "x"}}, 2), true},
+        UndoCase{"OffRefusedAfterTheButton", true, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
+        UndoCase{"OffFailedAfterTheButton", true, Reply::error(7, 2), false},
+        UndoCase{"OffFailedAfterANotice", true, Reply::error(7, 2), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The duty state read at start may come back after the worker's tap: what the server took last
@@ -276,6 +343,60 @@ TEST_P(GrabOverlap, APageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, GrabOverlap, overlapCases(), overlapName);
 
+class GrabReloadLost : public GrabScreen, public ::testing::WithParamInterface<ReloadLostCase> {};
+
+TEST_P(GrabReloadLost, AFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
+    const auto& c = GetParam();
+    openGrab(true, Value::array({order("1", "1")}));
+    answerList(Value::array({order("2", "2")}));
+    loadMore();
+    answerList(Value::array({order("3", "3")}));
+    loadMore();
+    ASSERT_EQ(orderIds(), (std::vector<std::string>{"1", "2", "3"}));
+    for (const bool refused : c.reloadsRefused) {
+        transport->enqueue("workerorderlist",
+                           refused ? Reply::json({{"status", 1}, {"msg", "稍后"}}) : Reply::error(7));
+        grab->refreshView()->loadDataRefresh();
+        settle();
+        closeAlerts();
+        ASSERT_EQ(sentTo(api::workerOrderList).back().at("page"), "0");
+    }
+    EXPECT_EQ(orderIds(), c.shownAfterReloads);
+
+    answerList(Value::array({order("4", "4")}));
+    loadMore();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), c.pageAskedNext);
+    EXPECT_EQ(orderIds(), c.shownAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, GrabReloadLost, reloadLostCases(), reloadLostName);
+
+// A load-more by a drag past the end, alone or beside a reload (ListEndCases.h), on the smallest
+// phone.
+class GrabListEnd : public GrabScreen, public ::testing::WithParamInterface<ListEndCase> {};
+
+TEST_P(GrabListEnd, OnceTheLoadsEndTheLastCardsGrabButtonScrollsWhollyIntoSight) {
+    const auto& c = GetParam();
+    openGrab(true, Value::array({order("1", "1"), order("2", "1"), order("3", "1")}), {320, 568});
+    auto table = grab->orderTableView();
+    answerList(Value::array({order("4", "2"), order("5", "2")}), c.nextPageDelay);
+    if (c.withReload)
+        answerList(Value::array({order("6", "1"), order("7", "1"), order("8", "1")}), c.reloadDelay);
+    table->setContentOffset(table->maximumOffset());
+    ASSERT_TRUE(sim->drag(table, {0, -300}));
+    ASSERT_EQ(sentTo(api::workerOrderList).back().at("page"), "1");
+    if (c.withReload)
+        grab->refreshView()->loadDataRefresh();
+    ASSERT_NO_FATAL_FAILURE(runLoads(*sim, *table, *grab->moreDataView()->footer(), *grab->refreshView()));
+
+    table->setContentOffset(table->maximumOffset());
+    auto last = card(static_cast<int>(grab->orders().size()) - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(wholeInSight(*last->grabButton(), *table));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, GrabListEnd, listEndCases(), listEndName);
+
 TEST_F(GrabScreen, ARefusedListShowsTheServersMessageOnlyAfterTheRefreshButton) {
     openGrab(true, Value::array({order("1", "1")}));
     transport->enqueue("workerorderlist", Reply::json({{"status", 1}, {"msg", "服务繁忙"}}));
@@ -326,6 +447,28 @@ TEST_F(GrabScreen, AListReplyThatArrivesAfterGoingOffDutyIsDropped) {
     EXPECT_TRUE(orderIds().empty());
     EXPECT_TRUE(placeholderShown());
     EXPECT_EQ(placeholder().first, "收工状态,无法接订单");
+}
+
+// Going off duty waits for the server; a page answered meanwhile shows nothing and is asked for
+// again, whatever the server then says.
+TEST_F(GrabScreen, APageAnsweredWhileASwitchIsOnItsWayShowsNothingAndIsAskedForAgain) {
+    openGrab(true, Value::array({order("1", "1")}));
+    answerList(Value::array({order("2", "2")}), 2);
+    loadMore();
+    ASSERT_EQ(grab->page(), 1);
+    transport->enqueue("setworkopen", Reply::json({{"status", 1}, {"msg", "x"}}, 2));
+    answerList(Value::array({order("1", "1")}));
+    answerList(Value::array({order("2", "2")}));
+    tapSwitch();
+    sim->advance(1.5);
+    EXPECT_EQ(orderIds(), std::vector<std::string>{"1"});
+    EXPECT_EQ(grab->page(), 0) << "page 1 is still to be shown";
+
+    settle();
+    settle();
+    ASSERT_TRUE(grab->iswork()) << "the server kept the worker on duty";
+    loadMore();
+    EXPECT_EQ(sentTo(api::workerOrderList).back().at("page"), "1");
 }
 
 TEST_F(GrabScreen, EachCardShowsItsServicesRows) {

@@ -1,7 +1,9 @@
 #include "AddressRowCases.h"
+#include "ListEndCases.h"
 #include "OrderListFixture.h"
 #include "OverlapCases.h"
 #include "common/NSStringVerification.h"
+#include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNLifeOrderViewController.h"
@@ -148,6 +150,67 @@ TEST_P(OrderListOverlap, aPageOvertakenByAReloadIsDroppedAndPagingSkipsNoPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, OrderListOverlap, overlapCases(), overlapName);
+
+class OrderListReloadLost : public OrderList, public ::testing::WithParamInterface<ReloadLostCase> {};
+
+TEST_P(OrderListReloadLost, aFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
+    const auto& c = GetParam();
+    answer({order({{"id", "1"}})});
+    open();
+    for (const char* id : {"2", "3"}) {
+        answer({order({{"id", id}})});
+        page->moreDataView()->refreshFoot();
+        settle();
+    }
+    ASSERT_EQ(shownIds(), (std::vector<std::string>{"1", "2", "3"}));
+    for (const bool refused : c.reloadsRefused) {
+        transport->enqueue(api::workerOrderList,
+                           refused ? Reply::json({{"status", 1}, {"msg", "稍后"}}) : Reply::error(7));
+        page->refreshDataUI();
+        settle();
+        ASSERT_EQ(listRequests().back().at("page"), "0");
+    }
+    EXPECT_EQ(shownIds(), c.shownAfterReloads);
+
+    answer({order({{"id", "4"}})});
+    page->moreDataView()->refreshFoot();
+    settle();
+    EXPECT_EQ(listRequests().back().at("page"), c.pageAskedNext);
+    EXPECT_EQ(shownIds(), c.shownAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, OrderListReloadLost, reloadLostCases(), reloadLostName);
+
+// A load-more by a drag past the end, alone or beside a reload (ListEndCases.h).
+class OrderListEnd : public OrderList, public ::testing::WithParamInterface<ListEndCase> {};
+
+TEST_P(OrderListEnd, onceTheLoadsEndTheLastOrdersCallButtonScrollsWhollyIntoSight) {
+    const auto& c = GetParam();
+    answer({order({{"id", "1"}}), order({{"id", "2"}}), order({{"id", "3"}})});
+    open();
+    auto table = page->tableView();
+    answer({order({{"id", "4"}}), order({{"id", "5"}})}, c.nextPageDelay);
+    if (c.withReload) {
+        answer({order({{"id", "6"}}), order({{"id", "7"}}), order({{"id", "8"}})}, c.reloadDelay);
+    }
+    table->setContentOffset(table->maximumOffset());
+    ASSERT_TRUE(sim->drag(table, {0, -300}));
+    ASSERT_EQ(listRequests().back().at("page"), "1");
+    if (c.withReload) {
+        page->refreshDataUI();
+    }
+    ASSERT_NO_FATAL_FAILURE(runLoads(*sim, *table, *page->moreDataView()->footer(), *page->refreshView()));
+
+    table->setContentOffset(table->maximumOffset());
+    table->layoutIfNeeded();
+    const int last = static_cast<int>(page->orders().size()) - 1;
+    ASSERT_NE(footer(last), nullptr);
+    auto call = footer(last)->viewWithTag(TRVNLifeOrderViewController::callTag);
+    ASSERT_NE(call, nullptr);
+    EXPECT_TRUE(wholeInSight(*call, *table));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, OrderListEnd, listEndCases(), listEndName);
 
 TEST_F(OrderList, aSectionShowsTheServiceItsStatusAndTheRowsOfItsType) {
     struct Case {

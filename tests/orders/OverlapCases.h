@@ -30,3 +30,27 @@ inline auto overlapCases() {
 inline std::string overlapName(const ::testing::TestParamInfo<OverlapCase>& info) {
     return info.param.name;
 }
+
+// Pages 0 to 2 shown (orders "1" to "3"), then reloads whose first page fails or is refused, then a
+// load-more that brings order "4". Both order lists run them.
+struct ReloadLostCase {
+    const char* name;
+    std::vector<bool> reloadsRefused; // each reload in turn: refused, or else failed
+    std::vector<std::string> shownAfterReloads;
+    const char* pageAskedNext;
+    std::vector<std::string> shownAtEnd;
+};
+
+inline void PrintTo(const ReloadLostCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+inline auto reloadLostCases() {
+    return ::testing::Values(ReloadLostCase{"Failed", {false}, {"1", "2", "3"}, "3", {"1", "2", "3", "4"}},
+                             ReloadLostCase{"Refused", {true}, {}, "0", {"4"}},
+                             ReloadLostCase{"RefusedThenFailed", {true, false}, {}, "0", {"4"}});
+}
+
+inline std::string reloadLostName(const ::testing::TestParamInfo<ReloadLostCase>& info) {
+    return info.param.name;
+}

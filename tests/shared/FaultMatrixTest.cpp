@@ -328,7 +328,8 @@ public:
             what += hud->isHidden() ? "" : " progress";
         }
         for (const auto& refresh : sim->findAll<RefreshView>()) {
-            what += refresh->state() == RefreshView::Resting ? "" : " pull-to-refresh";
+            what +=
+                refresh->state() == RefreshView::Resting && !refresh->isPulling() ? "" : " pull-to-refresh";
         }
         for (const auto& footer : sim->findAll<platform::LoadMoreFooter>()) {
             what += footer->isLoading() ? " load-more" : "";
@@ -485,7 +486,8 @@ const std::vector<Action> actions = {
      },
      true,
      {},
-     {"on duty, 10 orders"},
+     // Back on duty as the server kept it, the list reloads as after any return to duty.
+     {"on duty, 10 orders", {}, {}, {{api::workerOrderList, 1}}},
      {"off duty, 10 orders, placeholder"},
      {"off duty, 10 orders, placeholder"},
      {"off duty, 10 orders, placeholder"}},
