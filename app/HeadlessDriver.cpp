@@ -111,8 +111,16 @@ bool HeadlessDriver::tap(const std::shared_ptr<View>& view) {
     if (area.isEmpty())
         return refuse("clipped out of sight");
     const auto point = area.center();
-    auto hit = window->hitTest(point);
-    if (!hit || !(hit == view || hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get())))
+    std::shared_ptr<View> hit;
+    auto lands = [&] {
+        for (auto parent = view->superview(); parent; parent = parent->superview())
+            if (!parent->isUserInteractionEnabled())
+                return false;
+        hit = window->touchedView(point);
+        return hit && (hit == view || hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()));
+    };
+    // Screens still sliding in or out take no touches; a person waits for them to come to rest.
+    if (!waitFor(lands, 2 * platform::ViewController::transitionDuration))
         return refuse("covered by " + (hit ? hit->debugDescription() : std::string("nothing")));
     window->touchBegan(point);
     runFor(fingerSeconds);
@@ -185,11 +193,8 @@ bool HeadlessDriver::push(const std::shared_ptr<platform::ViewController>& scree
     if (!navigation)
         return false;
     navigation->pushViewController(screen, true);
-    const bool shown = waitFor(
-        [&] { return navigation->topViewController() == screen && screen->isViewLoaded(); }, stepTimeout);
-    // It takes taps once it has slid in.
-    runFor(platform::ViewController::transitionDuration);
-    return shown;
+    return waitFor([&] { return navigation->topViewController() == screen && screen->isViewLoaded(); },
+                   stepTimeout);
 }
 
 bool HeadlessDriver::popToRoot() {

@@ -157,7 +157,7 @@ bool Simulator::touchPoint(const std::shared_ptr<View>& view, Point& point, cons
         return false;
     }
     point = area.center();
-    auto hit = window_->hitTest(point);
+    auto hit = window_->touchedView(point);
     if (!hit || !(hit == view || hit->isDescendantOf(view.get()) || view->isDescendantOf(hit.get()))) {
         log(std::string("simulator: ") + gesture + " on " + view->debugDescription() + " lands on " +
             (hit ? hit->debugDescription() : std::string("nothing")) + "\n" + dump());

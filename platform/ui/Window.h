@@ -46,6 +46,8 @@ public:
     // top layer still takes them); a touch already down goes on. One release for every hold.
     void holdTouches();
     void releaseTouches();
+    // The view a touch beginning here would reach: none under the top layer while touches are held.
+    std::shared_ptr<View> touchedView(Point location);
 
     void layoutSubviews() override;
 
@@ -60,7 +62,6 @@ private:
         bool viewCancelled = false;
     };
     void beginSession(Point location, double timestamp);
-    std::shared_ptr<View> touchedView(Point location);
     void move(Session& session, Point location, TouchPhase phase, double timestamp);
     bool mayBegin(Session& session, GestureRecognizer& recognizer);
     void didBegin(Session& session, GestureRecognizer& recognizer);
