@@ -266,6 +266,11 @@ TEST_F(Notifications, aDailyReminderRingsTheDayAfterTheAppWasEndedAndStartedAgai
     TRVNUserData::setCredentialStore(credentials);
     platform::UserDefaults::standard().reload();
     clock->setNow(clock->now() + 2 * 3600); // closed while today's reminder was due: not rung late
+    // The lists this start asks for are answered: a header spinning over an unanswered one
+    // would turn its picture 30 times a second through the whole day.
+    for (int list = 0; list < 4; ++list)
+        transport->enqueue(api::workerOrderList, platform::testing::FakeHttpTransport::Reply::json(
+                                                     Value{{"status", 0}, {"volist", Value::array()}}));
     launch();
     settle();
     EXPECT_EQ(pendingKeys(), std::vector<std::string>{defaultsKey::startTime});
