@@ -90,8 +90,19 @@ Value CustomServiceViewController::readSelection(const std::string& orderId) {
     if (!sections.is_array() || platform::textForKey(stored, orderIdKey) != orderId) {
         return Value();
     }
+    // A count saved raw (by a build that did not bound it) is read back bounded, as the price
+    // list's is, so the screen keeps and saves the count it shows.
+    Value bounded = sections;
+    for (Value& section : bounded) {
+        if (!section.is_object() || !section.contains("array") || !section["array"].is_array())
+            continue;
+        for (Value& garment : section["array"]) {
+            if (garment.contains("num"))
+                garment["num"] = std::to_string(GarmentCount::of(garment));
+        }
+    }
     const Value& summary = platform::objectForKey(stored, "array2");
-    return Value{{"array1", sections}, {"array2", summary.is_array() ? summary : Value::array()}};
+    return Value{{"array1", std::move(bounded)}, {"array2", summary.is_array() ? summary : Value::array()}};
 }
 
 void CustomServiceViewController::clearSelection() {

@@ -24,9 +24,14 @@ void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
     // the scroll offset): the layout begins at the line the view's top cuts.
     const double top = textView.bounds().y() - kInsetTop;
     TextLines::Line first;
-    if (top > 0)
-        first = textView.lines().lineAt(top);
-    const std::string shown = first.start == 0 ? std::string() : textView.text().substr(first.start);
+    std::string shown;
+    if (top > 0) {
+        // The lines' starts are positions in the text they laid out, which has no invalid bytes.
+        const TextLines& lines = textView.lines();
+        first = lines.lineAt(top);
+        if (first.start != 0)
+            shown = lines.text().substr(first.start);
+    }
     const std::string& text = first.start == 0 ? textView.text() : shown;
     const double reach = std::max(textView.bounds().maxY() - kInsetTop - first.top, 1.0);
     const TextLayouts::Entry& entry = context.texts.layoutFor(textView, 0, text, style, width, 0, reach);

@@ -171,15 +171,19 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
 
 // While screens slide none of them takes touches, as on the phone: a second tap on a back
 // button or a row would act again, or on the screen coming in underneath.
+// A slide begun before the view loaded has nothing to hold; the next one, once it is there, does.
 void NavigationController::holdTouches() {
-    if (held_++ == 0 && isViewLoaded()) {
+    ++held_;
+    if (!disabled_ && isViewLoaded()) {
         touchable_ = view()->isUserInteractionEnabled();
         view()->setUserInteractionEnabled(false);
+        disabled_ = true;
     }
 }
 
 void NavigationController::releaseTouches() {
-    if (--held_ == 0 && isViewLoaded()) {
+    if (--held_ == 0 && disabled_) {
+        disabled_ = false;
         view()->setUserInteractionEnabled(touchable_);
     }
 }

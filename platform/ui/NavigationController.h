@@ -49,6 +49,7 @@ private:
     bool interactive_ = false;
     int transitions_ = 0;
     int held_ = 0;
+    bool disabled_ = false;
     bool touchable_ = true;
 };
 

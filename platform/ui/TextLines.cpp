@@ -31,6 +31,11 @@ TextLines::~TextLines() {
 }
 
 void TextLines::update(const std::string& text, const TextStyle& style, double width) {
+    // The layout replaces invalid bytes, so its line starts are positions in the text made valid.
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        update(TextMeasure::validText(text), style, width);
+        return;
+    }
     if (!lines_.empty() && style == style_ && width == width_ && text == text_)
         return;
     std::size_t keep = 0;

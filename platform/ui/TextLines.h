@@ -15,7 +15,7 @@ namespace platform {
 class TextLines {
 public:
     struct Line {
-        std::size_t start = 0; // byte index of its first character
+        std::size_t start = 0; // byte index of its first character in text()
         double top = 0;        // in points, from the top of the text
         double bottom = 0;
     };
@@ -28,6 +28,8 @@ public:
     // Brings the lines up to date with a text wrapped `width` points wide.
     void update(const std::string& text, const TextStyle& style, double width);
 
+    // The text laid out: the one given, with each byte that is not UTF-8 made U+FFFD.
+    const std::string& text() const { return text_; }
     // Always at least one line: an empty text has one, as high as the font's line.
     const std::vector<Line>& lines() const { return lines_; }
     double height() const { return lines_.empty() ? 0 : lines_.back().bottom; }

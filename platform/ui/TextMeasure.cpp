@@ -31,18 +31,6 @@ PangoAlignment alignmentFor(TextAlignment alignment) {
     return PANGO_ALIGN_LEFT;
 }
 
-// Pango keeps whatever is not valid UTF-8 out of a layout; an invalid byte must not
-// cost the whole text.
-std::string validUtf8(const std::string& text) {
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        return text;
-    }
-    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    std::string result(fixed);
-    g_free(fixed);
-    return result;
-}
-
 // Shapes the text afresh.
 Size measure(const std::string& text, const TextStyle& style, Size maxSize) {
     PangoLayout* layout = pango_layout_new(sharedContext());
@@ -72,9 +60,21 @@ void TextMeasure::prepareContext(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+// Pango keeps whatever is not valid UTF-8 out of a layout; an invalid byte must not
+// cost the whole text.
+std::string TextMeasure::validText(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return text;
+    }
+    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(fixed);
+    g_free(fixed);
+    return result;
+}
+
 void TextMeasure::configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style,
                                   double width) {
-    std::string valid = validUtf8(text);
+    std::string valid = validText(text);
     pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, style.font.family.c_str());

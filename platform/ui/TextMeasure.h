@@ -39,9 +39,11 @@ public:
     // inside a number or a word, never before closing punctuation such as "，").
     static bool fits(const std::string& text, const TextStyle& style, Size box);
 
+    // The text a layout holds: each byte that is not valid UTF-8 replaced by U+FFFD.
+    static std::string validText(const std::string& text);
     // Font options that keep glyph metrics independent of the device scale.
     static void prepareContext(PangoContext* context);
-    // Text, font, wrapping, line limit and alignment for a layout `width` points wide
+    // Text (made valid), font, wrapping, line limit and alignment for a layout `width` points wide
     // (0 or less: no wrapping).
     static void configureLayout(PangoLayout* layout, const std::string& text, const TextStyle& style,
                                 double width);

@@ -44,8 +44,12 @@ void TextView::scrollToCaret() {
 
 void TextView::boundsSizeDidChange() {
     ScrollView::boundsSizeDidChange();
-    if (contentSize().height > 0)
+    if (contentSize().height > 0) {
         updateContentSize();
+        // A taller box, or wider lines, may leave the offset past the text's new end.
+        if (!isDragging())
+            scrollRectToVisible(bounds(), false);
+    }
 }
 
 bool TextView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {

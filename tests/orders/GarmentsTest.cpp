@@ -68,6 +68,10 @@ protected:
     // Opens the picker for the order; the price list (when asked for) is answered with `reply`.
     void open(const std::string& orderId = "5015", const Value& reply = priceList()) {
         transport->enqueue("getganxitype", Reply::json(reply));
+        reopen(orderId);
+    }
+    // Opens the picker on a saved selection, which asks for no price list.
+    void reopen(const std::string& orderId) {
         picker = std::make_shared<CustomServiceViewController>();
         picker->strOrderId = orderId;
         picker->selectBlock = [this](const Value& result) { results.push_back(result); };
@@ -492,6 +496,19 @@ TEST_F(Garments, aRowShowsStoresAndSendsTheBoundedCount) {
             sent.push_back({{"typeid", "101"}, {"num", c.bounded}});
         }
         sent.push_back({{"typeid", "121"}, {"num", "1"}});
+        EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"), sent);
+
+        // A saved selection that holds the raw count is shown, stored and sent bounded too.
+        Value saved = TRVNTool::readData(archive::garments);
+        saved["array1"][shirts]["array"][0]["num"] = c.num;
+        ASSERT_TRUE(TRVNTool::writeData(saved, archive::garments));
+        results.clear();
+        reopen("5015");
+        EXPECT_EQ(picker->mutableArrayData()[shirts]["array"][0]["num"], c.bounded);
+        EXPECT_EQ(count(shirts, 0), c.bounded);
+        done();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(TRVNTool::readData(archive::garments)["array1"][shirts]["array"][0]["num"], c.bounded);
         EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"), sent);
     }
 }

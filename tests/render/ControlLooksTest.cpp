@@ -387,6 +387,35 @@ TEST_F(LooksTest, ATextViewWrapsItsTextFromTheTopAndScrollsItInsideItsFrame) {
     EXPECT_EQ(canvas_.count(frame, false, [](const Canvas::Pixel& p) { return p.r < 120; }), 0);
 }
 
+// Bytes that are not UTF-8 show as U+FFFD: a text view holding them, scrolled anywhere, paints
+// what one holding the valid text paints there.
+TEST_F(LooksTest, ATextViewWithInvalidBytesPaintsItsValidTextWhereverItIsScrolled) {
+    const std::pair<std::string, std::string> pieces[] = {
+        {"a few", "the worker \xff came \xfe\xfd on time "},
+        {"only invalid bytes", "\xff\xfe\xfd\xfc "},
+    };
+    for (const auto& [what, piece] : pieces) {
+        SCOPED_TRACE(what);
+        std::string raw;
+        for (int i = 0; i < 3000; ++i)
+            raw += piece;
+        auto paintScrolled = [this](const std::string& text, double notches) {
+            auto view = platform::TextView::make({20, 100, 200, 80});
+            view->setText(text);
+            root_->addSubview(view);
+            view->scrollWheel(notches, {});
+            paint();
+            view->removeFromSuperview();
+            return canvas_.raw();
+        };
+        for (double notches : {0.0, 20.0, 500.0, 1e9}) {
+            const std::string shown = paintScrolled(raw, notches);
+            EXPECT_TRUE(shown == paintScrolled(platform::TextMeasure::validText(raw), notches))
+                << notches << " lines down";
+        }
+    }
+}
+
 // The title's colour and the background image follow the state: the toolbar's "退出" button sits on
 // nav_r_button_bg, a theme-red rounded pill.
 TEST_F(LooksTest, AButtonPaintsTheTitleColourAndBackgroundOfItsState) {

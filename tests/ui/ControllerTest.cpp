@@ -283,3 +283,27 @@ TEST_F(Controllers, WhileAModalScreenComesOrGoesNoScreenTakesATap) {
     EXPECT_EQ(presented, 2) << "once the screen is gone, taps land again";
     sim.advance(ViewController::transitionDuration);
 }
+
+// A slide begun before the navigation's view loads has nothing to hold; one begun during it, once
+// the view is there, still holds the taps.
+TEST_F(Controllers, APushDuringASlideBegunBeforeTheViewLoadedStillHoldsTheTaps) {
+    auto home = page("home"), list = page("list"), detail = page("detail");
+    auto navigation = NavigationController::make(home);
+    navigation->pushViewController(list, true);
+    ASSERT_FALSE(navigation->isViewLoaded());
+    sim.show(navigation);
+    int opened = 0, closed = 0;
+    addTopButton(*list, [&] {
+        ++opened;
+        navigation->pushViewController(detail, true);
+    });
+    addTopButton(*detail, [&] { ++closed; });
+
+    tapTwiceAndWait(sim);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 0) << "the screen coming in took the second tap";
+    EXPECT_EQ(navigation->topViewController(), detail);
+
+    ASSERT_TRUE(sim.tapAt(topButton));
+    EXPECT_EQ(closed, 1) << "once the slides are over, taps land again";
+}

@@ -1,6 +1,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/testing/Simulator.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,38 @@ TEST_F(Scrolling, ScrollRectToVisibleMovesOnBothAxesAndAnimatesWhenAsked) {
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 944 - 504}));
     EXPECT_GT(recorder->count("scroll"), 1);
     EXPECT_EQ(recorder->events.back(), "end animation");
+}
+
+// A text view scrolled to its end and then made taller or wider shows its end at its bottom, not
+// blank space past it; one made shorter keeps its place.
+TEST_F(Scrolling, ATextViewResizedKeepsItsOffsetWithinItsText) {
+    struct Case {
+        const char* what;
+        Rect frame;
+        bool atEnd;
+    };
+    const Case cases[] = {
+        {"taller", {10, 80, 300, 400}, true},
+        {"wider", {10, 80, 310, 100}, true},
+        {"shorter", {10, 80, 300, 60}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto text = TextView::make({10, 80, 300, 100});
+        controller->view()->addSubview(text);
+        std::string many;
+        for (int i = 0; i < 30; ++i)
+            many += "师傅准时上门，打扫了厨房。";
+        text->setText(many);
+        ASSERT_TRUE(text->scrollWheel(1000, {}));
+        const double end = text->contentOffset().y;
+        ASSERT_GT(end, 100);
+        text->setFrame(c.frame);
+        EXPECT_LE(text->contentOffset().y, text->maximumOffset().y);
+        if (c.atEnd)
+            EXPECT_EQ(text->contentOffset().y, text->maximumOffset().y);
+        else
+            EXPECT_EQ(text->contentOffset().y, end);
+        text->removeFromSuperview();
+    }
 }

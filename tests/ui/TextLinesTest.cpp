@@ -112,3 +112,23 @@ TEST(TextLines, TheLineAtAPointIsTheOneStandingThere) {
     EXPECT_EQ(lines.lineAt(all[1].bottom - 0.1).start, all[1].start);
     EXPECT_EQ(lines.lineAt(1000).start, all[2].start);
 }
+
+// Bytes that are not UTF-8 are laid out as U+FFFD, three bytes each: the lines are found in that
+// text, which is the one whose line starts they give.
+TEST(TextLines, OfATextWithInvalidBytesAreThoseOfItsValidText) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"one invalid byte", "师傅\xff准时"},
+        {"a few among words", repeated("the worker \xff came \xfe\xfd on time ", 3000)},
+        {"many, with a text longer when made valid", repeated("\xff\xfe\xfd\xfc ", 15000)},
+        {"a cut character at the end", repeated("师傅准时到达，", 2000) + "\xe5\xb8"},
+    };
+    for (const auto& [what, text] : texts) {
+        TextLines lines;
+        lines.update(text, style12(), width);
+        const std::string valid = TextMeasure::validText(text);
+        EXPECT_TRUE(lines.text() == valid) << what;
+        expectSameLines(lines, text, what);
+        for (const auto& line : lines.lines())
+            EXPECT_LE(line.start, valid.size()) << what;
+    }
+}
