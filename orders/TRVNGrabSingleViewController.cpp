@@ -179,6 +179,10 @@ void TRVNGrabSingleViewController::isWork(bool work) {
 void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
     switch (sender.tag()) {
     case switchTag:
+        // One switch at a time: a refused one puts back the state before its tap, which is what
+        // the server holds only while no other switch is on its way.
+        if (dutySending_)
+            break;
         isRefresh_ = false;
         iswork_ = !iswork_;
         navBar_->btnLeft->setSelected(iswork_);
@@ -200,6 +204,7 @@ void TRVNGrabSingleViewController::loadStartStop() {
     const bool before = !iswork_; // the tap has flipped it
     const bool wanted = iswork_;
     ++dutyGeneration_;
+    dutySending_ = true;
     auto sent = request(api::setWorkOpen);
     sent->setPostValue(wanted ? "1" : "0", "isopen");
     auto self = sharedAs<TRVNGrabSingleViewController>();
@@ -232,6 +237,7 @@ void TRVNGrabSingleViewController::dutyHeld(bool work) {
 }
 
 void TRVNGrabSingleViewController::dutyEnded() {
+    dutySending_ = false;
     refreshView_->endRefresh();
     moreDataView_->requestEnd();
     LoadingView::hideForView(view());

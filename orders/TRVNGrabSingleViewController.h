@@ -98,6 +98,7 @@ private:
     bool iswork_ = false;
     bool isRefresh_ = false;
     std::uint64_t dutyGeneration_ = 0; // one per duty switch sent
+    bool dutySending_ = false;         // a duty switch is on its way
     std::shared_ptr<TRVNOrder> orderModel_;
     std::shared_ptr<platform::View> allView_;
     std::shared_ptr<platform::ProgressHUD> hud;

@@ -228,6 +228,55 @@ INSTANTIATE_TEST_SUITE_P(EitherOrder, DutyRace,
                                            ReplyOrder{"SwitchFirst", 1.5, 0.2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A second tap while a switch is on its way: the server answers every switch it gets alike.
+struct TapTwiceCase {
+    const char* name;
+    bool onDuty; // before the taps
+    Reply reply;
+    bool onDutyAfter; // what the server holds once it has answered
+};
+void PrintTo(const TapTwiceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class DutyTappedTwice : public GrabScreen, public ::testing::WithParamInterface<TapTwiceCase> {};
+
+TEST_P(DutyTappedTwice, theSwitchTakesOneTapAtATimeAndEndsWhereTheServerIs) {
+    const auto& c = GetParam();
+    openGrab(c.onDuty, Value::array({order("1", "1")}));
+    for (int answer = 0; answer < 2; ++answer) {
+        transport->enqueue("setworkopen", c.reply);
+        answerList(Value::array({order("1", "1")}));
+    }
+    tapSwitch();
+    sim->advance(0.1);
+    tapSwitch();
+    EXPECT_EQ(switchTitle(), c.onDuty ? "开工" : "收工") << "the first tap still shows";
+    settle();
+    settle();
+    closeAlerts();
+
+    EXPECT_EQ(sentTo(api::setWorkOpen).size(), 1u);
+    EXPECT_EQ(grab->iswork(), c.onDutyAfter);
+    EXPECT_EQ(switchTitle(), c.onDutyAfter ? "收工" : "开工");
+    EXPECT_EQ(platform::PushClient::shared().tags(), (std::set<std::string>{c.onDutyAfter ? "17" : ""}));
+    EXPECT_EQ(placeholderShown(), !c.onDutyAfter);
+
+    tapSwitch(); // once answered, the switch takes a tap again
+    settle();
+    closeAlerts();
+    EXPECT_EQ(sentTo(api::setWorkOpen).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DutyTappedTwice,
+    ::testing::Values(TapTwiceCase{"offRefused", true, Reply::json({{"status", 1}, {"msg", "x"}}, 1), true},
+                      TapTwiceCase{"offFailed", true, Reply::error(7, 1), true},
+                      TapTwiceCase{"offTaken", true, Reply::json({{"status", 0}}, 1), false},
+                      TapTwiceCase{"onRefused", false, Reply::json({{"status", 401}, {"msg", "x"}}, 1),
+                                   false},
+                      TapTwiceCase{"onTaken", false, Reply::json({{"status", 0}}, 1), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FixCase {
     Value fix;
     const char* lng;
