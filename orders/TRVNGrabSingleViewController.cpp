@@ -208,12 +208,27 @@ void TRVNGrabSingleViewController::loadStartStop() {
     auto sent = request(api::setWorkOpen);
     sent->setPostValue(wanted ? "1" : "0", "isopen");
     auto self = sharedAs<TRVNGrabSingleViewController>();
+    const std::string worker = TRVNUserData::sharedUserData().strWorkId;
     sent->startAsynchronous(
-        [self, before, wanted](const Value& reply) { self->dutyReplied(reply, before, wanted); },
-        [self, before] {
-            self->dutyHeld(before);
+        [self, before, wanted, worker](const Value& reply) {
+            if (stillLoggedIn(worker)) {
+                self->dutyReplied(reply, before, wanted);
+            } else {
+                self->dutyEnded();
+            }
+        },
+        [self, before, worker] {
+            if (stillLoggedIn(worker))
+                self->dutyHeld(before);
             self->dutyEnded();
         });
+}
+
+// The answer is about the worker who tapped; whoever is logged in now gets their own duty state
+// read at their login.
+bool TRVNGrabSingleViewController::stillLoggedIn(const std::string& worker) {
+    const auto& user = TRVNUserData::sharedUserData();
+    return user.boolIsLogin && user.strWorkId == worker;
 }
 
 void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class RefreshView;
@@ -80,6 +81,7 @@ private:
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
     void dutyHeld(bool work);
     void dutyEnded();
+    static bool stillLoggedIn(const std::string& worker);
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);
     void claimFailed();

@@ -277,6 +277,58 @@ INSTANTIATE_TEST_SUITE_P(
                       TapTwiceCase{"onTaken", false, Reply::json({{"status", 0}}, 1), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A switch answered after the worker logged out, or after another worker logged in: the
+// answer is about the worker who tapped, so it changes nothing for whoever is there now.
+struct WorkerGoneCase {
+    const char* name;
+    bool onDuty; // before the tap
+    Reply reply;
+    const char* nowLoggedIn; // nullptr: nobody
+};
+void PrintTo(const WorkerGoneCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class DutyWorkerGone : public GrabScreen, public ::testing::WithParamInterface<WorkerGoneCase> {};
+
+TEST_P(DutyWorkerGone, aSwitchAnsweredAfterTheWorkerLeftTagsAndLoadsNothing) {
+    const auto& c = GetParam();
+    openGrab(c.onDuty, Value::array({order("1", "1")}));
+    transport->enqueue("setworkopen", c.reply);
+    answerList(Value::array({order("1", "1")}));
+    tapSwitch();
+    TRVNUserData::setLoginInformation(Value());
+    if (c.nowLoggedIn) {
+        TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", c.nowLoggedIn}, {"account", "w02"}}}},
+                                defaultsKey::loginInformation);
+    }
+    TRVNUserData::sharedUserData().setData();
+    TRVNUserData::addPushTag();
+    const auto tags = platform::PushClient::shared().tags();
+    const auto alias = platform::PushClient::shared().alias();
+    const auto lists = sentTo(api::workerOrderList).size();
+    settle();
+    settle();
+    settle();
+    closeAlerts();
+
+    EXPECT_EQ(platform::PushClient::shared().tags(), tags);
+    EXPECT_EQ(platform::PushClient::shared().alias(), alias);
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), lists);
+    EXPECT_EQ(grab->refreshView()->state(), RefreshView::Resting);
+    EXPECT_FALSE(grab->moreDataView()->footer()->isLoading());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DutyWorkerGone,
+    ::testing::Values(
+        WorkerGoneCase{"offRefusedAfterALogout", true, Reply::json({{"status", 1}, {"msg", "x"}}, 2),
+                       nullptr},
+        WorkerGoneCase{"offFailedAfterAnotherLogin", true, Reply::error(7, 2), "18"},
+        WorkerGoneCase{"offTakenAfterAnotherLogin", true, Reply::json({{"status", 0}}, 2), "18"},
+        WorkerGoneCase{"onTakenAfterALogout", false, Reply::json({{"status", 0}}, 2), nullptr},
+        WorkerGoneCase{"onTakenAfterAnotherLogin", false, Reply::json({{"status", 0}}, 2), "18"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FixCase {
     Value fix;
     const char* lng;
