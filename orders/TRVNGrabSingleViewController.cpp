@@ -167,6 +167,8 @@ void TRVNGrabSingleViewController::isWork(bool work) {
     if (work) {
         tagPush(TRVNUserData::sharedUserData().strWorkId);
         noOrder_->setArrayContent({"暂无订单", "点击右上角刷新或等待推送消息"});
+        // Back on duty the orders still held show until the reload answers, which may fail.
+        noOrder_->setHidden(!orderMutableArray_.empty());
         refreshView_->loadDataRefresh();
         return;
     }

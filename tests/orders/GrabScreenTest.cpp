@@ -126,7 +126,8 @@ struct UndoCase {
     const char* name;
     bool onDuty; // before the tap
     Reply reply;
-    bool byNotice; // the refresh: a push's notice, or else the refresh button
+    bool byNotice;  // the refresh: a push's notice, or else the refresh button
+    bool pageFails; // the page the refresh or the undo asks for
 };
 void PrintTo(const UndoCase& c, std::ostream* out) {
     *out << c.name;
@@ -153,7 +154,12 @@ TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
     const bool covered = placeholderShown();
     ASSERT_EQ(grabbable(0), c.onDuty);
     transport->enqueue("setworkopen", c.reply);
-    answerList(Value::array({order("1", "1")})); // the refresh's page going on, or the reload going back on
+    // The refresh's page going on, or the reload going back on.
+    if (c.pageFails) {
+        transport->enqueue("workerorderlist", Reply::error(7));
+    } else {
+        answerList(Value::array({order("1", "1")}));
+    }
     tapSwitch();
     if (c.byNotice) {
         platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
@@ -178,12 +184,17 @@ TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, DutyUndone,
     ::testing::Values(
-        UndoCase{"OnRefusedAfterTheButton", false, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
-        UndoCase{"OnFailedAfterTheButton", false, Reply::error(7, 2), false},
-        UndoCase{"OnRefusedAfterANotice", false, Reply::json({{"status", 1}, {"msg", "x"}}, 2), true},
-        UndoCase{"OffRefusedAfterTheButton", true, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
-        UndoCase{"OffFailedAfterTheButton", true, Reply::error(7, 2), false},
-        UndoCase{"OffFailedAfterANotice", true, Reply::error(7, 2), true}),
+        UndoCase{"OnRefusedAfterTheButton", false, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false,
+                 false},
+        UndoCase{"OnFailedAfterTheButton", false, Reply::error(7, 2), false, false},
+        UndoCase{"OnRefusedAfterANotice", false, Reply::json({{"status", 1}, {"msg", "x"}}, 2), true, false},
+        UndoCase{"OnFailedAfterTheButtonWhosePageFailed", false, Reply::error(7, 2), false, true},
+        UndoCase{"OffRefusedAfterTheButton", true, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false,
+                 false},
+        UndoCase{"OffFailedAfterTheButton", true, Reply::error(7, 2), false, false},
+        UndoCase{"OffFailedAfterANotice", true, Reply::error(7, 2), true, false},
+        UndoCase{"OffRefusedAfterTheButtonItsReloadFailing", true,
+                 Reply::json({{"status", 1}, {"msg", "x"}}, 2), false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The duty state read at start may come back after the worker's tap: what the server took last
