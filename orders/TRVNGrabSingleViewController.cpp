@@ -247,7 +247,9 @@ void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, 
 }
 
 // A refresh while the switch was on its way acted on the tapped state (tags, open orders,
-// placeholder): all of it follows what the server holds.
+// placeholder): all of it follows the state the switch's answer leaves, the sent one when taken
+// and the one before the tap when refused or lost (taps wait for the answer, so that is the
+// server's last known state).
 void TRVNGrabSingleViewController::dutyHeld(bool work) {
     iswork_ = work;
     isWork(work);

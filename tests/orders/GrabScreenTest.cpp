@@ -145,7 +145,7 @@ protected:
     }
 };
 
-TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
+TEST_P(DutyUndone, theStateBeforeTheTapComesBackWhole) {
     const auto& c = GetParam();
     openGrab(c.onDuty, Value::array({order("1", "1")}));
     const auto tags = platform::PushClient::shared().tags();
@@ -457,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, GrabOverlap, overlapCases(), overlapName);
 
 class GrabReloadLost : public GrabScreen, public ::testing::WithParamInterface<ReloadLostCase> {};
 
-TEST_P(GrabReloadLost, AFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
+TEST_P(GrabReloadLost, aFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
     const auto& c = GetParam();
     openGrab(true, Value::array({order("1", "1")}));
     answerList(Value::array({order("2", "2")}));
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, GrabReloadLost, reloadLostCases(), reloadLost
 // phone.
 class GrabListEnd : public GrabScreen, public ::testing::WithParamInterface<ListEndCase> {};
 
-TEST_P(GrabListEnd, OnceTheLoadsEndTheLastCardsGrabButtonScrollsWhollyIntoSight) {
+TEST_P(GrabListEnd, onceTheLoadsEndTheLastCardsGrabButtonScrollsWhollyIntoSight) {
     const auto& c = GetParam();
     openGrab(true, Value::array({order("1", "1"), order("2", "1"), order("3", "1")}), {320, 568});
     auto table = grab->orderTableView();
@@ -563,7 +563,7 @@ TEST_F(GrabScreen, AListReplyThatArrivesAfterGoingOffDutyIsDropped) {
 
 // Going off duty waits for the server; a page answered meanwhile shows nothing and is asked for
 // again, whatever the server then says.
-TEST_F(GrabScreen, APageAnsweredWhileASwitchIsOnItsWayShowsNothingAndIsAskedForAgain) {
+TEST_F(GrabScreen, aPageAnsweredWhileASwitchIsOnItsWayShowsNothingAndIsAskedForAgain) {
     openGrab(true, Value::array({order("1", "1")}));
     answerList(Value::array({order("2", "2")}), 2);
     loadMore();
