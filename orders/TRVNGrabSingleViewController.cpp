@@ -167,6 +167,8 @@ void TRVNGrabSingleViewController::isWork(bool work) {
     if (work) {
         tagPush(TRVNUserData::sharedUserData().strWorkId);
         noOrder_->setArrayContent({"暂无订单", "点击右上角刷新或等待推送消息"});
+        // Back on duty the orders still held show until the reload answers, which may fail.
+        noOrder_->setHidden(!orderMutableArray_.empty());
         refreshView_->loadDataRefresh();
         return;
     }
@@ -179,6 +181,10 @@ void TRVNGrabSingleViewController::isWork(bool work) {
 void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
     switch (sender.tag()) {
     case switchTag:
+        // One switch at a time: a refused one puts back the state before its tap, which is what
+        // the server holds only while no other switch is on its way.
+        if (dutySending_)
+            break;
         isRefresh_ = false;
         iswork_ = !iswork_;
         navBar_->btnLeft->setSelected(iswork_);
@@ -200,15 +206,31 @@ void TRVNGrabSingleViewController::loadStartStop() {
     const bool before = !iswork_; // the tap has flipped it
     const bool wanted = iswork_;
     ++dutyGeneration_;
+    dutySending_ = true;
     auto sent = request(api::setWorkOpen);
     sent->setPostValue(wanted ? "1" : "0", "isopen");
     auto self = sharedAs<TRVNGrabSingleViewController>();
+    const std::string worker = TRVNUserData::sharedUserData().strWorkId;
     sent->startAsynchronous(
-        [self, before, wanted](const Value& reply) { self->dutyReplied(reply, before, wanted); },
-        [self, before] {
-            self->dutyHeld(before);
+        [self, before, wanted, worker](const Value& reply) {
+            if (stillLoggedIn(worker)) {
+                self->dutyReplied(reply, before, wanted);
+            } else {
+                self->dutyEnded();
+            }
+        },
+        [self, before, worker] {
+            if (stillLoggedIn(worker))
+                self->dutyHeld(before);
             self->dutyEnded();
         });
+}
+
+// The answer is about the worker who tapped; whoever is logged in now gets their own duty state
+// read at their login.
+bool TRVNGrabSingleViewController::stillLoggedIn(const std::string& worker) {
+    const auto& user = TRVNUserData::sharedUserData();
+    return user.boolIsLogin && user.strWorkId == worker;
 }
 
 void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
@@ -225,13 +247,16 @@ void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, 
 }
 
 // A refresh while the switch was on its way acted on the tapped state (tags, open orders,
-// placeholder): all of it follows what the server holds.
+// placeholder): all of it follows the state the switch's answer leaves, the sent one when taken
+// and the one before the tap when refused or lost (taps wait for the answer, so that is the
+// server's last known state).
 void TRVNGrabSingleViewController::dutyHeld(bool work) {
     iswork_ = work;
     isWork(work);
 }
 
 void TRVNGrabSingleViewController::dutyEnded() {
+    dutySending_ = false;
     refreshView_->endRefresh();
     moreDataView_->requestEnd();
     LoadingView::hideForView(view());

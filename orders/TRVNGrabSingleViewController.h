@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class RefreshView;
@@ -80,6 +81,7 @@ private:
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
     void dutyHeld(bool work);
     void dutyEnded();
+    static bool stillLoggedIn(const std::string& worker);
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);
     void claimFailed();
@@ -98,6 +100,7 @@ private:
     bool iswork_ = false;
     bool isRefresh_ = false;
     std::uint64_t dutyGeneration_ = 0; // one per duty switch sent
+    bool dutySending_ = false;         // a duty switch is on its way
     std::shared_ptr<TRVNOrder> orderModel_;
     std::shared_ptr<platform::View> allView_;
     std::shared_ptr<platform::ProgressHUD> hud;

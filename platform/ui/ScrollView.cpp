@@ -179,6 +179,12 @@ void ScrollView::finishAnimation(Ending ending) {
     animating_ = false;
     decelerating_ = false;
     auto keep = shared_from_this();
+    // The insets may have shrunk on the way (a header or footer closing): bounce back inside them.
+    const Point inside = clamped(contentOffset());
+    if (!(inside == contentOffset())) {
+        animateOffset(inside, scrollAnimationDuration, ending);
+        return;
+    }
     if (auto d = delegate()) {
         if (ending == Ending::Deceleration) {
             d->scrollViewDidEndDecelerating(*this);

@@ -319,6 +319,33 @@ TEST_P(HeaderAndFooter, eachGivesBackItsOwnEdgeSoTheEndOfTheContentStaysReachabl
         << "the last point of the content comes into sight";
 }
 
+// A load ends while the list, scrolled away from the open header or footer, is on its way back to
+// it: once there, the list moves on to the edge of its content, not resting in the room given back.
+TEST_F(HeaderAndFooter, aLoadEndedWhileTheListHeadsBackForItsHeaderOrFooterLeavesNoGap) {
+    attach();
+    more->addMoreDataView(scroll, [] {});
+    pullHeader();
+    scroll->setContentOffset({0, 300});
+    scroll->setContentOffset({0, -RefreshView::height}, true);
+    sim->advance(0.05);
+    ASSERT_GT(scroll->contentOffset().y, 0);
+    owner->header->endRefresh();
+    sim->advance(1);
+    EXPECT_EQ(scroll->contentInset().top, 0);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+
+    pullFooter();
+    const double footerEnd = scroll->maximumOffset().y;
+    scroll->setContentOffset({0, footerEnd - 300});
+    scroll->setContentOffset({0, footerEnd}, true);
+    sim->advance(0.05);
+    ASSERT_LT(scroll->contentOffset().y, footerEnd - platform::LoadMoreFooter::height);
+    more->requestEnd();
+    sim->advance(1);
+    EXPECT_EQ(scroll->contentInset().bottom, 0);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2000 - 504);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOrder, HeaderAndFooter,
                          ::testing::Values(EdgeOrder{"headerOpensFirstAndEndsFirst", true, false},
                                            EdgeOrder{"headerOpensFirstFooterEndsFirst", true, true},

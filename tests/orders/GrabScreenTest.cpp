@@ -126,7 +126,8 @@ struct UndoCase {
     const char* name;
     bool onDuty; // before the tap
     Reply reply;
-    bool byNotice; // the refresh: a push's notice, or else the refresh button
+    bool byNotice;  // the refresh: a push's notice, or else the refresh button
+    bool pageFails; // the page the refresh or the undo asks for
 };
 void PrintTo(const UndoCase& c, std::ostream* out) {
     *out << c.name;
@@ -144,7 +145,7 @@ protected:
     }
 };
 
-TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
+TEST_P(DutyUndone, theStateBeforeTheTapComesBackWhole) {
     const auto& c = GetParam();
     openGrab(c.onDuty, Value::array({order("1", "1")}));
     const auto tags = platform::PushClient::shared().tags();
@@ -153,7 +154,12 @@ TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
     const bool covered = placeholderShown();
     ASSERT_EQ(grabbable(0), c.onDuty);
     transport->enqueue("setworkopen", c.reply);
-    answerList(Value::array({order("1", "1")})); // the refresh's page going on, or the reload going back on
+    // The refresh's page going on, or the reload going back on.
+    if (c.pageFails) {
+        transport->enqueue("workerorderlist", Reply::error(7));
+    } else {
+        answerList(Value::array({order("1", "1")}));
+    }
     tapSwitch();
     if (c.byNotice) {
         platform::NotificationCenter::defaultCenter().post(notice::grabSingle,
@@ -178,12 +184,17 @@ TEST_P(DutyUndone, TheStateBeforeTheTapComesBackWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, DutyUndone,
     ::testing::Values(
-        UndoCase{"OnRefusedAfterTheButton", false, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
-        UndoCase{"OnFailedAfterTheButton", false, Reply::error(7, 2), false},
-        UndoCase{"OnRefusedAfterANotice", false, Reply::json({{"status", 1}, {"msg", "x"}}, 2), true},
-        UndoCase{"OffRefusedAfterTheButton", true, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false},
-        UndoCase{"OffFailedAfterTheButton", true, Reply::error(7, 2), false},
-        UndoCase{"OffFailedAfterANotice", true, Reply::error(7, 2), true}),
+        UndoCase{"OnRefusedAfterTheButton", false, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false,
+                 false},
+        UndoCase{"OnFailedAfterTheButton", false, Reply::error(7, 2), false, false},
+        UndoCase{"OnRefusedAfterANotice", false, Reply::json({{"status", 1}, {"msg", "x"}}, 2), true, false},
+        UndoCase{"OnFailedAfterTheButtonWhosePageFailed", false, Reply::error(7, 2), false, true},
+        UndoCase{"OffRefusedAfterTheButton", true, Reply::json({{"status", 401}, {"msg", "x"}}, 2), false,
+                 false},
+        UndoCase{"OffFailedAfterTheButton", true, Reply::error(7, 2), false, false},
+        UndoCase{"OffFailedAfterANotice", true, Reply::error(7, 2), true, false},
+        UndoCase{"OffRefusedAfterTheButtonItsReloadFailing", true,
+                 Reply::json({{"status", 1}, {"msg", "x"}}, 2), false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The duty state read at start may come back after the worker's tap: what the server took last
@@ -227,6 +238,107 @@ INSTANTIATE_TEST_SUITE_P(EitherOrder, DutyRace,
                          ::testing::Values(ReplyOrder{"DutyStateFirst", 1.2, 0.5},
                                            ReplyOrder{"SwitchFirst", 1.5, 0.2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A second tap while a switch is on its way: the server answers every switch it gets alike.
+struct TapTwiceCase {
+    const char* name;
+    bool onDuty; // before the taps
+    Reply reply;
+    bool onDutyAfter; // what the server holds once it has answered
+};
+void PrintTo(const TapTwiceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class DutyTappedTwice : public GrabScreen, public ::testing::WithParamInterface<TapTwiceCase> {};
+
+TEST_P(DutyTappedTwice, theSwitchTakesOneTapAtATimeAndEndsWhereTheServerIs) {
+    const auto& c = GetParam();
+    openGrab(c.onDuty, Value::array({order("1", "1")}));
+    for (int answer = 0; answer < 2; ++answer) {
+        transport->enqueue("setworkopen", c.reply);
+        answerList(Value::array({order("1", "1")}));
+    }
+    tapSwitch();
+    sim->advance(0.1);
+    tapSwitch();
+    EXPECT_EQ(switchTitle(), c.onDuty ? "开工" : "收工") << "the first tap still shows";
+    settle();
+    settle();
+    closeAlerts();
+
+    EXPECT_EQ(sentTo(api::setWorkOpen).size(), 1u);
+    EXPECT_EQ(grab->iswork(), c.onDutyAfter);
+    EXPECT_EQ(switchTitle(), c.onDutyAfter ? "收工" : "开工");
+    EXPECT_EQ(platform::PushClient::shared().tags(), (std::set<std::string>{c.onDutyAfter ? "17" : ""}));
+    EXPECT_EQ(placeholderShown(), !c.onDutyAfter);
+
+    tapSwitch(); // once answered, the switch takes a tap again
+    settle();
+    closeAlerts();
+    EXPECT_EQ(sentTo(api::setWorkOpen).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DutyTappedTwice,
+    ::testing::Values(TapTwiceCase{"offRefused", true, Reply::json({{"status", 1}, {"msg", "x"}}, 1), true},
+                      TapTwiceCase{"offFailed", true, Reply::error(7, 1), true},
+                      TapTwiceCase{"offTaken", true, Reply::json({{"status", 0}}, 1), false},
+                      TapTwiceCase{"onRefused", false, Reply::json({{"status", 401}, {"msg", "x"}}, 1),
+                                   false},
+                      TapTwiceCase{"onTaken", false, Reply::json({{"status", 0}}, 1), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A switch answered after the worker logged out, or after another worker logged in: the
+// answer is about the worker who tapped, so it changes nothing for whoever is there now.
+struct WorkerGoneCase {
+    const char* name;
+    bool onDuty; // before the tap
+    Reply reply;
+    const char* nowLoggedIn; // nullptr: nobody
+};
+void PrintTo(const WorkerGoneCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class DutyWorkerGone : public GrabScreen, public ::testing::WithParamInterface<WorkerGoneCase> {};
+
+TEST_P(DutyWorkerGone, aSwitchAnsweredAfterTheWorkerLeftTagsAndLoadsNothing) {
+    const auto& c = GetParam();
+    openGrab(c.onDuty, Value::array({order("1", "1")}));
+    transport->enqueue("setworkopen", c.reply);
+    answerList(Value::array({order("1", "1")}));
+    tapSwitch();
+    TRVNUserData::setLoginInformation(Value());
+    if (c.nowLoggedIn) {
+        TRVNTool::setSomeObject(Value{{"status", 0}, {"worker", {{"id", c.nowLoggedIn}, {"account", "w02"}}}},
+                                defaultsKey::loginInformation);
+    }
+    TRVNUserData::sharedUserData().setData();
+    TRVNUserData::addPushTag();
+    const auto tags = platform::PushClient::shared().tags();
+    const auto alias = platform::PushClient::shared().alias();
+    const auto lists = sentTo(api::workerOrderList).size();
+    settle();
+    settle();
+    settle();
+    closeAlerts();
+
+    EXPECT_EQ(platform::PushClient::shared().tags(), tags);
+    EXPECT_EQ(platform::PushClient::shared().alias(), alias);
+    EXPECT_EQ(sentTo(api::workerOrderList).size(), lists);
+    EXPECT_EQ(grab->refreshView()->state(), RefreshView::Resting);
+    EXPECT_FALSE(grab->moreDataView()->footer()->isLoading());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DutyWorkerGone,
+    ::testing::Values(
+        WorkerGoneCase{"offRefusedAfterALogout", true, Reply::json({{"status", 1}, {"msg", "x"}}, 2),
+                       nullptr},
+        WorkerGoneCase{"offFailedAfterAnotherLogin", true, Reply::error(7, 2), "18"},
+        WorkerGoneCase{"offTakenAfterAnotherLogin", true, Reply::json({{"status", 0}}, 2), "18"},
+        WorkerGoneCase{"onTakenAfterALogout", false, Reply::json({{"status", 0}}, 2), nullptr},
+        WorkerGoneCase{"onTakenAfterAnotherLogin", false, Reply::json({{"status", 0}}, 2), "18"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FixCase {
     Value fix;
@@ -345,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, GrabOverlap, overlapCases(), overlapName);
 
 class GrabReloadLost : public GrabScreen, public ::testing::WithParamInterface<ReloadLostCase> {};
 
-TEST_P(GrabReloadLost, AFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
+TEST_P(GrabReloadLost, aFailedFirstPageKeepsThePagingAndARefusedOneStartsItAgain) {
     const auto& c = GetParam();
     openGrab(true, Value::array({order("1", "1")}));
     answerList(Value::array({order("2", "2")}));
@@ -375,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, GrabReloadLost, reloadLostCases(), reloadLost
 // phone.
 class GrabListEnd : public GrabScreen, public ::testing::WithParamInterface<ListEndCase> {};
 
-TEST_P(GrabListEnd, OnceTheLoadsEndTheLastCardsGrabButtonScrollsWhollyIntoSight) {
+TEST_P(GrabListEnd, onceTheLoadsEndTheLastCardsGrabButtonScrollsWhollyIntoSight) {
     const auto& c = GetParam();
     openGrab(true, Value::array({order("1", "1"), order("2", "1"), order("3", "1")}), {320, 568});
     auto table = grab->orderTableView();
@@ -451,7 +563,7 @@ TEST_F(GrabScreen, AListReplyThatArrivesAfterGoingOffDutyIsDropped) {
 
 // Going off duty waits for the server; a page answered meanwhile shows nothing and is asked for
 // again, whatever the server then says.
-TEST_F(GrabScreen, APageAnsweredWhileASwitchIsOnItsWayShowsNothingAndIsAskedForAgain) {
+TEST_F(GrabScreen, aPageAnsweredWhileASwitchIsOnItsWayShowsNothingAndIsAskedForAgain) {
     openGrab(true, Value::array({order("1", "1")}));
     answerList(Value::array({order("2", "2")}), 2);
     loadMore();
