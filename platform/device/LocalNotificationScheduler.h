@@ -60,6 +60,8 @@ private:
     void arm();
     void fireDue();
     void wallClockJumped(double jump);
+    // Of the one-offs due after `before` and by now, keeps the latest of each sound.
+    void dropPassedInJump(double before);
     void hand(const LocalNotification& notification);
     void changed();
     void save();
