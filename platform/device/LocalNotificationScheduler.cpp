@@ -229,6 +229,7 @@ void LocalNotificationScheduler::keepIn(const std::filesystem::path& file) {
         return;
     file_ = file;
     unreadInPlace_ = false;
+    toldUnread_ = false;
     for (auto& notification : restored()) {
         notification.identifier = nextIdentifier_++;
         insert(std::move(notification));
@@ -294,6 +295,7 @@ void LocalNotificationScheduler::reset() {
     saveScheduled_ = false;
     unusableInPlace_ = false;
     unreadInPlace_ = false;
+    toldUnread_ = false;
 }
 
 void LocalNotificationScheduler::changed() {
@@ -313,8 +315,10 @@ void LocalNotificationScheduler::save() {
         return;
     saveScheduled_ = false;
     if (unreadInPlace_) {
-        log("local notifications: not saving over " + file_.filename().string() +
-            ", which could not be read");
+        if (!toldUnread_)
+            log("local notifications: not saving over " + file_.filename().string() +
+                ", which could not be read");
+        toldUnread_ = true;
         return;
     }
     // Never written over while it is there to be looked at.

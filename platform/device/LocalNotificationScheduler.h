@@ -81,6 +81,8 @@ private:
     bool unusableInPlace_ = false;
     // The file could not be read in this run.
     bool unreadInPlace_ = false;
+    // The refused save over it was logged: once for the file, not every turn.
+    bool toldUnread_ = false;
     // Lets a presenter's click outlive the scheduler safely.
     std::shared_ptr<LocalNotificationScheduler*> self_;
 };

@@ -8,6 +8,7 @@
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/testing/SmallFilesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -411,6 +412,40 @@ TEST_F(StorageFault, aFileThatCouldNotBeReadStaysAndIsNotSavedOverWhileADamagedO
             }
             scheduler.reset();
         }
+    }
+}
+
+// A file that could not be read is not saved over for the rest of the run; the log says so once
+// for the run, not once for every turn that changed something.
+TEST_F(StorageFault, aRefusedSaveOverAFileThatCouldNotBeReadIsLoggedOnceARun) {
+    using platform::LocalNotification;
+    using platform::LocalNotificationScheduler;
+    auto schedulerFile = platform::AppPaths::library() / LocalNotificationScheduler::fileName;
+    ASSERT_TRUE(platform::AppPaths::ensureDirectory(schedulerFile.parent_path()));
+    std::ofstream(schedulerFile) << "[]";
+    ASSERT_TRUE(platform::AppPaths::ensureDirectory(file().parent_path()));
+    std::ofstream(file()) << "{}";
+    struct Unset {
+        ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    AtomicFile::setReadFaultForTesting(
+        [&](const std::filesystem::path& path) { return path == file() || path == schedulerFile ? EIO : 0; });
+    defaults().reload();
+    LocalNotificationScheduler scheduler;
+    scheduler.keepIn(schedulerFile);
+
+    for (int turn = 0; turn < 3; ++turn) {
+        defaults().setObject(std::to_string(turn), "login");
+        LocalNotification n;
+        n.fireDate = platform::RunLoop::main().now() + 3600;
+        scheduler.schedule(n);
+        platform::RunLoop::main().runUntilIdle();
+    }
+    for (const char* store : {"user defaults: not saving over", "local notifications: not saving over"}) {
+        const auto told = std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+            return line.find(store) != std::string::npos;
+        });
+        EXPECT_EQ(told, 1) << store << " in\n" << joined(lines_);
     }
 }
 
