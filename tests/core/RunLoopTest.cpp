@@ -1,8 +1,14 @@
 #include "platform/core/RunLoop.h"
 
+#include "platform/core/Log.h"
+
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -192,4 +198,34 @@ TEST_F(ManualLoop, ATimerDueWhileOneSocketIsServedFiresBeforeTheNext) {
     loop.unwatch(secondWatch);
     for (int fd : {first[0], first[1], second[0], second[1]})
         close(fd);
+}
+
+// Without a descriptor to spare the loop cannot watch the wall clock: it says so, and still runs.
+TEST(RunLoopClock, ALoopThatCannotWatchTheWallClockSaysSoAndStillRuns) {
+    std::vector<std::string> logged;
+    ScopedLogSink sink([&](const std::string& line) { logged.push_back(line); });
+    std::shared_ptr<Clock> clock = std::make_shared<ManualClock>();
+    // The sanitizer checks a type the first time it meets it, with a descriptor of its own.
+    RunLoop{clock}.runUntilIdle();
+    int lowest = ::dup(0);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit limits{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limits), 0);
+    rlimit tight = limits;
+    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::optional<RunLoop> loop;
+    loop.emplace(clock);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limits), 0);
+
+    EXPECT_EQ(loop->clockChangeFd(), -1);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("cannot watch the wall clock (" + std::string(std::strerror(EMFILE))),
+              std::string::npos)
+        << logged[0];
+    bool ran = false;
+    loop->post([&] { ran = true; });
+    loop->runUntilIdle();
+    EXPECT_TRUE(ran);
 }
