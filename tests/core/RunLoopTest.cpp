@@ -1,5 +1,6 @@
 #include "platform/core/RunLoop.h"
 
+#include "OutOfDescriptors.h"
 #include "platform/core/Log.h"
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -207,17 +207,9 @@ TEST(RunLoopClock, ALoopThatCannotWatchTheWallClockSaysSoAndStillRuns) {
     std::shared_ptr<Clock> clock = std::make_shared<ManualClock>();
     // The sanitizer checks a type the first time it meets it, with a descriptor of its own.
     RunLoop{clock}.runUntilIdle();
-    int lowest = ::dup(0);
-    ASSERT_GE(lowest, 0);
-    ::close(lowest);
-    rlimit limits{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limits), 0);
-    rlimit tight = limits;
-    tight.rlim_cur = static_cast<rlim_t>(lowest);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     std::optional<RunLoop> loop;
-    loop.emplace(clock);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limits), 0);
+    outOfDescriptors([&] { loop.emplace(clock); });
+    ASSERT_TRUE(loop);
 
     EXPECT_EQ(loop->clockChangeFd(), -1);
     ASSERT_EQ(logged.size(), 1u);

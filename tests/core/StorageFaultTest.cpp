@@ -1,3 +1,4 @@
+#include "OutOfDescriptors.h"
 #include "TempRoot.h"
 #include "platform/core/Archive.h"
 #include "platform/core/AtomicFile.h"
@@ -279,17 +280,8 @@ TEST_F(StorageFault, aReadTheSystemFailsIsToldApartFromAFileThatIsUnusable) {
     std::ofstream(file) << "{}";
     std::filesystem::create_directories(platform::AppPaths::root() / "folder");
 
-    // Out of descriptors for real: the lowest free one is past the limit.
-    int lowest = ::dup(0);
-    ASSERT_GE(lowest, 0);
-    ::close(lowest);
-    rlimit limits{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limits), 0);
-    rlimit tight = limits;
-    tight.rlim_cur = static_cast<rlim_t>(lowest);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    auto starved = AtomicFile::readWhole(file);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limits), 0);
+    AtomicFile::Reading starved;
+    outOfDescriptors([&] { starved = AtomicFile::readWhole(file); });
     EXPECT_FALSE(starved.bytes);
     EXPECT_TRUE(starved.couldNotRead) << starved.problem;
     EXPECT_EQ(starved.problem, std::strerror(EMFILE));
