@@ -94,32 +94,44 @@ void TRVNUserData::loadLoginInformation() {
 }
 
 void TRVNUserData::loadLogin() {
+    passwordUnread_ = false;
     if (!login_) {
         Value stored = TRVNTool::someObjectForKey(defaultsKey::login);
         if (platform::isMissing(stored)) {
             return;
         }
-        readLogin(stored);
+        if (!readLogin(stored)) {
+            strWorkAccount = platform::textForKey(stored, "account");
+            strWorkPassword.clear();
+            passwordUnread_ = true;
+            return;
+        }
     }
     strWorkAccount = login_->account;
     strWorkPassword = login_->password;
 }
 
-// The store may be a keyring that answers slowly, so it is asked once a run.
-void TRVNUserData::readLogin(const Value& stored) {
+// The store may be a keyring that answers slowly, so it is asked once a run; one that could not
+// be read this time is asked again at the next load.
+bool TRVNUserData::readLogin(const Value& stored) {
     std::string account = platform::textForKey(stored, "account");
     if (stored.is_object() && stored.contains("password")) {
         // An older install kept the password in the clear: move it to the credential store.
         saveLogin(account, platform::textForKey(stored, "password"));
-        return;
+        return true;
     }
     auto store = credentialStore();
-    auto password = store ? store->secret(credentialService, account) : std::nullopt;
+    auto found = store ? store->lookUp(credentialService, account) : platform::CredentialStore::Found{};
+    if (found.unread) {
+        platform::log("login: the saved password could not be read; the login form starts without it");
+        return false;
+    }
     // Every save of "kLogin" follows a stored password, so a missing one was lost on the way.
-    if (!password && !account.empty()) {
+    if (!found.secret && !account.empty()) {
         platform::log("login: the saved account has no saved password; the login form starts without it");
     }
-    login_ = Login{account, password.value_or("")};
+    login_ = Login{account, found.secret.value_or("")};
+    return true;
 }
 
 void TRVNUserData::loadPush() {
@@ -133,6 +145,7 @@ void TRVNUserData::loadPush() {
 
 bool TRVNUserData::saveLogin(const std::string& account, const std::string& password) {
     sharedUserData().login_ = Login{account, password};
+    sharedUserData().passwordUnread_ = false;
     auto store = credentialStore();
     if (!store || !store->setSecret(credentialService, account, password)) {
         platform::log("login: the credential store refused the password; the saved login stays as it was");

@@ -52,6 +52,9 @@ public:
     static void setTagsAliasCallback(platform::PushClient::TagsCallback callback);
     static const platform::PushClient::TagsCallback& tagsAliasCallback();
     void clearData();
+    // The saved password could not be read at the last load: strWorkPassword is empty only for
+    // want of it, so it is never saved over the stored one.
+    bool savedPasswordUnread() const { return passwordUnread_; }
 
     // The password never sits in the user defaults: "kLogin" keeps the account and the
     // credential store keeps the password under it. Every writer of "kLogin" goes through here.
@@ -82,7 +85,8 @@ private:
     TRVNUserData() = default;
     void loadLoginInformation();
     void loadLogin();
-    void readLogin(const platform::Value& stored);
+    // False when the store could not be read: nothing is kept, so the next load asks again.
+    bool readLogin(const platform::Value& stored);
     void loadPush();
 
     // The account and password of this run: read from "kLogin" and the store once, then kept.
@@ -91,6 +95,7 @@ private:
         std::string password;
     };
     std::optional<Login> login_;
+    bool passwordUnread_ = false;
     // A login reply of this run that the device could not keep (keepLogin).
     std::optional<platform::Value> unkeptLoginInformation_;
 };

@@ -294,8 +294,10 @@ void TRVNMyViewController::logout() {
     TRVNUserData::setLoginInformation(Value());
     auto& user = TRVNUserData::sharedUserData();
     // The login form comes back filled with the last worker; the password stays in the
-    // credential store, never in the defaults.
-    TRVNUserData::keepLogin(user.strWorkAccount, user.strWorkPassword);
+    // credential store, never in the defaults. One this run could not read stays as stored.
+    if (!user.savedPasswordUnread()) {
+        TRVNUserData::keepLogin(user.strWorkAccount, user.strWorkPassword);
+    }
     user.setData();
     TRVNUserData::addPushTag();
     presentViewController(login, true, [] {

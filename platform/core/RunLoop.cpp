@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -26,6 +27,9 @@ RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
     // next timer, hours late. A wall-clock timer that the kernel cancels whenever the clock is
     // set, and on every resume, wakes it without a periodic tick.
     clockChangeFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (clockChangeFd_ < 0)
+        log(std::string("run loop: cannot watch the wall clock (") + std::strerror(errno) +
+            "); a clock change is noticed only on the next turn");
     rearmClockChange();
     lastWallOffset_ = wallOffset();
 }
@@ -47,11 +51,17 @@ void RunLoop::rearmClockChange() {
     // Never due by itself: only a clock change or a resume makes it readable.
     itimerspec never{};
     never.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-    if (timerfd_settime(clockChangeFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) != 0) {
-        log("run loop: cannot watch the wall clock; a clock change is noticed only on the next turn");
-        close(clockChangeFd_);
-        clockChangeFd_ = -1;
-    }
+    if (timerfd_settime(clockChangeFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) == 0)
+        return;
+    // The clock changed since the read: the timer is armed all the same, and the change is
+    // seen by this turn's comparison of the clocks.
+    if (errno == ECANCELED)
+        return;
+    log(std::string("run loop: cannot watch the wall clock (") + std::strerror(errno) +
+        "); a clock change is noticed only on the next turn");
+    // A GLib source polling it drops it before its next wait.
+    close(clockChangeFd_);
+    clockChangeFd_ = -1;
 }
 
 int RunLoop::observeWallClock(WallClockHandler handler) {

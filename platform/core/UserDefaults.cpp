@@ -103,7 +103,9 @@ bool UserDefaults::synchronize() {
     if (!dirty_)
         return true;
     if (unread_) {
-        log("user defaults: not saving over " + path_.string() + ", which could not be read");
+        if (!toldUnread_)
+            log("user defaults: not saving over " + path_.string() + ", which could not be read");
+        toldUnread_ = true;
         return false;
     }
     if (!AppPaths::ensureDirectory(path_.parent_path()))
@@ -131,6 +133,7 @@ void UserDefaults::ensureLoaded() const {
     dirty_ = false;
     unusableInPlace_ = false;
     unread_ = false;
+    toldUnread_ = false;
     path_ = file;
     stored_ = Value::object();
     AtomicFile::removeLeftovers(file);

@@ -56,6 +56,8 @@ private:
     mutable bool unusableInPlace_ = false;
     // The file on disk could not be read in this run.
     mutable bool unread_ = false;
+    // The refused save over it was logged: once for the file, not every turn.
+    mutable bool toldUnread_ = false;
     Value arguments_ = Value::object();
     mutable bool saveScheduled_ = false;
 };

@@ -45,6 +45,7 @@ GlibRunLoopSource::GlibRunLoopSource(RunLoop& loop) : loop_(loop) {
         clockChange_.events = G_IO_IN;
         g_source_add_poll(&source_->base, &clockChange_);
     }
+    clockChangePolled_ = loop_.clockChangeFd() >= 0;
     g_source_attach(&source_->base, g_main_context_get_thread_default());
 }
 
@@ -56,6 +57,13 @@ GlibRunLoopSource::~GlibRunLoopSource() {
 // The watched descriptors change as curl opens and closes connections; GLib polls the
 // current set, so it is rebuilt before every wait.
 void GlibRunLoopSource::syncDescriptors() {
+    // The loop closes its clock watch when it cannot re-arm it; polling the closed number
+    // would wake GLib on every iteration, or on whatever file takes the number next.
+    if (clockChangePolled_ && loop_.clockChangeFd() != clockChange_.fd) {
+        g_source_remove_poll(&source_->base, &clockChange_);
+        clockChange_ = {};
+        clockChangePolled_ = false;
+    }
     const auto watched = loop_.watchedFds();
     bool same = watched.size() == fds_.size();
     for (std::size_t i = 0; same && i < watched.size(); ++i)

@@ -36,6 +36,7 @@ private:
     Source* source_;
     GPollFD wake_{};
     GPollFD clockChange_{};
+    bool clockChangePolled_ = false;
     std::vector<GPollFD> fds_;
     std::function<void()> afterTurn_;
     unsigned long turns_ = 0;

@@ -13,7 +13,17 @@ public:
 
     virtual bool setSecret(const std::string& service, const std::string& account,
                            const std::string& secret) = 0;
-    virtual std::optional<std::string> secret(const std::string& service, const std::string& account) = 0;
+    // What a look-up found. A store that could not be read this time is `unread`: its secret is
+    // not known to be missing, and nothing may be saved over it as if it were.
+    struct Found {
+        std::optional<std::string> secret;
+        bool unread = false;
+    };
+    virtual Found lookUp(const std::string& service, const std::string& account) = 0;
+    // The secret; nothing when none is stored or the store could not be read.
+    std::optional<std::string> secret(const std::string& service, const std::string& account) {
+        return lookUp(service, account).secret;
+    }
     // Removing what is not there succeeds.
     virtual bool removeSecret(const std::string& service, const std::string& account) = 0;
 

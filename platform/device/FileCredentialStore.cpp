@@ -81,13 +81,14 @@ bool FileCredentialStore::setSecret(const std::string& service, const std::strin
     return save(*contents);
 }
 
-std::optional<std::string> FileCredentialStore::secret(const std::string& service,
-                                                       const std::string& account) {
-    const Value contents = load().value_or(Value::object());
-    const Value& entry = objectForKey(objectForKey(contents, service), account);
+CredentialStore::Found FileCredentialStore::lookUp(const std::string& service, const std::string& account) {
+    const auto contents = load();
+    if (!contents)
+        return {std::nullopt, true};
+    const Value& entry = objectForKey(objectForKey(*contents, service), account);
     if (!entry.is_string())
-        return std::nullopt;
-    return entry.get<std::string>();
+        return {};
+    return {entry.get<std::string>()};
 }
 
 bool FileCredentialStore::removeSecret(const std::string& service, const std::string& account) {

@@ -17,7 +17,7 @@ public:
 
     bool setSecret(const std::string& service, const std::string& account,
                    const std::string& secret) override;
-    std::optional<std::string> secret(const std::string& service, const std::string& account) override;
+    Found lookUp(const std::string& service, const std::string& account) override;
     bool removeSecret(const std::string& service, const std::string& account) override;
 
     const std::string& path() const { return path_; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <unicode/ucal.h>
 #include <unicode/ustring.h>
 
@@ -166,6 +167,8 @@ void LocalNotificationScheduler::fireDue() {
 // A date that passed in the jump fires at once (a daily one then comes back at its next time);
 // after a clock set back, a daily one rings at its next wall-clock time, not days later.
 void LocalNotificationScheduler::wallClockJumped(double jump) {
+    if (jump > 0)
+        dropPassedInJump(loop_.now() - jump);
     if (jump < 0) {
         double now = loop_.now();
         std::vector<LocalNotification> all;
@@ -178,6 +181,29 @@ void LocalNotificationScheduler::wallClockJumped(double jump) {
         changed();
     }
     arm();
+}
+
+// Waking in a ringing series would ring all it missed at once, each with its sound: of the
+// one-offs that came due in the jump, the latest of each sound is enough.
+void LocalNotificationScheduler::dropPassedInJump(double before) {
+    const double now = loop_.now();
+    std::set<std::string> sounds;
+    std::size_t dropped = 0;
+    for (auto at = pending_.rbegin(); at != pending_.rend();) {
+        const bool passedInJump = at->repeatInterval == LocalNotification::Repeat::None &&
+                                  at->fireDate > before && at->fireDate <= now;
+        if (passedInJump && !sounds.insert(at->soundName).second) {
+            at = std::make_reverse_iterator(pending_.erase(std::next(at).base()));
+            ++dropped;
+        } else {
+            ++at;
+        }
+    }
+    if (dropped == 0)
+        return;
+    log("local notifications: " + std::to_string(dropped) +
+        " came due while the clock jumped; dropped, only the latest of each sound rings");
+    changed();
 }
 
 void LocalNotificationScheduler::hand(const LocalNotification& notification) {
@@ -203,6 +229,7 @@ void LocalNotificationScheduler::keepIn(const std::filesystem::path& file) {
         return;
     file_ = file;
     unreadInPlace_ = false;
+    toldUnread_ = false;
     for (auto& notification : restored()) {
         notification.identifier = nextIdentifier_++;
         insert(std::move(notification));
@@ -268,6 +295,7 @@ void LocalNotificationScheduler::reset() {
     saveScheduled_ = false;
     unusableInPlace_ = false;
     unreadInPlace_ = false;
+    toldUnread_ = false;
 }
 
 void LocalNotificationScheduler::changed() {
@@ -287,8 +315,10 @@ void LocalNotificationScheduler::save() {
         return;
     saveScheduled_ = false;
     if (unreadInPlace_) {
-        log("local notifications: not saving over " + file_.filename().string() +
-            ", which could not be read");
+        if (!toldUnread_)
+            log("local notifications: not saving over " + file_.filename().string() +
+                ", which could not be read");
+        toldUnread_ = true;
         return;
     }
     // Never written over while it is there to be looked at.

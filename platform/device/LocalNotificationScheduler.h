@@ -60,6 +60,8 @@ private:
     void arm();
     void fireDue();
     void wallClockJumped(double jump);
+    // Of the one-offs due after `before` and by now, keeps the latest of each sound.
+    void dropPassedInJump(double before);
     void hand(const LocalNotification& notification);
     void changed();
     void save();
@@ -79,6 +81,8 @@ private:
     bool unusableInPlace_ = false;
     // The file could not be read in this run.
     bool unreadInPlace_ = false;
+    // The refused save over it was logged: once for the file, not every turn.
+    bool toldUnread_ = false;
     // Lets a presenter's click outlive the scheduler safely.
     std::shared_ptr<LocalNotificationScheduler*> self_;
 };

@@ -65,16 +65,18 @@ bool SecretServiceCredentialStore::setSecret(const std::string& service, const s
     return reportError(error, "store a secret");
 }
 
-std::optional<std::string> SecretServiceCredentialStore::secret(const std::string& service,
-                                                                const std::string& account) {
+CredentialStore::Found SecretServiceCredentialStore::lookUp(const std::string& service,
+                                                            const std::string& account) {
     GError* error = nullptr;
     gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "service", service.c_str(),
                                                "account", account.c_str(), nullptr);
-    if (!reportError(error, "look a secret up") || !found)
-        return std::nullopt;
+    if (!reportError(error, "look a secret up"))
+        return {std::nullopt, true};
+    if (!found)
+        return {};
     std::string result(found);
     secret_password_free(found);
-    return result;
+    return {result};
 }
 
 bool SecretServiceCredentialStore::removeSecret(const std::string& service, const std::string& account) {

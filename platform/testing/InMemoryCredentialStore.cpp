@@ -10,12 +10,12 @@ bool InMemoryCredentialStore::setSecret(const std::string& service, const std::s
     return true;
 }
 
-std::optional<std::string> InMemoryCredentialStore::secret(const std::string& service,
-                                                           const std::string& account) {
+CredentialStore::Found InMemoryCredentialStore::lookUp(const std::string& service,
+                                                       const std::string& account) {
     auto found = secrets_.find({service, account});
     if (found == secrets_.end())
-        return std::nullopt;
-    return found->second;
+        return {};
+    return {found->second};
 }
 
 bool InMemoryCredentialStore::removeSecret(const std::string& service, const std::string& account) {

@@ -12,7 +12,7 @@ class InMemoryCredentialStore : public CredentialStore {
 public:
     bool setSecret(const std::string& service, const std::string& account,
                    const std::string& secret) override;
-    std::optional<std::string> secret(const std::string& service, const std::string& account) override;
+    Found lookUp(const std::string& service, const std::string& account) override;
     bool removeSecret(const std::string& service, const std::string& account) override;
 
     std::size_t count() const { return secrets_.size(); }

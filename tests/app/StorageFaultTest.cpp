@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/LocalDataStore.h"
+#include "common/TRVNLoginViewController.h"
 #include "common/TRVNNames.h"
 #include "orders/CustomServiceViewController.h"
 #include "platform/core/AtomicFile.h"
@@ -7,6 +8,8 @@
 #include "platform/device/FileCredentialStore.h"
 #include "platform/testing/KilledWriter.h"
 #include "platform/testing/SmallFilesystem.h"
+#include "platform/ui/NavigationController.h"
+#include "settings/TRVNMyViewController.h"
 
 #include <cctype>
 #include <cerrno>
@@ -331,6 +334,42 @@ TEST_F(StorageFaults, aDefaultsFileThatCouldNotBeReadIsKeptWholeForTheNextRun) {
     expectLogin(login(), before);
     EXPECT_EQ(TRVNUserData::sharedUserData().strWorkId, "17");
     EXPECT_EQ(TRVNUserData::sharedUserData().strHOST, savedHost);
+}
+
+// The credentials file is sound but could not be read at this start: the run goes on as
+// without the saved password, asks the file again later, and a logout saves no empty password
+// over the one on disk.
+TEST_F(StorageFaults, aCredentialsFileThatCouldNotBeReadIsAskedAgainAndNeverWrittenOver) {
+    logIn("17", "w01", "secret1");
+    const std::string saved = contents(credentialsFile());
+    struct Unset {
+        ~Unset() { platform::AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    platform::AtomicFile::setReadFaultForTesting(
+        [](const std::filesystem::path& path) { return path == credentialsFile() ? EIO : 0; });
+
+    restart();
+    expectStarted();
+    expectLogin(login(), accountOnly);
+    EXPECT_NE(log().find("could not be read"), std::string::npos) << log();
+
+    platform::AtomicFile::setReadFaultForTesting(nullptr);
+    ASSERT_TRUE(sim->tapAt({312.5, 667 - 25}));
+    ASSERT_TRUE(sim->tap(TRVNMyViewController::logoutTag));
+    ASSERT_TRUE(sim->tapAlertButton(1));
+    settle();
+    EXPECT_EQ(contents(credentialsFile()), saved);
+    EXPECT_TRUE(alerts().empty()) << "nothing was refused";
+    auto tabs = delegate->window->rootViewController();
+    auto front = std::dynamic_pointer_cast<platform::NavigationController>(tabs->presentedViewController());
+    ASSERT_NE(front, nullptr);
+    auto form = std::dynamic_pointer_cast<TRVNLoginViewController>(front->topViewController());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->accountField()->text(), "w01");
+    EXPECT_EQ(form->passwordField()->text(), "secret1");
+
+    restart();
+    expectLogin(login(), formOnly);
 }
 
 // The app killed while it saves: each file it writes survives whole, as the last complete save

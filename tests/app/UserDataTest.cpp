@@ -120,9 +120,9 @@ public:
                    const std::string& secret) override {
         return !refuses && kept.setSecret(service, account, secret);
     }
-    std::optional<std::string> secret(const std::string& service, const std::string& account) override {
+    Found lookUp(const std::string& service, const std::string& account) override {
         ++reads;
-        return kept.secret(service, account);
+        return kept.lookUp(service, account);
     }
     bool removeSecret(const std::string& service, const std::string& account) override {
         return kept.removeSecret(service, account);

@@ -1,6 +1,12 @@
 #include "platform/core/RunLoop.h"
 
+#include "OutOfDescriptors.h"
+#include "platform/core/Log.h"
+
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <thread>
@@ -192,4 +198,26 @@ TEST_F(ManualLoop, ATimerDueWhileOneSocketIsServedFiresBeforeTheNext) {
     loop.unwatch(secondWatch);
     for (int fd : {first[0], first[1], second[0], second[1]})
         close(fd);
+}
+
+// Without a descriptor to spare the loop cannot watch the wall clock: it says so, and still runs.
+TEST(RunLoopClock, ALoopThatCannotWatchTheWallClockSaysSoAndStillRuns) {
+    std::vector<std::string> logged;
+    ScopedLogSink sink([&](const std::string& line) { logged.push_back(line); });
+    std::shared_ptr<Clock> clock = std::make_shared<ManualClock>();
+    // The sanitizer checks a type the first time it meets it, with a descriptor of its own.
+    RunLoop{clock}.runUntilIdle();
+    std::optional<RunLoop> loop;
+    outOfDescriptors([&] { loop.emplace(clock); });
+    ASSERT_TRUE(loop);
+
+    EXPECT_EQ(loop->clockChangeFd(), -1);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("cannot watch the wall clock (" + std::string(std::strerror(EMFILE))),
+              std::string::npos)
+        << logged[0];
+    bool ran = false;
+    loop->post([&] { ran = true; });
+    loop->runUntilIdle();
+    EXPECT_TRUE(ran);
 }

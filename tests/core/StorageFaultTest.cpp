@@ -1,3 +1,4 @@
+#include "OutOfDescriptors.h"
 #include "TempRoot.h"
 #include "platform/core/Archive.h"
 #include "platform/core/AtomicFile.h"
@@ -8,6 +9,7 @@
 #include "platform/device/LocalNotificationScheduler.h"
 #include "platform/testing/SmallFilesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -278,17 +280,8 @@ TEST_F(StorageFault, aReadTheSystemFailsIsToldApartFromAFileThatIsUnusable) {
     std::ofstream(file) << "{}";
     std::filesystem::create_directories(platform::AppPaths::root() / "folder");
 
-    // Out of descriptors for real: the lowest free one is past the limit.
-    int lowest = ::dup(0);
-    ASSERT_GE(lowest, 0);
-    ::close(lowest);
-    rlimit limits{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limits), 0);
-    rlimit tight = limits;
-    tight.rlim_cur = static_cast<rlim_t>(lowest);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    auto starved = AtomicFile::readWhole(file);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limits), 0);
+    AtomicFile::Reading starved;
+    outOfDescriptors([&] { starved = AtomicFile::readWhole(file); });
     EXPECT_FALSE(starved.bytes);
     EXPECT_TRUE(starved.couldNotRead) << starved.problem;
     EXPECT_EQ(starved.problem, std::strerror(EMFILE));
@@ -411,6 +404,40 @@ TEST_F(StorageFault, aFileThatCouldNotBeReadStaysAndIsNotSavedOverWhileADamagedO
             }
             scheduler.reset();
         }
+    }
+}
+
+// A file that could not be read is not saved over for the rest of the run; the log says so once
+// for the run, not once for every turn that changed something.
+TEST_F(StorageFault, aRefusedSaveOverAFileThatCouldNotBeReadIsLoggedOnceARun) {
+    using platform::LocalNotification;
+    using platform::LocalNotificationScheduler;
+    auto schedulerFile = platform::AppPaths::library() / LocalNotificationScheduler::fileName;
+    ASSERT_TRUE(platform::AppPaths::ensureDirectory(schedulerFile.parent_path()));
+    std::ofstream(schedulerFile) << "[]";
+    ASSERT_TRUE(platform::AppPaths::ensureDirectory(file().parent_path()));
+    std::ofstream(file()) << "{}";
+    struct Unset {
+        ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    AtomicFile::setReadFaultForTesting(
+        [&](const std::filesystem::path& path) { return path == file() || path == schedulerFile ? EIO : 0; });
+    defaults().reload();
+    LocalNotificationScheduler scheduler;
+    scheduler.keepIn(schedulerFile);
+
+    for (int turn = 0; turn < 3; ++turn) {
+        defaults().setObject(std::to_string(turn), "login");
+        LocalNotification n;
+        n.fireDate = platform::RunLoop::main().now() + 3600;
+        scheduler.schedule(n);
+        platform::RunLoop::main().runUntilIdle();
+    }
+    for (const char* store : {"user defaults: not saving over", "local notifications: not saving over"}) {
+        const auto told = std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+            return line.find(store) != std::string::npos;
+        });
+        EXPECT_EQ(told, 1) << store << " in\n" << joined(lines_);
     }
 }
 

@@ -166,6 +166,42 @@ TEST_F(SchedulerTest, ADailyReminderRingsAtItsWallClockTimeAfterASleepOrAClockCh
     }
 }
 
+// Waking in the middle of a ringing series: of the one-offs that came due while asleep, only
+// the latest of each sound rings, not the whole backlog at once; daily reminders ring as ever,
+// and what is due after waking rings at its time.
+TEST_F(SchedulerTest, AfterAWallClockJumpOnlyTheLatestOneOffOfEachSoundThatCameDueRings) {
+    std::vector<std::string> logged;
+    ScopedLogSink sink([&](const std::string& line) { logged.push_back(line); });
+    const double start = clock->now();
+    auto sounding = [&](const std::string& key, double delay, const char* sound) {
+        LocalNotification n = keyed(key, delay);
+        n.soundName = sound;
+        return n;
+    };
+    for (int second = 10; second <= 100; second += 10)
+        scheduler->schedule(sounding("series" + std::to_string(second), second, "NewServiceOrders.wav"));
+    scheduler->schedule(sounding("update", 35, "11.wav"));
+    scheduler->schedule(sounding("silent", 45, ""));
+    scheduler->schedule(sounding("silent2", 55, ""));
+    scheduler->schedule(daily("startTime", start + 50, ""));
+
+    RunLoop::main().advance(15);
+    ASSERT_EQ(keys(), std::vector<std::string>{"series10"});
+    clock->setNow(start + 75);
+    RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(keys(), (std::vector<std::string>{"series10", "update", "startTime", "silent2", "series70"}));
+    RunLoop::main().advance(30);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"series10", "update", "startTime", "silent2", "series70",
+                                                "series80", "series90", "series100"}));
+    EXPECT_DOUBLE_EQ(delivered.back().at, start + 100);
+    const auto dropped = std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("dropped") != std::string::npos;
+    });
+    EXPECT_EQ(dropped, 1) << "one line for the whole backlog";
+    EXPECT_EQ(pendingKeys(), std::vector<std::string>{"startTime"});
+}
+
 TEST_F(SchedulerTest, AtMost64PendingAndTheOnesThatWouldFireLastAreDropped) {
     std::vector<std::string> logged;
     ScopedLogSink sink([&](const std::string& line) { logged.push_back(line); });
