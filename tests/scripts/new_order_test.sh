@@ -73,7 +73,10 @@ for bad in 0 8 12 x ""; do
     check "type '$bad': nothing pushed" "$pushed" ""
 done
 
-run "${token%?}0" 3
+# The token with its last character changed; a token that ends in 0 already would pass as itself.
+wrong="${token%?}0"
+[ "$wrong" = "$token" ] && wrong="${token%?}1"
+run "$wrong" 3
 check "a wrong token: fails" "$status" 1
 check "a wrong token: says the sandbox refused" "$(grep -c '^new-order: the sandbox refused: HTTP/1.1 403' <<<"$err")" 1
 check "a wrong token: nothing pushed" "$pushed" ""
