@@ -167,8 +167,6 @@ void TRVNGrabSingleViewController::isWork(bool work) {
     if (work) {
         tagPush(TRVNUserData::sharedUserData().strWorkId);
         noOrder_->setArrayContent({"暂无订单", "点击右上角刷新或等待推送消息"});
-        // Back on duty the orders still held show until the reload answers, which may fail.
-        noOrder_->setHidden(!orderMutableArray_.empty());
         refreshView_->loadDataRefresh();
         return;
     }
@@ -221,7 +219,7 @@ void TRVNGrabSingleViewController::loadStartStop() {
         },
         [self, before, worker] {
             if (stillLoggedIn(worker))
-                self->dutyHeld(before);
+                self->dutyUndone(before);
             self->dutyEnded();
         });
 }
@@ -240,7 +238,7 @@ void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, 
     } else {
         if (replyStatus(reply) == 401)
             TRVNShowView::showView(view(), std::string("设置失败"));
-        dutyHeld(before);
+        dutyUndone(before);
     }
     orderTableView_->reloadData();
     dutyEnded();
@@ -253,6 +251,14 @@ void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, 
 void TRVNGrabSingleViewController::dutyHeld(bool work) {
     iswork_ = work;
     isWork(work);
+}
+
+// Back on duty after a refused or lost switch-off, the orders the tap covered show again until
+// the reload answers, which may fail. Orders held from an earlier spell on duty never do.
+void TRVNGrabSingleViewController::dutyUndone(bool before) {
+    dutyHeld(before);
+    if (before)
+        noOrder_->setHidden(!orderMutableArray_.empty());
 }
 
 void TRVNGrabSingleViewController::dutyEnded() {

@@ -80,6 +80,7 @@ private:
     void listNotShown(const ListPages::Asked& asked);
     void dutyReplied(const platform::Value& reply, bool before, bool wanted);
     void dutyHeld(bool work);
+    void dutyUndone(bool before);
     void dutyEnded();
     static bool stillLoggedIn(const std::string& worker);
     void grab(const platform::Button& sender);

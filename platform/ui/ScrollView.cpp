@@ -179,9 +179,10 @@ void ScrollView::finishAnimation(Ending ending) {
     animating_ = false;
     decelerating_ = false;
     auto keep = shared_from_this();
-    // The insets may have shrunk on the way (a header or footer closing): bounce back inside them.
+    // The insets may have shrunk on the way (a header or footer closing): bounce back inside them,
+    // unless a finger holds the content; its release settles inside.
     const Point inside = clamped(contentOffset());
-    if (!(inside == contentOffset())) {
+    if (!dragging_ && !(inside == contentOffset())) {
         animateOffset(inside, scrollAnimationDuration, ending);
         return;
     }

@@ -46,9 +46,11 @@ void TextView::boundsSizeDidChange() {
     ScrollView::boundsSizeDidChange();
     if (contentSize().height > 0) {
         updateContentSize();
-        // A taller box, or wider lines, may leave the offset past the text's new end.
-        if (!isDragging())
-            scrollRectToVisible(bounds(), false);
+        // A taller box, or wider lines, may leave the offset past the text's new end; an offset
+        // still inside is left alone, and with it any scroll under way.
+        const double end = maximumOffset().y;
+        if (!isDragging() && contentOffset().y > end)
+            setContentOffset({contentOffset().x, end}, false);
     }
 }
 

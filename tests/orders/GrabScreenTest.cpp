@@ -120,6 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"failed", Reply::error(7, 0.05), "开工", {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Orders from an earlier spell on duty are out of date: going back on duty keeps them under the
+// placeholder until the new first page answers, and for good when it fails.
+TEST_F(GrabScreen, backOnDutyTheOrdersOfAnEarlierSpellStayHiddenUntilTheReloadAnswers) {
+    openGrab(true, Value::array({order("1", "2")}));
+    ASSERT_EQ(orderIds(), std::vector<std::string>{"1"});
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}));
+    tapSwitch();
+    settle();
+    ASSERT_EQ(switchTitle(), "开工");
+    ASSERT_TRUE(placeholderShown());
+
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}, 0.05));
+    transport->enqueue("workerorderlist", Reply::error(7, 2));
+    tapSwitch();
+    sim->advance(1);
+    EXPECT_EQ(switchTitle(), "收工");
+    EXPECT_TRUE(placeholderShown()) << "while the reload is on its way";
+    EXPECT_EQ(placeholder().first, "暂无订单");
+    sim->advance(2);
+    EXPECT_TRUE(placeholderShown()) << "after the reload failed";
+}
+
 // A switch the server refuses or never gets, with a refresh while it is on its way: what the
 // refresh did under the tapped state goes too.
 struct UndoCase {

@@ -215,6 +215,24 @@ TEST_F(Scrolling, ScrollRectToVisibleMovesOnBothAxesAndAnimatesWhenAsked) {
 
 // A text view scrolled to its end and then made taller or wider shows its end at its bottom, not
 // blank space past it; one made shorter keeps its place.
+// A footer that opens under a held finger scrolls to itself by code; when it closes before that
+// scroll ends, the content stays under the finger, and only the release brings it back inside.
+TEST_F(Scrolling, AnAnimationEndingOutsideShrunkInsetsLeavesAHeldDragAlone) {
+    const double end = scroll->maximumOffset().y;
+    scroll->setContentOffset({0, end}, false);
+    ASSERT_TRUE(sim.drag(scroll, {0, -30}, {.hold = true}));
+    const double held = scroll->contentOffset().y;
+    scroll->setContentInset({0, 0, 50, 0});
+    scroll->setContentOffset({0, end + 50}, true);
+    sim.advance(0.1);
+    scroll->setContentInset({});
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, end + 50) << "moved under the finger from " << held;
+    sim.release();
+    sim.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, end);
+}
+
 TEST_F(Scrolling, ATextViewResizedKeepsItsOffsetWithinItsText) {
     struct Case {
         const char* what;
@@ -226,13 +244,13 @@ TEST_F(Scrolling, ATextViewResizedKeepsItsOffsetWithinItsText) {
         {"wider", {10, 80, 310, 100}, true},
         {"shorter", {10, 80, 300, 60}, false},
     };
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += "师傅准时上门，打扫了厨房。";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto text = TextView::make({10, 80, 300, 100});
         controller->view()->addSubview(text);
-        std::string many;
-        for (int i = 0; i < 30; ++i)
-            many += "师傅准时上门，打扫了厨房。";
         text->setText(many);
         ASSERT_TRUE(text->scrollWheel(1000, {}));
         const double end = text->contentOffset().y;
@@ -245,4 +263,17 @@ TEST_F(Scrolling, ATextViewResizedKeepsItsOffsetWithinItsText) {
             EXPECT_EQ(text->contentOffset().y, end);
         text->removeFromSuperview();
     }
+    // A resize that leaves the offset inside the text lets a scroll under way go on to its end.
+    auto text = TextView::make({10, 80, 300, 100});
+    controller->view()->addSubview(text);
+    text->setText(many);
+    ASSERT_TRUE(text->scrollWheel(1000, {}));
+    const double end = text->contentOffset().y;
+    text->setContentOffset({0, 0}, false);
+    text->setContentOffset({0, end}, true);
+    sim.advance(0.05);
+    ASSERT_LT(text->contentOffset().y, end);
+    text->setFrame({10, 80, 300, 90});
+    sim.advance(1);
+    EXPECT_EQ(text->contentOffset().y, end);
 }
