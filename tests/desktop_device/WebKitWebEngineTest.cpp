@@ -63,7 +63,8 @@ TEST_F(WebKitWebEngineTest, ThePagesOwnNavigationsPassThroughThePolicy) {
     EXPECT_GE(delegate->finished, loads);
 }
 
-// Resource reports are left out: WebKitGTK 6 has no per-resource signals on the web view.
+// Resource reports are not checked in this suite. WebKitGTK 6.0 has resource-load-started (2.50
+// emits it once per resource, the document first), and the engine reports each one's end.
 TEST_F(WebKitWebEngineTest, TheBackAndForwardStateFollowsTheAddressesVisited) {
 
     view->loadRequest("about:blank#one");
