@@ -458,6 +458,9 @@ void TRVNGrabSingleViewController::resultReplied(const Value& reply) {
         TRVNGrabSignShowView::showInView(view());
         return;
     }
+    // A worker who logged out meanwhile has no order to call about.
+    if (!TRVNUserData::sharedUserData().boolIsLogin)
+        return;
     auto success = std::make_shared<TRVNGrabSignSuccessViewController>();
     success->setOrderModel(orderModel_);
     if (auto navigation = navigationController())
