@@ -13,12 +13,15 @@
 #include "orders/TRVNOrder.h"
 #include "orders/TRVNOrderDetailViewController.h"
 #include "orders/TRVNOrderViewController.h"
+#include "platform/core/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "settings/TRVNFeedbackViewController.h"
+#include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNMyViewController.h"
 #include "settings/TRVNPasswordUpdataViewController.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -60,6 +63,7 @@ public:
 
     void SetUp() override {
         LaunchedApp::SetUp();
+        sink.emplace([this](const std::string& line) { logged.push_back(line); });
         storeLogin();
         transport->enqueue(api::getWorkOpen, Reply::json({{"status", 0}, {"worker", {{"isopen", "1"}}}}));
         const Value list = Value::array({Value{{"id", "501"}, {"types", "1"}, {"typename", "保洁"}}});
@@ -137,6 +141,12 @@ public:
         push(screen);
         screen->loadDataFeedBack();
     }
+    void sendReminderSettings() {
+        transport->enqueue(api::updateMsg, Reply::json({{"status", 0}, {"msg", "设置成功"}}, replyDelay));
+        auto screen = std::make_shared<TRVNMessageReminderViewController>();
+        push(screen);
+        screen->loadData();
+    }
     void sendPasswordChange() {
         transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}, replyDelay));
         changePassword();
@@ -162,6 +172,10 @@ public:
     bool quoted() const { return TRVNOrder::text(order->orderStatus()) == "2"; }
     bool paid() const { return TRVNOrder::text(order->orderStatus()) == "3"; }
     bool garmentTypesShown() const { return picker->mutableArrayData().size() == 2; }
+    // Its one effect: a log line.
+    bool reminderLogged() const {
+        return std::find(logged.begin(), logged.end(), "msg is 设置成功") != logged.end();
+    }
     bool thanked() const { return alertShown("感谢您的反馈"); }
     // Under whichever account: the new password saved.
     bool passwordChanged() const {
@@ -202,17 +216,6 @@ public:
 
     // --- helpers ---
 
-    std::shared_ptr<platform::NavigationController> navigation() const {
-        return std::dynamic_pointer_cast<platform::NavigationController>(
-            delegate->window->rootViewController());
-    }
-    std::shared_ptr<ViewController> container() const {
-        return std::dynamic_pointer_cast<ViewController>(navigation()->viewControllers().front());
-    }
-    std::shared_ptr<TRVNGrabSingleViewController> grab() const {
-        return std::dynamic_pointer_cast<TRVNGrabSingleViewController>(
-            container()->childViewControllers().front());
-    }
     std::shared_ptr<TRVNMyViewController> mine() const {
         return std::dynamic_pointer_cast<TRVNMyViewController>(container()->childViewControllers().back());
     }
@@ -225,9 +228,6 @@ public:
             }
         }
         return nullptr;
-    }
-    void tapItem(int tag) {
-        ASSERT_TRUE(sim->tapAt({62.5 + 125 * (tag - ViewController::grabTag), 667 - 25}));
     }
     std::size_t requestsTo(const std::string& path) const {
         std::size_t count = 0;
@@ -376,6 +376,8 @@ public:
     std::shared_ptr<CustomServiceViewController> picker;
     std::shared_ptr<TRVNPasswordUpdataViewController> passwordScreen;
     std::string isopen18 = "1"; // worker 18's duty state on the server
+    std::vector<std::string> logged;
+    std::optional<platform::ScopedLogSink> sink;
 };
 
 constexpr std::optional<bool> never = std::nullopt;
@@ -438,6 +440,12 @@ const std::vector<Row>& LateReplies::rows() {
         {"feedback",
          &LateReplies::sendFeedback,
          &LateReplies::thanked,
+         true,
+         {false, false, true, never},
+         nullptr},
+        {"reminderSettings",
+         &LateReplies::sendReminderSettings,
+         &LateReplies::reminderLogged,
          true,
          {false, false, true, never},
          nullptr},
