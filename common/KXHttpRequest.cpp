@@ -43,12 +43,14 @@ platform::HttpRequest KXHttpRequest::buildRequest() const {
     return request;
 }
 
-void KXHttpRequest::startAsynchronous(Finished finished, Failed failed) {
+void KXHttpRequest::startAsynchronous(Finished finished, Failed failed, Dropped dropped) {
     setPostValue("ios", "phonetype");
     setPostValue(platform::describe(platform::Bundle::main().infoValue("CFBundleShortVersionString")),
                  "appversion");
     finished_ = std::move(finished);
     failed_ = std::move(failed);
+    dropped_ = std::move(dropped);
+    session_ = TRVNUserData::session();
     // The callbacks own the request until one of them has run.
     auto self = shared_from_this();
     manager_.send(
@@ -60,7 +62,21 @@ void KXHttpRequest::cancelAllOperations() {
     manager_.cancelAll();
 }
 
+bool KXHttpRequest::outlived() {
+    if (session_ == TRVNUserData::session()) {
+        return false;
+    }
+    platform::log("the login or the host changed since this request; its reply is dropped: " + strURL_);
+    if (dropped_) {
+        dropped_();
+    }
+    return true;
+}
+
 void KXHttpRequest::succeed(const platform::Value& reply) {
+    if (outlived()) {
+        return;
+    }
     if (!reply.is_object()) {
         // Garbage must not read as "status" 0 to a caller.
         platform::log("请求失败------:" + strURL_);
@@ -76,6 +92,9 @@ void KXHttpRequest::succeed(const platform::Value& reply) {
 }
 
 void KXHttpRequest::fail(const platform::HttpError& error) {
+    if (outlived()) {
+        return;
+    }
     platform::log("请求失败------:" + strURL_);
     platform::log(error.description);
     platform::log(std::to_string(error.code));

@@ -192,6 +192,7 @@ void TRVNLoginViewController::loadData() {
 
     // The reply may keep the screen alive until it arrives.
     auto self = sharedAs<TRVNLoginViewController>();
+    auto release = [self] { LoadingView::hideForView(self->view()); };
     request->startAsynchronous(
         [self](const Value& reply) {
             if (logsInAWorker(reply)) {
@@ -201,7 +202,7 @@ void TRVNLoginViewController::loadData() {
             }
             LoadingView::hideForView(self->view());
         },
-        [self] { LoadingView::hideForView(self->view()); });
+        release, release);
 }
 
 void TRVNLoginViewController::refused(const Value& reply) {

@@ -26,6 +26,12 @@ std::shared_ptr<platform::CredentialStore>& storeSlot() {
     return store;
 }
 
+// Never reset: a request sent before a reset is not taken for one sent after.
+std::uint64_t& sessionSlot() {
+    static std::uint64_t session = 0;
+    return session;
+}
+
 platform::PushClient::TagsCallback& tagsAliasSlot() {
     static platform::PushClient::TagsCallback callback;
     return callback;
@@ -174,7 +180,12 @@ bool TRVNUserData::keepLogin(const Value& reply, const std::string& account, con
 }
 
 void TRVNUserData::setLoginInformation(const Value& reply) {
-    sharedUserData().unkeptLoginInformation_.reset();
+    auto& user = sharedUserData();
+    // A fresh login reply for the worker logged in (after a password change) is the same login.
+    const std::string worker = platform::textForKey(platform::objectForKey(reply, "worker"), "id");
+    if (!user.boolIsLogin || worker.empty() || worker != user.strWorkId)
+        ++sessionSlot();
+    user.unkeptLoginInformation_.reset();
     TRVNTool::setSomeObject(reply, defaultsKey::loginInformation);
 }
 
@@ -187,6 +198,8 @@ void TRVNUserData::refresh() {
 
 void TRVNUserData::upDateHOST(std::optional<std::string> host) {
     if (host) {
+        if (*host != sharedUserData().strHOST)
+            ++sessionSlot();
         auto& defaults = platform::UserDefaults::standard();
         defaults.setObject(*host, defaultsKey::host);
         defaults.synchronize();
@@ -199,6 +212,10 @@ void TRVNUserData::upDateHOST(std::optional<std::string> host) {
     } else {
         strHOST = defaultHOST();
     }
+}
+
+std::uint64_t TRVNUserData::session() {
+    return sessionSlot();
 }
 
 void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {

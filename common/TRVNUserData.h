@@ -3,6 +3,7 @@
 #include "platform/core/Value.h"
 #include "platform/device/PushClient.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,9 @@ public:
     // Stores the login reply ("kLoginInformation"); a null one logs out. Either way it takes the
     // place of a reply this run held alone.
     static void setLoginInformation(const platform::Value& reply);
+    // Moves on whenever who is logged in or the API host changes; a reply acts only under the
+    // one its request was sent under (KXHttpRequest).
+    static std::uint64_t session();
     static constexpr const char* credentialService = "pelorin-worker";
     // The store of the worker's password; the desktop's keyring or file unless replaced.
     static std::shared_ptr<platform::CredentialStore> credentialStore();

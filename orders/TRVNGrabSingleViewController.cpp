@@ -54,6 +54,7 @@ TRVNGrabSingleViewController::~TRVNGrabSingleViewController() {
 
 void TRVNGrabSingleViewController::viewDidLoad() {
     TRVNBaseViewController::viewDidLoad();
+    heldSession_ = TRVNUserData::session();
     buildNavBar();
     buildList();
     std::weak_ptr<TRVNGrabSingleViewController> weak = sharedAs<TRVNGrabSingleViewController>();
@@ -117,11 +118,13 @@ void TRVNGrabSingleViewController::buildList() {
 
 void TRVNGrabSingleViewController::viewWillAppear(bool animated) {
     TRVNBaseViewController::viewWillAppear(animated);
+    letGoOfEarlierLogin();
     refreshView_->loadDataRefresh();
 }
 
 void TRVNGrabSingleViewController::TRVNGrabSingleViewControllerNotice(
     const platform::Notification& notification) {
+    letGoOfEarlierLogin();
     const std::string type = platform::textForKey(notification.object, notice::typeKey);
     if (type == notice::refresh) {
         refreshView_->loadDataRefresh();
@@ -177,6 +180,7 @@ void TRVNGrabSingleViewController::isWork(bool work) {
 }
 
 void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
+    letGoOfEarlierLogin();
     switch (sender.tag()) {
     case switchTag:
         // One switch at a time: a refused one puts back the state before its tap, which is what
@@ -208,27 +212,18 @@ void TRVNGrabSingleViewController::loadStartStop() {
     auto sent = request(api::setWorkOpen);
     sent->setPostValue(wanted ? "1" : "0", "isopen");
     auto self = sharedAs<TRVNGrabSingleViewController>();
-    const std::string worker = TRVNUserData::sharedUserData().strWorkId;
+    // An answer under another login or host is dropped: whoever is logged in now gets their
+    // own duty state read at their login.
     sent->startAsynchronous(
-        [self, before, wanted, worker](const Value& reply) {
-            if (stillLoggedIn(worker)) {
-                self->dutyReplied(reply, before, wanted);
-            } else {
-                self->dutyEnded();
-            }
-        },
-        [self, before, worker] {
-            if (stillLoggedIn(worker))
-                self->dutyUndone(before);
+        [self, before, wanted](const Value& reply) { self->dutyReplied(reply, before, wanted); },
+        [self, before] {
+            self->dutyUndone(before);
             self->dutyEnded();
+        },
+        [self] {
+            self->letGoOfEarlierLogin();
+            self->listEnded();
         });
-}
-
-// The answer is about the worker who tapped; whoever is logged in now gets their own duty state
-// read at their login.
-bool TRVNGrabSingleViewController::stillLoggedIn(const std::string& worker) {
-    const auto& user = TRVNUserData::sharedUserData();
-    return user.boolIsLogin && user.strWorkId == worker;
 }
 
 void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
@@ -261,6 +256,17 @@ void TRVNGrabSingleViewController::dutyUndone(bool before) {
         noOrder_->setHidden(!orderMutableArray_.empty());
 }
 
+// What a request of an earlier login or host holds (the switch's wait, the grab overlay) goes
+// once the screen meets the new one: its reply will be dropped, and the worker now here may tap.
+void TRVNGrabSingleViewController::letGoOfEarlierLogin() {
+    const auto session = TRVNUserData::session();
+    if (heldSession_ == session)
+        return;
+    heldSession_ = session;
+    dutySending_ = false;
+    endGrab(false);
+}
+
 void TRVNGrabSingleViewController::dutyEnded() {
     dutySending_ = false;
     refreshView_->endRefresh();
@@ -284,6 +290,7 @@ void TRVNGrabSingleViewController::loadData() {
     sent->setPostValue(std::to_string(asked.page), "page");
     addPosition(*sent);
     auto self = sharedAs<TRVNGrabSingleViewController>();
+    auto notShown = [self, asked] { self->listNotShown(asked); };
     sent->startAsynchronous(
         [self, asked](const Value& reply) {
             if (self->pages_.current(asked) && self->iswork_) {
@@ -292,7 +299,7 @@ void TRVNGrabSingleViewController::loadData() {
                 self->listNotShown(asked);
             }
         },
-        [self, asked] { self->listNotShown(asked); });
+        notShown, notShown);
 }
 
 // Off duty a reply shows nothing, and its page is asked for again like a failed one.
@@ -408,13 +415,20 @@ void TRVNGrabSingleViewController::loadDataGrab() {
     hud->setLabelText("正在接单");
     auto self = sharedAs<TRVNGrabSingleViewController>();
     claim->startAsynchronous([self](const Value& reply) { self->claimReplied(reply); },
-                             [self] { self->claimFailed(); });
+                             [self] { self->claimFailed(); }, [self] { self->letGoOfEarlierLogin(); });
 }
 
 void TRVNGrabSingleViewController::claimReplied(const Value& reply) {
     if (replySucceeded(reply)) {
         auto self = sharedAs<TRVNGrabSingleViewController>();
-        platform::RunLoop::main().after(resultDelay, [self] { self->loadDataGrabResult(); });
+        const auto session = TRVNUserData::session();
+        // Asked only under the login and host that claimed the order.
+        platform::RunLoop::main().after(resultDelay, [self, session] {
+            if (session == TRVNUserData::session())
+                self->loadDataGrabResult();
+            else
+                self->letGoOfEarlierLogin();
+        });
         return;
     }
     if (hud)
@@ -435,7 +449,7 @@ void TRVNGrabSingleViewController::loadDataGrabResult() {
     result->setPostValue(orderModel_->orderId(), "id");
     auto self = sharedAs<TRVNGrabSingleViewController>();
     result->startAsynchronous([self](const Value& reply) { self->resultReplied(reply); },
-                              [self] { self->resultFailed(); });
+                              [self] { self->resultFailed(); }, [self] { self->letGoOfEarlierLogin(); });
 }
 
 void TRVNGrabSingleViewController::resultReplied(const Value& reply) {

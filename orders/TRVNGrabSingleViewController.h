@@ -82,7 +82,7 @@ private:
     void dutyHeld(bool work);
     void dutyUndone(bool before);
     void dutyEnded();
-    static bool stillLoggedIn(const std::string& worker);
+    void letGoOfEarlierLogin();
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);
     void claimFailed();
@@ -102,6 +102,7 @@ private:
     bool isRefresh_ = false;
     std::uint64_t dutyGeneration_ = 0; // one per duty switch sent
     bool dutySending_ = false;         // a duty switch is on its way
+    std::uint64_t heldSession_ = 0;    // the login and host the switch and grab overlay are held for
     std::shared_ptr<TRVNOrder> orderModel_;
     std::shared_ptr<platform::View> allView_;
     std::shared_ptr<platform::ProgressHUD> hud;

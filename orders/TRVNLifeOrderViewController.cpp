@@ -168,6 +168,12 @@ void TRVNLifeOrderViewController::loadData() {
 
     const auto asked = pages_.ask();
     auto self = sharedAs<TRVNLifeOrderViewController>();
+    auto notShown = [self, asked] {
+        if (self->pages_.current(asked)) {
+            self->pages_.notShown(asked.page);
+        }
+        self->ended();
+    };
     request->startAsynchronous(
         [self, asked](const Value& reply) {
             if (self->pages_.current(asked)) {
@@ -175,13 +181,11 @@ void TRVNLifeOrderViewController::loadData() {
             }
             self->ended();
         },
-        [self, asked] {
+        [self, notShown] {
             TRVNShowView::showView(self->view(), std::string("获取数据失败"));
-            if (self->pages_.current(asked)) {
-                self->pages_.notShown(asked.page);
-            }
-            self->ended();
-        });
+            notShown();
+        },
+        notShown);
 }
 
 void TRVNLifeOrderViewController::received(const Value& reply, long page) {

@@ -382,6 +382,7 @@ void TRVNOrderDetailViewController::loadDataSurePrice(const std::string& price) 
     // The reply may keep the screen alive until it arrives; it changes the shared order even
     // after the screen has gone, and never moves the navigation.
     auto self = sharedAs<TRVNOrderDetailViewController>();
+    auto release = [self] { LoadingView::hideForView(self->view()); };
     request->startAsynchronous(
         [self, price](const Value& reply) {
             if (!replySucceeded(reply)) {
@@ -396,7 +397,7 @@ void TRVNOrderDetailViewController::loadDataSurePrice(const std::string& price) 
             }
             LoadingView::hideForView(self->view());
         },
-        [self] { LoadingView::hideForView(self->view()); });
+        release, release);
 }
 
 void TRVNOrderDetailViewController::loadDataUserSurePay() {
@@ -417,6 +418,7 @@ void TRVNOrderDetailViewController::startAlerting(
     LoadingView::showWithView(view());
     // The reply may keep the screen alive until it arrives.
     auto self = sharedAs<TRVNOrderDetailViewController>();
+    auto release = [self] { LoadingView::hideForView(self->view()); };
     request->startAsynchronous(
         [self, succeeded = std::move(succeeded)](const Value& reply) {
             if (!replySucceeded(reply)) {
@@ -427,7 +429,7 @@ void TRVNOrderDetailViewController::startAlerting(
             self->tableViewOrder_->reloadData();
             LoadingView::hideForView(self->view());
         },
-        [self] { LoadingView::hideForView(self->view()); });
+        release, release);
 }
 
 void TRVNOrderDetailViewController::selectClother() {

@@ -103,8 +103,8 @@ void TRVNFeedbackViewController::loadDataFeedBack() {
 
     // The reply may keep the screen alive until it arrives.
     auto self = sharedAs<TRVNFeedbackViewController>();
-    request->startAsynchronous([self](const Value& reply) { self->answered(reply); },
-                               [self] { LoadingView::hideForView(self->view()); });
+    auto release = [self] { LoadingView::hideForView(self->view()); };
+    request->startAsynchronous([self](const Value& reply) { self->answered(reply); }, release, release);
 }
 
 void TRVNFeedbackViewController::answered(const Value& reply) {

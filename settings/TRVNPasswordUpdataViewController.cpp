@@ -136,8 +136,11 @@ void TRVNPasswordUpdataViewController::loadData() {
     request->setPostValue(md5(password), "password");
     LoadingView::showWithView(view());
     auto self = sharedAs<TRVNPasswordUpdataViewController>();
+    // Answered under another login or host, the change is no one's: the new password is neither
+    // saved nor used to log in (the login form keeps what its worker types).
+    auto release = [self] { LoadingView::hideForView(self->view()); };
     request->startAsynchronous([self, password](const Value& reply) { self->changed(reply, password); },
-                               [self] { LoadingView::hideForView(self->view()); });
+                               release, release);
 }
 
 void TRVNPasswordUpdataViewController::changed(const Value& reply, const std::string& password) {
@@ -169,12 +172,13 @@ void TRVNPasswordUpdataViewController::loadDataLogin(const std::string& password
     request->setPostValue(TRVNUserData::sharedUserData().strWorkAccount, "account");
     request->setPostValue(passwordDigest(password), "password");
     auto self = sharedAs<TRVNPasswordUpdataViewController>();
+    auto release = [self] { LoadingView::hideForView(self->view()); };
     request->startAsynchronous(
         [self](const Value& reply) {
             self->loggedIn(reply);
             LoadingView::hideForView(self->view());
         },
-        [self] { LoadingView::hideForView(self->view()); });
+        release, release);
 }
 
 void TRVNPasswordUpdataViewController::loggedIn(const Value& reply) {

@@ -97,7 +97,10 @@ protected:
 };
 
 #include "app/AppDelegate.h"
+#include "app/ViewController.h"
 #include "common/TRVNTool.h"
+#include "orders/TRVNGrabSingleViewController.h"
+#include "platform/ui/NavigationController.h"
 
 // The app launched as a host launches it, on the fixture's fakes.
 class LaunchedApp : public AppFixture {
@@ -119,6 +122,21 @@ protected:
     }
     // Lets presentations and other delayed work finish.
     void settle() { sim->advance(1); }
+    std::shared_ptr<platform::NavigationController> navigation() const {
+        return std::dynamic_pointer_cast<platform::NavigationController>(
+            delegate->window->rootViewController());
+    }
+    std::shared_ptr<ViewController> container() const {
+        return std::dynamic_pointer_cast<ViewController>(navigation()->viewControllers().front());
+    }
+    std::shared_ptr<TRVNGrabSingleViewController> grab() const {
+        return std::dynamic_pointer_cast<TRVNGrabSingleViewController>(
+            container()->childViewControllers().front());
+    }
+    // A tap on the item of the tab bar with this tag.
+    void tapItem(int tag) {
+        EXPECT_TRUE(sim->tapAt({62.5 + 125 * (tag - ViewController::grabTag), 667 - 25}));
+    }
 
     std::shared_ptr<AppDelegate> delegate;
 };

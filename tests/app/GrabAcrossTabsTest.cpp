@@ -31,23 +31,9 @@ protected:
             transport->enqueue(api::workerOrderList, Reply::json({{"status", 0}, {"volist", list}}));
         }
     }
-    std::shared_ptr<platform::NavigationController> navigation() const {
-        return std::dynamic_pointer_cast<platform::NavigationController>(
-            delegate->window->rootViewController());
-    }
-    std::shared_ptr<ViewController> container() const {
-        return std::dynamic_pointer_cast<ViewController>(navigation()->viewControllers().front());
-    }
-    std::shared_ptr<TRVNGrabSingleViewController> grab() const {
-        return std::dynamic_pointer_cast<TRVNGrabSingleViewController>(
-            container()->childViewControllers().front());
-    }
     std::shared_ptr<TRVNGrabSignSuccessViewController> successOnTop() const {
         return std::dynamic_pointer_cast<TRVNGrabSignSuccessViewController>(
             navigation()->topViewController());
-    }
-    void tapItem(int tag) {
-        EXPECT_TRUE(sim->tapAt({62.5 + 125 * (tag - ViewController::grabTag), 667 - 25}));
     }
     bool tabShown(int tag) const {
         const auto root = container();

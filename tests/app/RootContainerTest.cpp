@@ -35,9 +35,6 @@ protected:
         }
         return shown;
     }
-    void tapItem(int tag) {
-        EXPECT_TRUE(sim->tapAt({62.5 + 125 * (tag - ViewController::grabTag), 667 - 25}));
-    }
     std::shared_ptr<TRVNLoginViewController> presentedLogin() const {
         // The navigation controller at the root presents for the screens it holds.
         auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
