@@ -39,10 +39,17 @@ void runFor(double seconds) {
 }
 
 // Labels that cut their text on purpose, the only ones the tour lets through: the no-orders
-// prompts, which truncate a longer text at their end by design.
+// prompts, which truncate a longer text at their end by design, and the grab card's ribbon text,
+// which ends in "…" where the band is shorter and whose band the card cuts to its corner (the
+// orders tests check that its glyphs show).
 bool truncatesOnPurpose(const platform::Label& label) {
     auto owner = label.superview();
-    return owner && std::dynamic_pointer_cast<TRVNNoOrder>(owner) != nullptr;
+    if (owner && std::dynamic_pointer_cast<TRVNNoOrder>(owner) != nullptr)
+        return true;
+    for (auto parent = owner; parent; parent = parent->superview())
+        if (auto card = std::dynamic_pointer_cast<TRVNGrabOrderCell>(parent))
+            return card->ribbonText().get() == &label;
+    return false;
 }
 
 // Where the label's text is painted, in its own bounds: as wide and high as it lays out, placed

@@ -6,11 +6,7 @@
 #include "common/UIViewFrameQuick.h"
 #include "orders/TRVNServiceType.h"
 #include "platform/ui/AffineTransform.h"
-#include "platform/ui/TextMeasure.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <numbers>
 
 using platform::Color;
@@ -18,6 +14,8 @@ using platform::Color;
 namespace {
 constexpr double rowsTop = 50.5; // below the separator
 constexpr double rowStep = 30;   // a 20-point row and the 10 below it
+constexpr double ribbonLength = 110;
+constexpr double ribbonBand = 20;
 
 std::string timeOf(const TRVNOrder::Text& seconds) {
     return TRVNTool::timeToString(static_cast<double>(TRVNOrder::integerValue(seconds)));
@@ -63,15 +61,25 @@ void TRVNGrabOrderCell::build() {
     separator->setTag(separatorTag);
     card_->addSubview(separator);
 
-    // A band turned by 45 degrees; the card's clipping cuts it to its top right corner.
-    ribbon_ = platform::Label::make({c - 85, 20, 110, 20});
+    // A band turned by 45 degrees; the card's clipping cuts it to its top right corner. Its
+    // centre lies as far in as lets both its ends still run out of the card (1.8 points further
+    // than the phone's), and its text is cut with "…" to what the card shows of the band.
+    ribbon_ = platform::View::make({0, 0, ribbonLength, ribbonBand});
+    const double inset = (ribbonLength - ribbonBand) / 2 / std::numbers::sqrt2;
+    ribbon_->setCenter({c - inset, inset});
     ribbon_->setTransform(platform::AffineTransform::rotation(std::numbers::pi / 4));
     ribbon_->setBackgroundColor(palette::themeRed);
-    ribbon_->setTextColor(Color::white());
-    ribbon_->setFont(platform::Font::boldSystemFont(13));
-    ribbon_->setTextAlignment(platform::TextAlignment::Center);
     ribbon_->setTag(ribbonTag);
     card_->addSubview(ribbon_);
+
+    // The card shows the band's middle line 2 × inset × √2 long; the glyphs' tops reach 5.5
+    // points out from it, where the card shows 11 points less.
+    const double shown = 2 * (inset * std::numbers::sqrt2 - 5.5);
+    ribbonText_ = platform::Label::make({(ribbonLength - shown) / 2, 0, shown, ribbonBand});
+    ribbonText_->setTextColor(Color::white());
+    ribbonText_->setFont(platform::Font::boldSystemFont(13));
+    ribbonText_->setTextAlignment(platform::TextAlignment::Center);
+    ribbon_->addSubview(ribbonText_);
 
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         rows_[i] = TRVNGrabView::make({10, rowsTop + rowStep * static_cast<double>(i), c - 20, 20});
@@ -140,20 +148,9 @@ void TRVNGrabOrderCell::fill(const TRVNOrder& order, int section) {
     setHeight(*card_, bottom(*button_) + 10);
 }
 
-// The band crosses the corner as far in as its text needs: the card cuts it along the band's outer
-// edge to a length of 2 (d√2 − 10) for a centre d points in from the top and the right, so a
-// tip such as "小费:10.00元" would lose both ends at the fixed 30 points the phone used.
 void TRVNGrabOrderCell::setRibbon(const std::string& text, bool hidden) {
-    ribbon_->setText(text);
+    ribbonText_->setText(text);
     ribbon_->setHidden(hidden);
-    constexpr double band = 20;
-    constexpr double margin = 4;
-    const double textWidth = platform::TextMeasure::size(text, ribbon_->font(), {}).width;
-    const double inset = std::max(30.0, ((textWidth / 2 + margin) + band / 2) / std::numbers::sqrt2);
-    // Long enough to run out of the card on both sides along its inner edge.
-    const double length = std::max(110.0, 2 * (inset * std::numbers::sqrt2 + band / 2) + 2 * margin);
-    ribbon_->setBounds({0, 0, length, band});
-    ribbon_->setCenter({width(*card_) - inset, inset});
 }
 
 void TRVNGrabOrderCell::fillServiceRows(const TRVNOrder& order, long long type) {

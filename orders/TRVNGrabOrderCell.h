@@ -36,7 +36,9 @@ public:
 
     const std::shared_ptr<platform::View>& card() const { return card_; }
     const std::shared_ptr<platform::Label>& title() const { return title_; }
-    const std::shared_ptr<platform::Label>& ribbon() const { return ribbon_; }
+    // The band, and the label of its text.
+    const std::shared_ptr<platform::View>& ribbon() const { return ribbon_; }
+    const std::shared_ptr<platform::Label>& ribbonText() const { return ribbonText_; }
     const std::shared_ptr<TRVNGrabView>& row(int tag) const {
         return rows_.at(static_cast<std::size_t>(tag - firstRowTag));
     }
@@ -53,7 +55,8 @@ private:
     double width_;
     std::shared_ptr<platform::View> card_;
     std::shared_ptr<platform::Label> title_;
-    std::shared_ptr<platform::Label> ribbon_;
+    std::shared_ptr<platform::View> ribbon_;
+    std::shared_ptr<platform::Label> ribbonText_;
     std::array<std::shared_ptr<TRVNGrabView>, 4> rows_;
     std::shared_ptr<platform::Button> button_;
 };

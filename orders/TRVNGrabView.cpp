@@ -71,9 +71,9 @@ void TRVNGrabView::build() {
     labelName->setTextColor(palette::greyText);
 
     labelContent = label({l, 0, w - 2 * l, h});
+    // Any number of lines, cut with "…" where a row is shorter than its value. Owners measure
+    // with character wrapping, which breaks lines where truncation's wrapping does.
     labelContent->setNumberOfLines(0);
-    // Owners measure the value with character wrapping; it paints the same way.
-    labelContent->setLineBreakMode(platform::LineBreakMode::CharacterWrap);
 
     // The unscaled 60 is the row's own: on wide screens the remark reaches past the right edge.
     labelRemarks = label({w - 60, 0, l, 20});

@@ -363,26 +363,30 @@ std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForFooterInSect
 
     auto customer = TRVNGrabView::make({10, middle->frame().maxY(), panelWidth - 130, 40});
     customer->setTag(customerRowTag);
+    auto call = platform::Button::make(platform::ButtonType::Custom,
+                                       {panelWidth - 100, customer->frame().y() + 10, 90, 30});
+    const auto font = scaledFont(14);
+    // The phone number whole (11 digits need more than the 100 points the phone gave it from 375
+    // points wide), and the name in what is left before the call button, cut with "…".
+    auto& phone = *customer->labelContent;
+    phone.setFont(font);
+    phone.setText(TRVNOrder::text(order.orderPhone()));
+    TRVNGrabView::fitOneLine(phone, 100);
+    // The number keeps 5 points from the button, as the name keeps 5 from the number.
+    const double nameRoom =
+        std::max(0.0, call->frame().x() - 5 - customer->frame().x() - phone.frame().width());
     const std::string name = TRVNOrder::text(order.orderName());
     auto& nameLabel = *customer->labelName;
     nameLabel.setText(name);
     nameLabel.setTextColor(Color::black());
-    nameLabel.setFont(scaledFont(14));
-    // The name on one line as wide as it is; the phone number whole, though 11 digits need more
-    // than the 100 points the phone gave it from 375 points wide.
-    const double nameWidth =
-        TRVNTool::calculationTextSize(name, scaledFont(14), {0, 0}, platform::LineBreakMode::WordWrap).width;
+    nameLabel.setFont(font);
     nameLabel.setNumberOfLines(1);
-    nameLabel.setFrame({0, 0, nameWidth + 5, 40});
-    auto& phone = *customer->labelContent;
-    phone.setFont(scaledFont(14));
-    phone.setText(TRVNOrder::text(order.orderPhone()));
-    phone.setFrame({nameLabel.frame().maxX(), 0, 100, 40});
-    TRVNGrabView::fitOneLine(phone, 100);
+    const double nameWidth =
+        TRVNTool::calculationTextSize(name, font, {0, 0}, platform::LineBreakMode::WordWrap).width + 5;
+    nameLabel.setFrame({0, 0, std::min(nameWidth, nameRoom), 40});
+    phone.setFrame({nameLabel.frame().maxX(), 0, phone.frame().width(), 40});
     panel->addSubview(customer);
 
-    auto call = platform::Button::make(platform::ButtonType::Custom,
-                                       {panelWidth - 100, customer->frame().y() + 10, 90, 30});
     call->setBackgroundColor(palette::themeRed);
     call->setCornerRadius(5);
     call->setClipsToBounds(true);

@@ -256,9 +256,9 @@ private:
         platform::Color colour;
     };
     struct Ribbon {
-        Text text; // its frame centred on the origin
+        Area band; // centred on the origin
+        Text text; // in the band's frame
         platform::Point centre;
-        platform::Color colour;
     };
     struct Card {
         Area card, separator, button;
@@ -344,9 +344,11 @@ private:
         if (!ribbon.isHidden()) {
             const platform::Size size = ribbon.bounds().size;
             const platform::Rect centred{-size.width / 2, -size.height / 2, size.width, size.height};
-            const platform::Point centre = card.convertPoint(ribbon.center(), &root);
-            made.ribbon =
-                Ribbon{{layoutOf(ribbon), centred, ribbon.textColor()}, centre, ribbon.backgroundColor()};
+            const auto& text = *cell.ribbonText();
+            const platform::Rect textFrame = text.frame().offsetBy(centred.x(), centred.y());
+            made.ribbon = Ribbon{{centred, ribbon.backgroundColor()},
+                                 {layoutOf(text), textFrame, text.textColor()},
+                                 card.convertPoint(ribbon.center(), &root)};
         }
         cards_.push_back(std::move(made));
     }
@@ -377,7 +379,7 @@ private:
             cairo_save(cr);
             cairo_translate(cr, r.centre.x, r.centre.y);
             cairo_rotate(cr, std::numbers::pi / 4);
-            fill(cr, {r.text.frame, r.colour});
+            fill(cr, r.band);
             paintText(cr, r.text);
             cairo_restore(cr);
         }

@@ -20,6 +20,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -304,6 +305,33 @@ TEST_F(DesktopHostTest, TheWindowsFocusIsTheApplicationsActivity) {
         [] { return Application::shared().applicationState() == ApplicationState::Inactive; }, 5));
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"active", "resign"}));
     gtk_window_destroy(GTK_WINDOW(other));
+}
+
+// A name of a joined emoji and a face is drawn in colour in the window, as in snapshots.
+TEST_F(DesktopHostTest, EmojiInANameAreDrawnInColour) {
+    const Rect area{20, 300, 200, 40};
+    auto name = Label::make(area);
+    name->setBackgroundColor(Color::white());
+    name->setFont(Font::systemFont(24));
+    name->setText("王👩‍👧😀芳");
+    delegate->window->rootViewController()->view()->addSubview(name);
+    int coloured = 0;
+    EXPECT_TRUE(desktoptest::spinUntil(
+        [&] {
+            const auto shot = WindowPixels::capture(xid);
+            coloured = 0;
+            for (int py = static_cast<int>(area.minY()); py < area.maxY(); ++py)
+                for (int px = static_cast<int>(area.minX()); px < area.maxX(); ++px) {
+                    const Rgb c = shot.at(offsetX + px, offsetY + py);
+                    coloured += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60 ? 1 : 0;
+                }
+            // Two emoji of 24 points have far more pixels of colour than this.
+            return coloured > 100;
+        },
+        5))
+        << coloured
+        << " pixels of colour (the colour emoji font comes from fonts-noto-color-emoji, which scripts/deps "
+           "installs)";
 }
 
 TEST_F(DesktopHostTest, WebViewsAreShownAtTheirFramesWhileOnScreen) {

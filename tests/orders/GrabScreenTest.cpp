@@ -1,6 +1,7 @@
 #include "AddressRowCases.h"
 #include "GrabFixture.h"
 #include "ListEndCases.h"
+#include "LongTexts.h"
 #include "OverlapCases.h"
 #include "common/RefreshView.h"
 #include "common/TRVNMoreDataView.h"
@@ -678,7 +679,7 @@ TEST_F(GrabScreen, EachCardShowsItsServicesRows) {
         EXPECT_EQ(cell->title()->text(), c.title);
         EXPECT_EQ(cell->ribbon()->isHidden(), c.ribbon.empty());
         if (!c.ribbon.empty()) {
-            EXPECT_EQ(cell->ribbon()->text(), c.ribbon);
+            EXPECT_EQ(cell->ribbonText()->text(), c.ribbon);
         }
         std::vector<std::pair<int, std::string>> shown;
         std::vector<std::string> contents;
@@ -769,11 +770,75 @@ TEST_F(GrabScreen, AReusedCardShowsItsOwnRibbonAndRows) {
     auto reused = card(0);
     ASSERT_EQ(reused, first) << "the table handed the same card out again";
     EXPECT_FALSE(reused->ribbon()->isHidden());
-    EXPECT_EQ(reused->ribbon()->text(), "住家");
+    EXPECT_EQ(reused->ribbonText()->text(), "住家");
     EXPECT_FALSE(reused->row(23)->isHidden());
     EXPECT_EQ(reused->row(23)->labelContent->text(), "5000");
     EXPECT_DOUBLE_EQ(reused->row(24)->frame().y(), 80.5);
     EXPECT_DOUBLE_EQ(reused->row(24)->labelContent->frame().width(), 375 - 40 - 2 * 70.3125 + 40);
+}
+
+// Long fields end their rows in "…" and a tip shows whole; the live-in answer's band stays in
+// the corner, 110 x 20, where the card clips it, its text cut with "…" to what shows of it, clear
+// of the rows' values.
+TEST_F(GrabScreen, longTextsEndInAnEllipsisAndTheRibbonKeepsToTheCorner) {
+    using namespace longText;
+    const std::string tip = "小费:10.00元";
+    const Value orders =
+        Value::array({order("1", "5",
+                            {{"typename", service},
+                             {"field004", field30},
+                             {"field002", field60},
+                             {"field006", liveIn},
+                             {"address", address}}),
+                      order("2", "6", {{"field002", field30}, {"field003", field60}, {"field006", liveIn}}),
+                      order("3", "7", {{"field004", field60}, {"field003", liveIn}}),
+                      order("4", "3", {{"typename", service}, {"field002", field30}, {"tip", "10"}}),
+                      order("5", "1", {{"field002", field30}, {"tip", "10"}})});
+    const std::string ribbons[] = {liveIn, liveIn, liveIn, tip, tip};
+    for (const platform::Size screen : {platform::Size{320, 568}, platform::Size{414, 736}}) {
+        openGrab(true, orders, screen);
+        for (int section = 0; section < 5; ++section) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + " section " +
+                         std::to_string(section));
+            grab->orderTableView()->scrollToRowAtIndexPath({section, 0},
+                                                           platform::TableViewScrollPosition::Top, false);
+            auto cell = card(section);
+            ASSERT_TRUE(cell);
+            auto& shownCard = *cell->card();
+            expectWholeOrCut(shownCard, {tip});
+            auto band = shownCard.viewWithTag(TRVNGrabOrderCell::ribbonTag);
+            auto text = band->findAll<platform::Label>().at(0);
+            ASSERT_EQ(text->text(), ribbons[section]);
+            EXPECT_EQ(band->bounds().size, (platform::Size{110, 20}));
+            const std::string shown = platform::testing::shownText(*text);
+            if (ribbons[section] == tip)
+                EXPECT_EQ(shown, tip);
+            else
+                EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
+            // The glyphs reach about 5.5 points out from the band's middle: what the label shows
+            // there lies on the card (its edge included), ellipsis and all.
+            const auto box = text->frame();
+            for (const double x : {box.x(), box.maxX()}) {
+                const auto end = band->convertPoint({x, band->bounds().height() / 2 - 5.5}, &shownCard);
+                EXPECT_LE(end.x, shownCard.bounds().maxX() + 1e-9);
+                EXPECT_GE(end.y, -1e-9);
+            }
+            for (int tag = TRVNGrabOrderCell::firstRowTag; tag < TRVNGrabOrderCell::firstRowTag + 4; ++tag) {
+                const auto& row = *cell->row(tag);
+                if (row.isHidden())
+                    continue;
+                const auto& content = *row.labelContent;
+                const auto area = content.bounds();
+                int covered = 0;
+                for (double x = 0; x <= area.maxX(); x += 2)
+                    for (const double y : {0.0, area.midY(), area.maxY()})
+                        covered += band->bounds().contains(content.convertPoint({x, y}, band.get())) ? 1 : 0;
+                EXPECT_EQ(covered, 0) << "the band covers row " << tag;
+            }
+        }
+        grab.reset();
+        navigation.reset();
+    }
 }
 
 TEST_F(GrabScreen, EachRefreshNoticeDoesItsOwnThing) {

@@ -1,5 +1,6 @@
 #include "AddressRowCases.h"
 #include "GrabFixture.h"
+#include "LongTexts.h"
 #include "common/TRVNNavBarView.h"
 #include "orders/TRVNGrabSignSuccessViewController.h"
 #include "platform/device/PhoneCall.h"
@@ -154,6 +155,36 @@ TEST_F(GrabSuccess, TheContactRowFitsTheNameAndPutsThePhoneRightAfterIt) {
 
     open(order("1", "2", {{"name", "欧阳诸葛司马上官长孙慕容东方"}}));
     EXPECT_LE(success->startContact()->labelName->frame().width(), 110) << "measured within 100 points";
+}
+
+// Long names, service names and fields end in "…" (the name within the 100 points it is measured
+// in); the phone and the amount show whole, and no glyph of emoji or rare characters is missing.
+TEST_F(GrabSuccess, longTextsEndInAnEllipsisAndThePhoneAndAmountShowWhole) {
+    using namespace longText;
+    const Value orders[] = {
+        order("1", "1",
+              {{"name", name},
+               {"phone", phone},
+               {"typename", service},
+               {"field002", field30},
+               {"address", address},
+               {"price", "35"}}),
+        order("2", "3",
+              {{"name", emojiName}, {"phone", phone}, {"typename", service}, {"field002", field60}}),
+        order("3", "6", {{"name", rareName}, {"phone", phone}})};
+    for (const platform::Size screen : {platform::Size{320, 568}, platform::Size{414, 736}}) {
+        showPhone(screen);
+        for (const auto& one : orders) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + " " + one.dump());
+            open(one);
+            const auto& nameLabel = *success->startContact()->labelName;
+            if (nameLabel.text() == name) {
+                EXPECT_TRUE(endsWithEllipsis(platform::testing::shownText(nameLabel)));
+            }
+            EXPECT_EQ(platform::testing::missingGlyphs(nameLabel), 0);
+            expectWholeOrCut(*success->view(), {phone, "金额:￥35.00"});
+        }
+    }
 }
 
 TEST_F(GrabSuccess, LoadingTellsTheGrabTabAndBackRefreshesTheTabsBeforeThePop) {

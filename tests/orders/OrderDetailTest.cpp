@@ -1,3 +1,4 @@
+#include "LongTexts.h"
 #include "OrderListFixture.h"
 #include "common/LoadingView.h"
 #include "common/NSStringVerification.h"
@@ -164,6 +165,75 @@ TEST_F(OrderDetailScreen, theContactAndInformationRowsShowTheCustomerAndTheOrder
     EXPECT_FALSE(sim->findByText("P1").empty());
     ASSERT_TRUE(sim->tap(contact->viewWithTag(TRVNOrderDetailViewController::callTag)));
     EXPECT_EQ(dialled, std::vector<std::string>{"tel:13800001111"});
+}
+
+// At 320 x 568 a 29-character order number, a long appliance type and fault description and the
+// other long fields end their rows in "…"; the address and a 500-character remark wrap whole,
+// the phone shows whole, and names of emoji and rare characters show whole, every glyph found.
+TEST_F(OrderDetailScreen, longFieldsEndInAnEllipsisAndTheAddressRemarkAndPhoneShowWhole) {
+    using namespace longText;
+    struct Case {
+        Value order;
+        std::string name;
+        bool cut;
+    };
+    const Case cases[] = {
+        {{{"types", "4"},
+          {"name", name},
+          {"phone", phone},
+          {"pid", orderNumber},
+          {"typename", service},
+          {"field002", field30},
+          {"field003", field60},
+          {"address", address},
+          {"beizhu", remark}},
+         name,
+         true},
+        {{{"types", "5"},
+          {"name", emojiName},
+          {"field002", field60},
+          {"field003", field30},
+          {"field004", field60},
+          {"field005", field30},
+          {"field006", liveIn},
+          {"beizhu", remark}},
+         emojiName,
+         false},
+        {{{"types", "6"},
+          {"name", rareName},
+          {"field002", field30},
+          {"field003", field60},
+          {"field006", liveIn}},
+         rareName,
+         false},
+        {{{"types", "3"}, {"name", emojiName}, {"field002", field60}, {"status", "2"}, {"price", "35"}},
+         emojiName,
+         false}};
+    startPhone({320, 568});
+    list = std::make_shared<platform::ViewController>();
+    showInNavigation(list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order.dump());
+        open(c.order);
+        auto& table = *detail->tableView();
+        for (int row = 0; row < 3; ++row) {
+            table.scrollToRowAtIndexPath({0, row}, platform::TableViewScrollPosition::Top, false);
+            auto cell = table.cellForRowAtIndexPath({0, row});
+            ASSERT_NE(cell, nullptr) << row;
+            expectWholeOrCut(*cell, {phone, address, remark, "￥35.00"});
+        }
+        auto contact = std::dynamic_pointer_cast<TRVNGrabView>(
+            table.cellForRowAtIndexPath({0, 1})->viewWithTag(23)); // the contact line
+        ASSERT_NE(contact, nullptr);
+        const std::string shown = platform::testing::shownText(*contact->labelName);
+        if (c.cut)
+            EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
+        else
+            EXPECT_EQ(shown, c.name);
+        EXPECT_EQ(platform::testing::missingGlyphs(*contact->labelName), 0);
+        navigation->popViewController(false);
+        sim->runUntilIdle();
+    }
 }
 
 TEST_F(OrderDetailScreen, theFooterOffersTheActionThatTheOrderAllows) {

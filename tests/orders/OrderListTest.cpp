@@ -1,5 +1,6 @@
 #include "AddressRowCases.h"
 #include "ListEndCases.h"
+#include "LongTexts.h"
 #include "OrderListFixture.h"
 #include "OverlapCases.h"
 #include "common/NSStringVerification.h"
@@ -317,6 +318,69 @@ TEST_F(OrderList, headerAndFooterShowStatusAmountAndCustomer) {
     EXPECT_EQ(customer->labelName->text(), "李四");
     EXPECT_EQ(customer->labelContent->text(), "13900002222");
     EXPECT_DOUBLE_EQ(customer->labelContent->frame().x(), customer->labelName->frame().maxX());
+}
+
+// A long name is cut with "…" in what the phone number leaves before the call button, and the
+// number shows whole; a name of emoji and rare characters shows whole, every glyph found. Long
+// fields end their rows in "…".
+TEST_F(OrderList, aLongNameIsCutBeforeThePhoneNumberWhichShowsWholeBeforeTheCallButton) {
+    using namespace longText;
+    struct Case {
+        std::string name;
+        bool cut;
+    };
+    const Case names[] = {{name, true}, {emojiName, false}, {rareName, false}};
+    const std::vector<Value> orders = {
+        order({{"name", name},
+               {"types", "5"},
+               {"typename", service},
+               {"field004", field30},
+               {"field002", field60},
+               {"field006", liveIn},
+               {"address", address}}),
+        order({{"name", emojiName},
+               {"types", "6"},
+               {"field002", field30},
+               {"field003", field60},
+               {"field006", liveIn}}),
+        order({{"name", rareName}, {"types", "1"}, {"field002", field30}, {"status", "2"}, {"price", "35"}})};
+    for (const platform::Size screen : {platform::Size{320, 568}, platform::Size{414, 736}}) {
+        startPhone(screen);
+        answer(orders);
+        open();
+        for (int section = 0; section < 3; ++section) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + " section " +
+                         std::to_string(section));
+            auto& table = *page->tableView();
+            table.scrollToRowAtIndexPath({section, 0}, platform::TableViewScrollPosition::Top, false);
+            // The header may lie above what shows: the page makes its views afresh.
+            auto footer = page->viewForFooterInSection(table, section);
+            auto customer = std::dynamic_pointer_cast<TRVNGrabView>(
+                footer->viewWithTag(TRVNLifeOrderViewController::customerRowTag));
+            auto call = footer->viewWithTag(TRVNLifeOrderViewController::callTag);
+            ASSERT_TRUE(customer && call);
+            const auto& nameLabel = *customer->labelName;
+            const auto& phoneLabel = *customer->labelContent;
+            const auto nameFrame = nameLabel.convertRect(nameLabel.bounds(), call->superview().get());
+            const auto phoneFrame = phoneLabel.convertRect(phoneLabel.bounds(), call->superview().get());
+            EXPECT_EQ(platform::testing::shownText(phoneLabel), phone);
+            EXPECT_LE(phoneFrame.maxX(), call->frame().x()) << "the number lies whole before the call button";
+            EXPECT_LE(nameFrame.maxX(), phoneFrame.x()) << "the name ends before the number";
+            const std::string shown = platform::testing::shownText(nameLabel);
+            if (names[section].cut)
+                EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
+            else
+                EXPECT_EQ(shown, names[section].name);
+            EXPECT_EQ(platform::testing::missingGlyphs(nameLabel), 0);
+            expectWholeOrCut(*footer, {phone, "￥35.00", "未结算"});
+            expectWholeOrCut(*page->viewForHeaderInSection(table, section));
+            auto cell = table.cellForRowAtIndexPath({section, 0});
+            ASSERT_TRUE(cell);
+            expectWholeOrCut(*cell);
+        }
+        page.reset();
+        navigation.reset();
+    }
 }
 
 TEST_F(OrderList, eachCallButtonCallsItsOwnCustomer) {

@@ -1,3 +1,4 @@
+#include "../orders/LongTexts.h"
 #include "SettingsFixture.h"
 #include "app/ViewController.h"
 #include "common/TRVNLoginViewController.h"
@@ -302,6 +303,34 @@ TEST_F(MineTab, aHostIsANameOrAddressWithAnOptionalPort) {
             EXPECT_EQ(accepted, host) << typed;
         } else {
             EXPECT_FALSE(accepted.has_value()) << typed;
+        }
+    }
+}
+
+// The worker's name, however long or whatever it is written in, shows whole or ends in "…",
+// every glyph found; the phone shows whole.
+TEST_F(MineTab, aLongNameEndsInAnEllipsisAndEmojiAndRareCharactersShowWhole) {
+    using namespace longText;
+    struct Case {
+        std::string name;
+        bool cut;
+    };
+    const Case cases[] = {{name, true}, {emojiName, false}, {rareName, false}};
+    for (const platform::Size screen : {platform::Size{320, 568}, platform::Size{414, 736}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + " " + c.name);
+            tab.reset();
+            startPhone(screen);
+            logIn({{"id", "17"}, {"account", "w01"}, {"name", c.name}, {"phone", phone}});
+            open();
+            const auto nameLabel = part<platform::Label>(0, 0, 11);
+            const std::string shown = platform::testing::shownText(*nameLabel);
+            if (c.cut)
+                EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
+            else
+                EXPECT_EQ(shown, c.name);
+            EXPECT_EQ(platform::testing::missingGlyphs(*nameLabel), 0);
+            expectWholeOrCut(*cell(0, 0), {phone});
         }
     }
 }
