@@ -45,12 +45,8 @@ std::set<std::filesystem::path>& unread() {
     return paths;
 }
 
-std::optional<Value> readFile(const std::filesystem::path& path, std::string& problem,
-                              bool* couldNotRead = nullptr) {
-    auto reading = AtomicFile::readWhole(path, Archive::maxBytes);
+std::optional<Value> readFile(const AtomicFile::Reading& reading, std::string& problem) {
     problem = reading.problem;
-    if (couldNotRead)
-        *couldNotRead = reading.couldNotRead;
     return reading.bytes ? parse(*reading.bytes, &problem) : std::nullopt;
 }
 
@@ -121,13 +117,12 @@ bool Archive::write(const Value& value, const std::filesystem::path& path) {
 }
 
 Value Archive::read(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+    auto reading = AtomicFile::readWhole(path, maxBytes);
+    if (reading.missing)
         return {};
     std::string problem;
-    bool couldNotRead = false;
-    auto value = readFile(path, problem, &couldNotRead);
-    if (couldNotRead) {
+    auto value = readFile(reading, problem);
+    if (reading.couldNotRead) {
         unread().insert(path);
         log("archive: " + path.filename().string() + " could not be read (" + problem + "); left as it is");
         return {};
@@ -140,11 +135,11 @@ Value Archive::read(const std::filesystem::path& path) {
 }
 
 Value Archive::readResource(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    auto reading = AtomicFile::readWhole(path, maxBytes);
+    if (reading.missing)
         return {};
     std::string problem;
-    if (auto value = readFile(path, problem))
+    if (auto value = readFile(reading, problem))
         return *value;
     log("archive: " + path.filename().string() + " is not a readable archive (" + problem + ")");
     return {};

@@ -118,16 +118,28 @@ std::optional<std::string> AtomicFile::read(const std::filesystem::path& path, s
 
 AtomicFile::Reading AtomicFile::readWhole(const std::filesystem::path& path, std::size_t maxBytes) {
     auto couldNotRead = [](int error) { return Reading{std::nullopt, std::strerror(error), true}; };
-    if (readFault())
-        if (int error = readFault()(path))
-            return couldNotRead(error);
+    int fault = readFault() ? readFault()(path) : 0;
     // Not blocking: a pipe put where the file belongs must not hang the app at start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    // A link that goes round in a circle, a socket or a device: not a file, now or later.
-    if (fd < 0 && (errno == ELOOP || errno == ENXIO || errno == ENODEV))
-        return Reading{std::nullopt, std::strerror(errno), false};
-    if (fd < 0)
-        return couldNotRead(errno);
+    int fd = fault != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int error = fault != 0 ? fault : errno;
+        // A loop of links, a socket or a device: not a file, now or later.
+        if (error == ELOOP || error == ENXIO || error == ENODEV)
+            return Reading{std::nullopt, std::strerror(error), false};
+        if (error != ENOENT && error != ENOTDIR)
+            return couldNotRead(error);
+        // Nothing to follow: nothing there at all, or a link to nowhere, which stays so.
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return Reading{std::nullopt, std::strerror(errno), false, true};
+            return couldNotRead(errno);
+        }
+        if (S_ISLNK(entry.st_mode))
+            return Reading{std::nullopt, "a link to nowhere", false};
+        // Came into being since: the next read sees it.
+        return couldNotRead(error);
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         int error = errno;

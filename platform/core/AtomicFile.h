@@ -23,13 +23,16 @@ public:
     // (told from its size, before reading), or a read fails (errorText says why).
     static std::optional<std::string> read(const std::filesystem::path& path,
                                            std::string* errorText = nullptr, std::size_t maxBytes = SIZE_MAX);
-    // The same, telling why there is nothing: a file that is there but unusable as it stands
-    // (not a regular file, past maxBytes) is damage a reader may set aside; one the system could
-    // not read this time (out of descriptors, no permission, an I/O error) is not, and stays.
+    // The same, telling why there is nothing, for every store alike. Nothing at the path at all
+    // is `missing`. What is there but will not become a readable regular file by waiting (a
+    // link to nowhere, a loop of links, a folder, a pipe, a socket, past maxBytes) is damage a
+    // reader sets aside. Only a read the system may answer next time (out of descriptors, no
+    // permission, an I/O error) is `couldNotRead`, and stays.
     struct Reading {
         std::optional<std::string> bytes;
         std::string problem;
         bool couldNotRead = false;
+        bool missing = false;
     };
     static Reading readWhole(const std::filesystem::path& path, std::size_t maxBytes = SIZE_MAX);
     // Moves a file that cannot be used out of the way, to "<file>.corrupt-<UTC time>" (with a
@@ -43,8 +46,8 @@ public:
     // Called after each chunk reaches the temporary file; crash tests stop a writer there.
     using ChunkHook = std::function<void(std::size_t bytesWritten)>;
     static void setChunkHookForTesting(ChunkHook hook);
-    // Called before each read with the file's path; a non-zero errno makes the read fail with
-    // it, as the system would (tests stand in for EMFILE or EIO, which root never meets at will).
+    // Called before each read with the file's path; a non-zero errno makes opening the file fail
+    // with it, as the system would (tests stand in for EMFILE or EIO, which root never meets at will).
     using ReadFault = std::function<int(const std::filesystem::path&)>;
     static void setReadFaultForTesting(ReadFault fault);
 };

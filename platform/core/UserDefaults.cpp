@@ -139,10 +139,9 @@ void UserDefaults::ensureLoaded() const {
     AtomicFile::removeLeftovers(file);
     // Only a file known to be missing means "nothing stored": one that cannot even be looked
     // at is left alone like one that could not be read, so that no save replaces it unseen.
-    std::error_code statusError;
-    if (std::filesystem::status(file, statusError).type() == std::filesystem::file_type::not_found)
-        return;
     auto reading = AtomicFile::readWhole(file);
+    if (reading.missing)
+        return;
     std::string reason = reading.problem;
     if (reading.couldNotRead) {
         // Nothing wrong with it that we know of: the next run reads it.

@@ -33,10 +33,9 @@ FileCredentialStore::FileCredentialStore(std::string folder)
 std::optional<Value> FileCredentialStore::load() const {
     // A writer killed before its rename left a copy that may hold a password since changed.
     AtomicFile::removeLeftovers(path_);
-    std::error_code error;
-    if (!std::filesystem::exists(path_, error))
-        return Value::object();
     auto reading = AtomicFile::readWhole(path_);
+    if (reading.missing)
+        return Value::object();
     std::string reason = reading.problem;
     if (reading.couldNotRead) {
         // Nothing known to be wrong with it: no save goes over it, and the next read may get through.

@@ -9,6 +9,8 @@ namespace {
 struct Asked {
     std::weak_ptr<ImageView> view;
     std::string url;
+    // The view's count of images set when it asked; an image set since ends the asking.
+    std::uint64_t imageChanges = 0;
 };
 
 // What each live view asks for, by address; the weak pointer tells a reused address apart.
@@ -17,10 +19,12 @@ std::map<const ImageView*, Asked>& askedURLs() {
     return asked;
 }
 
-void remember(const std::shared_ptr<ImageView>& view, const std::string& url) {
+// Sets the image on the view's behalf, so the view still asks for the URL.
+void show(const std::shared_ptr<ImageView>& view, std::shared_ptr<Image> image, const std::string& url) {
+    view->setImage(std::move(image));
     auto& asked = askedURLs();
     std::erase_if(asked, [](const auto& entry) { return entry.second.view.expired(); });
-    asked[view.get()] = {view, url};
+    asked[view.get()] = {view, url, view->imageChanges()};
 }
 
 } // namespace
@@ -28,7 +32,7 @@ void remember(const std::shared_ptr<ImageView>& view, const std::string& url) {
 std::string imageURL(const ImageView& view) {
     auto& asked = askedURLs();
     auto it = asked.find(&view);
-    if (it == asked.end() || it->second.view.expired())
+    if (it == asked.end() || it->second.view.expired() || it->second.imageChanges != view.imageChanges())
         return "";
     return it->second.url;
 }
@@ -42,19 +46,18 @@ void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& 
                      std::shared_ptr<Image> placeholder, ImageLoader& loader) {
     if (!view)
         return;
-    remember(view, url);
     if (auto cached = url.empty() ? nullptr : loader.cachedImage(url)) {
-        view->setImage(std::move(cached));
+        show(view, std::move(cached), url);
         return;
     }
-    view->setImage(std::move(placeholder));
+    show(view, std::move(placeholder), url);
     if (url.empty())
         return;
     std::weak_ptr<ImageView> weak = view;
     loader.load(url, [weak, url](std::shared_ptr<Image> image) {
         auto alive = weak.lock();
         if (alive && image && imageURL(*alive) == url)
-            alive->setImage(std::move(image));
+            show(alive, std::move(image), url);
     });
 }
 

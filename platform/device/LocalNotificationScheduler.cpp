@@ -240,10 +240,9 @@ void LocalNotificationScheduler::keepIn(const std::filesystem::path& file) {
 }
 
 std::vector<LocalNotification> LocalNotificationScheduler::restored() {
-    std::error_code error;
-    if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::not_found)
-        return {};
     auto reading = AtomicFile::readWhole(file_, maxFileBytes);
+    if (reading.missing)
+        return {};
     std::string problem = reading.problem;
     if (reading.couldNotRead) {
         unreadInPlace_ = true;

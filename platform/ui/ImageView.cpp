@@ -27,6 +27,7 @@ ImageView::~ImageView() {
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
     image_ = std::move(image);
+    ++imageChanges_;
     setNeedsDisplay();
 }
 

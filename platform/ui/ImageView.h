@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
 
     const std::shared_ptr<Image>& image() const { return image_; }
     void setImage(std::shared_ptr<Image> image);
+    // Counts the images set, so that a picture that arrives late can tell whether the view was
+    // given another one since it was asked for.
+    std::uint64_t imageChanges() const { return imageChanges_; }
 
     const std::vector<std::shared_ptr<Image>>& animationImages() const { return animationImages_; }
     void setAnimationImages(std::vector<std::shared_ptr<Image>> images);
@@ -44,6 +48,7 @@ private:
     void stopTimer();
 
     std::shared_ptr<Image> image_;
+    std::uint64_t imageChanges_ = 0;
     std::vector<std::shared_ptr<Image>> animationImages_;
     double animationDuration_ = 0;
     int animationRepeatCount_ = 0;

@@ -16,7 +16,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using platform::AtomicFile;
@@ -66,7 +68,81 @@ protected:
         return true;
     }
 
+    // The four readers of the app's own files, each as a new run finds its file.
+    struct Store {
+        const char* name;
+        std::filesystem::path file;
+        // "" when nothing.
+        std::function<std::string()> read;
+        // True when the save was taken.
+        std::function<bool(const std::string&)> save;
+    };
+    std::vector<Store> fourStores() {
+        using platform::LocalNotification;
+        using platform::LocalNotificationScheduler;
+        auto credentials = [] {
+            return platform::FileCredentialStore(platform::AppPaths::library().string());
+        };
+        auto schedulerFile = platform::AppPaths::library() / LocalNotificationScheduler::fileName;
+        auto archive = platform::AppPaths::documents() / "garments.archive";
+        return {
+            {"user defaults", file(),
+             [] {
+                 defaults().reload();
+                 return defaults().objectForKey("login").is_string()
+                            ? defaults().objectForKey("login").get<std::string>()
+                            : "";
+             },
+             [](const std::string& text) {
+                 defaults().setObject(text, "login");
+                 return defaults().synchronize();
+             }},
+            {"archive", archive,
+             [archive] {
+                 Value value = platform::Archive::read(archive);
+                 return value.is_string() ? value.get<std::string>() : "";
+             },
+             [archive](const std::string& text) { return platform::Archive::write(text, archive); }},
+            {"credentials", platform::AppPaths::library() / platform::FileCredentialStore::fileName,
+             [credentials] { return credentials().secret("pelorin-worker", "w01").value_or(""); },
+             [credentials](const std::string& text) {
+                 return credentials().setSecret("pelorin-worker", "w01", text);
+             }},
+            {"pending notifications", schedulerFile,
+             [this, schedulerFile] {
+                 scheduler_.emplace();
+                 scheduler_->keepIn(schedulerFile);
+                 auto pending = scheduler_->scheduled();
+                 return pending.empty() ? "" : platform::textForKey(pending[0].userInfo, "key");
+             },
+             [this, schedulerFile](const std::string& text) {
+                 std::string before = contents(schedulerFile);
+                 if (!scheduler_) {
+                     scheduler_.emplace();
+                     scheduler_->keepIn(schedulerFile);
+                 }
+                 scheduler_->cancelAll();
+                 LocalNotification daily;
+                 daily.fireDate = platform::RunLoop::main().now() + 3600;
+                 daily.repeatInterval = LocalNotification::Repeat::Day;
+                 daily.userInfo = {{"key", text}};
+                 scheduler_->schedule(daily);
+                 platform::RunLoop::main().runUntilIdle();
+                 return contents(schedulerFile) != before;
+             }},
+        };
+    }
+
+    // The store's folder made anew, holding "first" as saved and read back.
+    static void startWithFirstSave(const Store& store) {
+        std::filesystem::remove_all(store.file.parent_path());
+        ASSERT_TRUE(platform::AppPaths::ensureDirectory(store.file.parent_path()));
+        ASSERT_TRUE(store.save("first"));
+        ASSERT_EQ(store.read(), "first");
+    }
+
     TempRoot root_;
+    std::optional<platform::LocalNotificationScheduler> scheduler_;
     SmallFilesystem disk_;
     std::vector<std::string> lines_;
     platform::ScopedLogSink sink_{[this](const std::string& line) { lines_.push_back(line); }};
@@ -293,70 +369,20 @@ TEST_F(StorageFault, aReadTheSystemFailsIsToldApartFromAFileThatIsUnusable) {
     EXPECT_FALSE(large.couldNotRead);
     EXPECT_FALSE(large.bytes);
     EXPECT_EQ(AtomicFile::readWhole(file).bytes, "{}");
+
+    // Nothing there, not even a link: nothing to set aside and nothing that holds up a save.
+    for (const auto& nothing : {platform::AppPaths::root() / "missing", file / "inside a file"}) {
+        auto reading = AtomicFile::readWhole(nothing);
+        EXPECT_TRUE(reading.missing) << nothing;
+        EXPECT_FALSE(reading.couldNotRead) << nothing;
+    }
+    EXPECT_FALSE(folder.missing);
 }
 
 // The four readers of the app's own files under one rule. A file read whole and found damaged is
 // set aside, and the next save goes through. One the system could not read this time stays where
 // it is, the run goes on without it, no save of that run goes over it, and the next run reads it.
 TEST_F(StorageFault, aFileThatCouldNotBeReadStaysAndIsNotSavedOverWhileADamagedOneIsSetAside) {
-    using platform::LocalNotification;
-    using platform::LocalNotificationScheduler;
-    auto credentials = [] { return platform::FileCredentialStore(platform::AppPaths::library().string()); };
-    std::optional<LocalNotificationScheduler> scheduler;
-    auto schedulerFile = platform::AppPaths::library() / LocalNotificationScheduler::fileName;
-    auto archive = platform::AppPaths::documents() / "garments.archive";
-    struct Reader {
-        const char* name;
-        std::filesystem::path file;
-        // As a new run finds it: "" when nothing.
-        std::function<std::string()> read;
-        // True when the save was taken.
-        std::function<bool(const std::string&)> save;
-    };
-    const Reader readers[] = {
-        {"user defaults", file(),
-         [] {
-             defaults().reload();
-             return defaults().objectForKey("login").is_string()
-                        ? defaults().objectForKey("login").get<std::string>()
-                        : "";
-         },
-         [](const std::string& text) {
-             defaults().setObject(text, "login");
-             return defaults().synchronize();
-         }},
-        {"archive", archive,
-         [&] {
-             Value value = platform::Archive::read(archive);
-             return value.is_string() ? value.get<std::string>() : "";
-         },
-         [&](const std::string& text) { return platform::Archive::write(text, archive); }},
-        {"credentials", platform::AppPaths::library() / platform::FileCredentialStore::fileName,
-         [&] { return credentials().secret("pelorin-worker", "w01").value_or(""); },
-         [&](const std::string& text) { return credentials().setSecret("pelorin-worker", "w01", text); }},
-        {"pending notifications", schedulerFile,
-         [&] {
-             scheduler.emplace();
-             scheduler->keepIn(schedulerFile);
-             auto pending = scheduler->scheduled();
-             return pending.empty() ? "" : platform::textForKey(pending[0].userInfo, "key");
-         },
-         [&](const std::string& text) {
-             std::string before = contents(schedulerFile);
-             if (!scheduler) {
-                 scheduler.emplace();
-                 scheduler->keepIn(schedulerFile);
-             }
-             scheduler->cancelAll();
-             LocalNotification daily;
-             daily.fireDate = platform::RunLoop::main().now() + 3600;
-             daily.repeatInterval = LocalNotification::Repeat::Day;
-             daily.userInfo = {{"key", text}};
-             scheduler->schedule(daily);
-             platform::RunLoop::main().runUntilIdle();
-             return contents(schedulerFile) != before;
-         }},
-    };
     struct Fault {
         const char* name;
         // An errno for a read the system fails, 0 for a damaged file.
@@ -367,13 +393,10 @@ TEST_F(StorageFault, aFileThatCouldNotBeReadStaysAndIsNotSavedOverWhileADamagedO
     struct Unset {
         ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
     } unset;
-    for (const auto& reader : readers) {
+    for (const auto& reader : fourStores()) {
         for (const auto& fault : faults) {
             SCOPED_TRACE(std::string(reader.name) + ", " + fault.name);
-            std::filesystem::remove_all(reader.file.parent_path());
-            ASSERT_TRUE(platform::AppPaths::ensureDirectory(reader.file.parent_path()));
-            ASSERT_TRUE(reader.save("first"));
-            ASSERT_EQ(reader.read(), "first");
+            ASSERT_NO_FATAL_FAILURE(startWithFirstSave(reader));
             if (fault.error != 0) {
                 AtomicFile::setReadFaultForTesting(
                     [&](const std::filesystem::path& path) { return path == reader.file ? fault.error : 0; });
@@ -402,7 +425,93 @@ TEST_F(StorageFault, aFileThatCouldNotBeReadStaysAndIsNotSavedOverWhileADamagedO
                 EXPECT_TRUE(reader.save("second"));
                 EXPECT_EQ(reader.read(), "second");
             }
-            scheduler.reset();
+            scheduler_.reset();
+        }
+    }
+}
+
+// What is there in place of a store's file and will not become a readable file by waiting is set
+// aside as a damaged file is, and saving goes on, this run and the next.
+TEST_F(StorageFault, whatWillNeverBeAReadableFileIsSetAsideInEveryStoreAndSavingGoesOn) {
+    using std::filesystem::file_type;
+    struct Thing {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        // The reason the log gives.
+        const char* logged;
+        // What is found kept aside.
+        file_type aside;
+    } things[] = {
+        {"a link to nowhere",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_symlink(at.filename().string() + ".gone", at);
+         },
+         "a link to nowhere", file_type::symlink},
+        {"a link to a link to nowhere",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_symlink(at.filename().string() + ".gone", at.string() + ".hop");
+             std::filesystem::create_symlink(at.filename().string() + ".hop", at);
+         },
+         "a link to nowhere", file_type::symlink},
+        {"a loop of links",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_symlink(at.filename().string() + ".back", at);
+             std::filesystem::create_symlink(at.filename(), at.string() + ".back");
+         },
+         std::strerror(ELOOP), file_type::symlink},
+        // A path through a file does not resolve however long one waits.
+        {"a link through a file",
+         [](const std::filesystem::path& at) {
+             std::ofstream(at.string() + ".plain") << "{}";
+             std::filesystem::create_symlink(at.filename().string() + ".plain/inner", at);
+         },
+         "a link to nowhere", file_type::symlink},
+        {"a folder",
+         [](const std::filesystem::path& at) { std::filesystem::create_directories(at / "inside"); },
+         std::strerror(EISDIR), file_type::directory},
+        {"a link to a folder",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_directories(at.string() + ".folder");
+             std::filesystem::create_symlink(at.filename().string() + ".folder", at);
+         },
+         std::strerror(EISDIR), file_type::symlink},
+        {"a socket",
+         [](const std::filesystem::path& at) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(at.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, at.c_str());
+             int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+                 << std::strerror(errno);
+             ::close(fd);
+         },
+         std::strerror(ENXIO), file_type::socket},
+        {"a pipe", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "not a regular file", file_type::fifo},
+    };
+    for (const auto& store : fourStores()) {
+        for (const auto& thing : things) {
+            SCOPED_TRACE(std::string(store.name) + ", " + thing.name);
+            ASSERT_NO_FATAL_FAILURE(startWithFirstSave(store));
+            scheduler_.reset();
+            std::filesystem::remove(store.file);
+            thing.make(store.file);
+            lines_.clear();
+
+            EXPECT_EQ(store.read(), "");
+            auto aside = named(store.file.parent_path(), store.file.filename().string() + ".corrupt-");
+            EXPECT_EQ(aside.size(), 1u) << joined(lines_);
+            if (!aside.empty()) {
+                EXPECT_EQ(std::filesystem::symlink_status(aside[0]).type(), thing.aside);
+            }
+            EXPECT_NE(joined(lines_).find(thing.logged), std::string::npos) << joined(lines_);
+            EXPECT_TRUE(store.save("second"));
+            EXPECT_EQ(std::filesystem::symlink_status(store.file).type(), file_type::regular);
+            scheduler_.reset();
+            EXPECT_EQ(store.read(), "second");
+            scheduler_.reset();
         }
     }
 }

@@ -57,6 +57,36 @@ TEST_F(ImageViewLoadingTest, ShowsOnlyThePictureTheViewStillAsksFor) {
     EXPECT_EQ(imageURL(*view), "http://img.example/second");
 }
 
+// A screen with nothing to load for a view gives it an image by hand; a picture asked for
+// earlier and still on its way must not land over it.
+TEST_F(ImageViewLoadingTest, anImageSetByHandIsNotReplacedByALoadAskedForEarlier) {
+    auto other = Image::fromPixels(2, 2, 1, std::make_shared<Image::Pixels>(16));
+    struct Case {
+        const char* path;
+        std::shared_ptr<Image> byHand;
+    } cases[] = {
+        {"/placeholder", placeholder},
+        {"/another", other},
+        {"/none", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string url = std::string("http://img.example") + c.path;
+        transport->enqueue(c.path, picture(8, 1.0));
+        setImageWithURL(view, url, placeholder, *loader);
+        view->setImage(c.byHand);
+        EXPECT_EQ(imageURL(*view), "") << "the view no longer asks for it";
+        loop.advance(2);
+        EXPECT_EQ(view->image(), c.byHand);
+        ASSERT_TRUE(loader->cachedImage(url)) << "the load itself went through";
+
+        // Asked for again, it shows.
+        setImageWithURL(view, url, placeholder, *loader);
+        loop.advance(0.1);
+        EXPECT_EQ(shownWidth(), 8);
+    }
+}
+
 TEST_F(ImageViewLoadingTest, AFailedOrBrokenLoadKeepsThePlaceholder) {
     auto truncated = picture(30);
     truncated.body.resize(truncated.body.size() / 2);

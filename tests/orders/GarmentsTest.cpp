@@ -17,6 +17,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <fstream>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -316,31 +317,42 @@ TEST_F(Garments, doneThatCannotKeepTheSelectionSaysSoAndStays) {
               (Value{{{"typeid", "101"}, {"num", "2"}}}));
 }
 
-// A folder put where the archive goes, before the picker opens or while it is open, is moved
-// aside; it no longer fails every later "完成".
-TEST_F(Garments, aFolderInTheArchivesPlaceIsMovedAsideAndTheSelectionKept) {
+// A folder or a link to nowhere put where the archive goes, before the picker opens or while it
+// is open, is moved aside; it no longer fails every later "完成".
+TEST_F(Garments, whatCanNeverBeTheArchiveInItsPlaceIsMovedAsideAndTheSelectionKept) {
     const auto archivePath = platform::AppPaths::documents() / archive::garments;
-    const auto putFolder = [&] {
-        std::filesystem::remove(archivePath);
-        std::filesystem::create_directories(archivePath / "inside");
+    struct Thing {
+        const char* name;
+        std::function<void()> put;
+    } things[] = {
+        {"a folder", [&] { std::filesystem::create_directories(archivePath / "inside"); }},
+        {"a link to nowhere",
+         [&] { std::filesystem::create_symlink(archivePath.filename().string() + ".gone", archivePath); }},
     };
-    for (bool beforeOpening : {true, false}) {
-        SCOPED_TRACE(beforeOpening ? "before opening" : "while open");
-        if (beforeOpening) {
-            putFolder();
+    for (const auto& thing : things) {
+        for (bool beforeOpening : {true, false}) {
+            SCOPED_TRACE(std::string(thing.name) + (beforeOpening ? ", before opening" : ", while open"));
+            const auto put = [&] {
+                std::filesystem::remove_all(archivePath);
+                thing.put();
+            };
+            if (beforeOpening) {
+                put();
+            }
+            open();
+            if (!beforeOpening) {
+                put();
+            }
+            toggle(shirts);
+            plus(shirts, 0);
+            done();
+            EXPECT_TRUE(sim->findAll<TRVNShowView>().empty());
+            EXPECT_FALSE(pickerShown());
+            EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"),
+                      (Value{{{"typeid", "101"}, {"num", "1"}}}));
+            CustomServiceViewController::clearSelection();
+            sim->advance(TRVNShowView::lifetime);
         }
-        open();
-        if (!beforeOpening) {
-            putFolder();
-        }
-        toggle(shirts);
-        plus(shirts, 0);
-        done();
-        EXPECT_TRUE(sim->findAll<TRVNShowView>().empty());
-        EXPECT_FALSE(pickerShown());
-        EXPECT_EQ(CustomServiceViewController::chosenGarments("5015"),
-                  (Value{{{"typeid", "101"}, {"num", "1"}}}));
-        CustomServiceViewController::clearSelection();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "app/ViewController.h"
 #include "common/TRVNLoginViewController.h"
+#include "platform/core/Bundle.h"
 #include "platform/device/ImageViewLoading.h"
 #include "platform/ui/AlertView.h"
 #include "settings/TRVNAboutWeViewController.h"
@@ -9,6 +10,8 @@
 #include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNMyViewController.h"
 #include "settings/TRVNPasswordUpdataViewController.h"
+
+#include <fstream>
 
 namespace {
 
@@ -159,6 +162,53 @@ TEST_F(MineTab, logoutForgetsTheLoginKeepsTheRestAndThenShowsTheLoginForm) {
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->accountField()->text(), "w01");
     EXPECT_EQ(login->passwordField()->text(), "abc123");
+}
+
+// Worker 17's photo is still on its way when 17 logs out and 18, who has none, logs in.
+TEST_F(MineTab, theNextWorkerWithoutAPhotoKeepsThePlaceholderWhenTheLastWorkersPhotoArrivesLate) {
+    platform::ImageLoader::setShared(
+        std::make_shared<platform::ImageLoader>(std::filesystem::path(folder.path()) / "images",
+                                                platform::HttpClient(transport, platform::RunLoop::main())));
+    world->atEnd([] { platform::ImageLoader::setShared(nullptr); });
+    auto photoFile = platform::Bundle::main().pathForImage("MY_AbountOur");
+    ASSERT_TRUE(photoFile);
+    platform::testing::FakeHttpTransport::Reply photoReply;
+    photoReply.contentType = "image/png";
+    std::ifstream in(*photoFile, std::ios::binary);
+    photoReply.body.assign(std::istreambuf_iterator<char>(in), {});
+    photoReply.delay = 20;
+    transport->enqueue("/up/17.png", photoReply);
+    logIn({{"id", "17"}, {"account", "w01"}, {"name", "王师傅"}, {"picurl", "/up/17.png"}});
+    open();
+    const auto placeholder = platform::Image::named("Default_Square@2x");
+    ASSERT_EQ(part<platform::ImageView>(0, 0, 10)->image(), placeholder);
+
+    ASSERT_TRUE(sim->tap(logoutButton()));
+    ASSERT_TRUE(sim->tapAlertButton(1));
+    sim->advance(1);
+    auto stack = presentedStack();
+    ASSERT_NE(stack, nullptr);
+    auto login = std::dynamic_pointer_cast<TRVNLoginViewController>(stack->viewControllers().front());
+    ASSERT_NE(login, nullptr);
+    transport->enqueue(
+        "workerlogin",
+        platform::testing::FakeHttpTransport::Reply::json(
+            Value{{"status", 0}, {"worker", {{"id", "18"}, {"account", "w02"}, {"name", "李师傅"}}}}));
+    login->accountField()->setText("w02");
+    login->passwordField()->setText("pass0002");
+    ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
+    sim->advance(1);
+    ASSERT_EQ(presentedStack(), nullptr);
+    ASSERT_EQ(part<platform::Label>(0, 0, 11)->text(), "李师傅");
+
+    sim->advance(30);
+    EXPECT_EQ(transport->inFlight(), 0u);
+    EXPECT_TRUE(
+        platform::ImageLoader::shared()->cachedImage(TRVNLoginViewController::imageHost() + "/up/17.png"))
+        << "worker 17's photo did arrive";
+    auto photo = part<platform::ImageView>(0, 0, 10);
+    EXPECT_EQ(photo->image(), placeholder);
+    EXPECT_EQ(platform::imageURL(*photo), "");
 }
 
 // A logout whose login the device cannot keep (a locked keyring, a full disk): the worker is
