@@ -57,7 +57,10 @@ std::string TRVNUserData::defaultHOST() {
 }
 
 void TRVNUserData::setData() {
+    const std::string workerBefore = strWorkId;
     loadLoginInformation();
+    if (strWorkId != workerBefore)
+        onDuty_.reset();
     loadLogin();
     loadPush();
     addPushTag();
@@ -212,12 +215,19 @@ void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {
 }
 
 void TRVNUserData::addPushTag() {
-    // Nobody logged in is tagged with nothing: a tag "" would gather every logged-out phone.
-    const std::string& workId = sharedUserData().strWorkId;
+    // Nobody logged in, or off duty, is tagged with nothing: a tag "" would gather every such
+    // phone. Before the duty state is known the worker is tagged, as at every login.
+    const auto& user = sharedUserData();
+    const std::string workId = user.isLoggedIn() && user.onDuty_.value_or(true) ? user.strWorkId : "";
     std::set<std::string> tags;
     if (!workId.empty())
         tags.insert(workId);
     platform::PushClient::shared().setTags(std::move(tags), workId, tagsAliasSlot());
+}
+
+void TRVNUserData::setOnDuty(bool work) {
+    sharedUserData().onDuty_ = work;
+    addPushTag();
 }
 
 void TRVNUserData::setTagsAliasCallback(platform::PushClient::TagsCallback callback) {

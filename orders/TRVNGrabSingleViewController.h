@@ -74,7 +74,6 @@ public:
 private:
     void buildNavBar();
     void buildList();
-    void tagPush(const std::string& workerId);
     void listReplied(const platform::Value& reply, long page);
     void listEnded();
     void listNotShown(const ListPages::Asked& asked);
@@ -82,6 +81,7 @@ private:
     void dutyHeld(bool work);
     void dutyUndone(bool before);
     void dutyEnded();
+    void loggedOut();
     static bool stillLoggedIn(const std::string& worker);
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);
@@ -106,4 +106,5 @@ private:
     std::shared_ptr<platform::View> allView_;
     std::shared_ptr<platform::ProgressHUD> hud;
     platform::NotificationCenter::Token observer_ = 0;
+    platform::NotificationCenter::Token logoutObserver_ = 0;
 };

@@ -48,6 +48,7 @@ struct LaunchCase {
     bool onDuty;
     const char* title;
     std::set<std::string> tags;
+    const char* alias;
     std::pair<std::string, std::string> placeholder;
     std::size_t listRequests;
 };
@@ -64,7 +65,7 @@ TEST_P(GrabLaunch, ShowsTheDutyStateTheServerHolds) {
     EXPECT_EQ(switchTitle(), c.title);
     EXPECT_EQ(grab->iswork(), c.onDuty);
     EXPECT_EQ(platform::PushClient::shared().tags(), c.tags);
-    EXPECT_EQ(platform::PushClient::shared().alias(), *c.tags.begin());
+    EXPECT_EQ(platform::PushClient::shared().alias(), c.alias);
     EXPECT_EQ(placeholder(), c.placeholder);
     EXPECT_TRUE(placeholderShown());
     EXPECT_EQ(sentTo(api::workerOrderList).size(), c.listRequests);
@@ -73,8 +74,8 @@ TEST_P(GrabLaunch, ShowsTheDutyStateTheServerHolds) {
 INSTANTIATE_TEST_SUITE_P(
     OnAndOffDuty, GrabLaunch,
     ::testing::Values(
-        LaunchCase{true, "收工", {"17"}, {"暂无订单", "点击右上角刷新或等待推送消息"}, 1},
-        LaunchCase{false, "开工", {""}, {"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"}, 0}),
+        LaunchCase{true, "收工", {"17"}, "17", {"暂无订单", "点击右上角刷新或等待推送消息"}, 1},
+        LaunchCase{false, "开工", {}, "", {"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"}, 0}),
     [](const auto& info) { return std::string(info.param.onDuty ? "OnDuty" : "OffDuty"); });
 
 struct SwitchCase {
@@ -291,7 +292,8 @@ TEST_P(DutyTappedTwice, theSwitchTakesOneTapAtATimeAndEndsWhereTheServerIs) {
     EXPECT_EQ(sentTo(api::setWorkOpen).size(), 1u);
     EXPECT_EQ(grab->iswork(), c.onDutyAfter);
     EXPECT_EQ(switchTitle(), c.onDutyAfter ? "收工" : "开工");
-    EXPECT_EQ(platform::PushClient::shared().tags(), (std::set<std::string>{c.onDutyAfter ? "17" : ""}));
+    EXPECT_EQ(platform::PushClient::shared().tags(),
+              c.onDutyAfter ? std::set<std::string>{"17"} : std::set<std::string>{});
     EXPECT_EQ(placeholderShown(), !c.onDutyAfter);
 
     tapSwitch(); // once answered, the switch takes a tap again
@@ -558,7 +560,7 @@ TEST_F(GrabScreen, TheRefreshButtonOffDutyUntagsThePushAgainAndAsksForNothing) {
     platform::PushClient::shared().setTags({"17"}, "17", {});
     ASSERT_TRUE(sim->tap(grab->navBar()->btnRight));
     settle();
-    EXPECT_EQ(platform::PushClient::shared().tags(), std::set<std::string>{""});
+    EXPECT_TRUE(platform::PushClient::shared().tags().empty());
     EXPECT_EQ(platform::PushClient::shared().alias(), "");
     EXPECT_EQ(sentTo(api::workerOrderList).size(), lists);
     EXPECT_TRUE(placeholderShown());
