@@ -184,8 +184,11 @@ void AppDelegate::applicationDidEnterBackground(Application&) {
 }
 
 void AppDelegate::applicationDidBecomeActive(Application& application) {
-    platform::NotificationCenter::defaultCenter().post(notice::order,
-                                                       Value{{notice::typeKey, notice::refresh}});
+    // The orders tab's lists are the worker's; with nobody logged in there is nothing to ask for.
+    if (TRVNUserData::sharedUserData().isLoggedIn()) {
+        platform::NotificationCenter::defaultCenter().post(notice::order,
+                                                           Value{{notice::typeKey, notice::refresh}});
+    }
     application.setApplicationIconBadgeNumber(0);
     boolStatus = true;
     clearLocationNotification();
@@ -212,6 +215,11 @@ void AppDelegate::tagsAliasCallback(int, const std::set<std::string>&, const std
 void AppDelegate::didReceiveRemoteNotification(Application&, const Value& userInfo) {
     if (platform::SystemVersion::number() >= 7.0) {
         platform::PushClient::shared().handleRemoteNotification(userInfo);
+    }
+    // The socket of a desktop hands on whatever comes; nobody logged in means nobody to alert.
+    if (!TRVNUserData::sharedUserData().isLoggedIn()) {
+        platform::log("push: nobody is logged in; the notice is left alone");
+        return;
     }
     const Value& aps = platform::objectForKey(userInfo, "aps");
     Value dic = platform::JsonReader::read(platform::describe(platform::objectForKey(userInfo, "pjson")));

@@ -152,7 +152,7 @@ void ViewController::viewWillAppear(bool animated) {
 
 void ViewController::viewDidAppear(bool animated) {
     TRVNBaseViewController::viewDidAppear(animated);
-    if (TRVNUserData::sharedUserData().boolIsLogin) {
+    if (TRVNUserData::sharedUserData().isLoggedIn()) {
         return;
     }
     auto login = platform::NavigationController::make(std::make_shared<TRVNLoginViewController>());

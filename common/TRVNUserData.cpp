@@ -63,7 +63,10 @@ std::string TRVNUserData::defaultHOST() {
 }
 
 void TRVNUserData::setData() {
+    const std::string workerBefore = strWorkId;
     loadLoginInformation();
+    if (strWorkId != workerBefore)
+        onDuty_.reset();
     loadLogin();
     loadPush();
     addPushTag();
@@ -229,12 +232,21 @@ void TRVNUserData::addAlertViewWithTitleMsg(const std::string& msg) {
 }
 
 void TRVNUserData::addPushTag() {
+    const auto& user = sharedUserData();
     // Nobody logged in is tagged with nothing: a tag "" would gather every logged-out phone.
-    const std::string& workId = sharedUserData().strWorkId;
-    std::set<std::string> tags;
-    if (!workId.empty())
-        tags.insert(workId);
-    platform::PushClient::shared().setTags(std::move(tags), workId, tagsAliasSlot());
+    if (!user.isLoggedIn() || user.strWorkId.empty()) {
+        platform::PushClient::shared().setTags({}, "", tagsAliasSlot());
+        return;
+    }
+    // Off duty the worker keeps the grab tab's empty tag whatever else is saved; before the
+    // duty state is known the worker is tagged, as at every login.
+    const std::string workId = user.onDuty_.value_or(true) ? user.strWorkId : "";
+    platform::PushClient::shared().setTags({workId}, workId, tagsAliasSlot());
+}
+
+void TRVNUserData::setOnDuty(bool work) {
+    sharedUserData().onDuty_ = work;
+    addPushTag();
 }
 
 void TRVNUserData::setTagsAliasCallback(platform::PushClient::TagsCallback callback) {

@@ -43,11 +43,16 @@ public:
     std::string stringEndTime;
 
     void setData();
+    // Whether a worker is logged in: pushes, refreshes and requests for a worker ask here.
+    bool isLoggedIn() const { return boolIsLogin; }
     void refresh();
     // With a host: stored under "HOST_SET" and used. Without: the stored one, else the default.
     void upDateHOST(std::optional<std::string> host = std::nullopt);
     void addAlertViewWithTitleMsg(const std::string& msg);
+    // Tags the logged-in worker, but only while on duty as far as is known; otherwise no tags.
     static void addPushTag();
+    // The duty state the grab tab applied for this worker, which the tags follow from then on.
+    static void setOnDuty(bool work);
     // Who hears the push client's answer when the worker is tagged (at login, and by the grab
     // tab going on duty): the app's delegate, set at launch.
     static void setTagsAliasCallback(platform::PushClient::TagsCallback callback);
@@ -100,6 +105,8 @@ private:
     };
     std::optional<Login> login_;
     bool passwordUnread_ = false;
+    // Unknown until the grab tab applies the worker's duty state; forgotten with the worker.
+    std::optional<bool> onDuty_;
     // A login reply of this run that the device could not keep (keepLogin).
     std::optional<platform::Value> unkeptLoginInformation_;
 };

@@ -20,7 +20,6 @@
 #include "orders/TRVNNoOrder.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-#include "platform/device/PushClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -50,6 +49,7 @@ void addPosition(KXHttpRequest& request) {
 
 TRVNGrabSingleViewController::~TRVNGrabSingleViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(observer_);
+    platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver_);
 }
 
 void TRVNGrabSingleViewController::viewDidLoad() {
@@ -62,6 +62,12 @@ void TRVNGrabSingleViewController::viewDidLoad() {
         notice::grabSingle, [weak](const platform::Notification& note) {
             if (auto self = weak.lock())
                 self->TRVNGrabSingleViewControllerNotice(note);
+        });
+    logoutObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        notice::viewControllerWillChange, [weak](const platform::Notification& note) {
+            auto self = weak.lock();
+            if (self && platform::textForKey(note.object, notice::nameKey) == notice::logout)
+                self->loggedOut();
         });
     const auto table = orderTableView_->frame();
     noOrder_ = TRVNNoOrder::make({table.x(), navBar_->frame().maxY(), table.width(), table.height()});
@@ -140,6 +146,9 @@ void TRVNGrabSingleViewController::TRVNGrabSingleViewControllerNotice(
 // --- Duty state ---
 
 void TRVNGrabSingleViewController::getWorkOpen() {
+    // Nobody to ask for: the login that comes reads its worker's state.
+    if (!TRVNUserData::sharedUserData().isLoggedIn())
+        return;
     auto self = sharedAs<TRVNGrabSingleViewController>();
     const auto generation = dutyGeneration_;
     request(api::getWorkOpen)
@@ -161,19 +170,14 @@ void TRVNGrabSingleViewController::getWorkOpen() {
             [self] { LoadingView::hideForView(self->view()); });
 }
 
-void TRVNGrabSingleViewController::tagPush(const std::string& workerId) {
-    platform::PushClient::shared().setTags({workerId}, workerId, TRVNUserData::tagsAliasCallback());
-}
-
 void TRVNGrabSingleViewController::isWork(bool work) {
     navBar_->btnLeft->setSelected(work);
+    TRVNUserData::setOnDuty(work);
     if (work) {
-        tagPush(TRVNUserData::sharedUserData().strWorkId);
         noOrder_->setArrayContent({"暂无订单", "点击右上角刷新或等待推送消息"});
         refreshView_->loadDataRefresh();
         return;
     }
-    tagPush("");
     noOrder_->setArrayContent({"收工状态,无法接订单", "点击左上角\"开工\"按钮即可开始接单"});
     noOrder_->setHidden(false);
     pages_.drop(); // a page still on its way must not show while off duty
@@ -267,6 +271,12 @@ void TRVNGrabSingleViewController::letGoOfEarlierLogin() {
     endGrab(false);
 }
 
+// Nobody is on duty once the worker has gone, whoever logs in next.
+void TRVNGrabSingleViewController::loggedOut() {
+    iswork_ = false;
+    isWork(false);
+}
+
 void TRVNGrabSingleViewController::dutyEnded() {
     dutySending_ = false;
     refreshView_->endRefresh();
@@ -277,7 +287,7 @@ void TRVNGrabSingleViewController::dutyEnded() {
 // --- Open orders ---
 
 void TRVNGrabSingleViewController::loadData() {
-    if (!iswork_) {
+    if (!iswork_ || !TRVNUserData::sharedUserData().isLoggedIn()) {
         refreshView_->endRefresh();
         moreDataView_->requestEnd();
         pages_.notAsked();
@@ -445,6 +455,11 @@ void TRVNGrabSingleViewController::claimFailed() {
 void TRVNGrabSingleViewController::loadDataGrabResult() {
     if (!orderModel_)
         return;
+    // A worker who logged out meanwhile is asked after by nobody.
+    if (!TRVNUserData::sharedUserData().isLoggedIn()) {
+        endGrab(true);
+        return;
+    }
     auto result = request(api::getRushResult);
     result->setPostValue(orderModel_->orderId(), "id");
     auto self = sharedAs<TRVNGrabSingleViewController>();
@@ -459,7 +474,7 @@ void TRVNGrabSingleViewController::resultReplied(const Value& reply) {
         return;
     }
     // A worker who logged out meanwhile has no order to call about.
-    if (!TRVNUserData::sharedUserData().boolIsLogin)
+    if (!TRVNUserData::sharedUserData().isLoggedIn())
         return;
     auto success = std::make_shared<TRVNGrabSignSuccessViewController>();
     success->setOrderModel(orderModel_);

@@ -74,7 +74,6 @@ public:
 private:
     void buildNavBar();
     void buildList();
-    void tagPush(const std::string& workerId);
     void listReplied(const platform::Value& reply, long page);
     void listEnded();
     void listNotShown(const ListPages::Asked& asked);
@@ -83,6 +82,7 @@ private:
     void dutyUndone(bool before);
     void dutyEnded();
     void letGoOfEarlierLogin();
+    void loggedOut();
     void grab(const platform::Button& sender);
     void claimReplied(const platform::Value& reply);
     void claimFailed();
@@ -107,4 +107,5 @@ private:
     std::shared_ptr<platform::View> allView_;
     std::shared_ptr<platform::ProgressHUD> hud;
     platform::NotificationCenter::Token observer_ = 0;
+    platform::NotificationCenter::Token logoutObserver_ = 0;
 };

@@ -151,6 +151,12 @@ void TRVNLifeOrderViewController::buildTable() {
 
 void TRVNLifeOrderViewController::loadData() {
     const auto& user = TRVNUserData::sharedUserData();
+    // Nobody's orders to ask for: the id and password in memory are the last worker's.
+    if (!user.isLoggedIn()) {
+        pages_.notAsked();
+        ended();
+        return;
+    }
     const Value location = TRVNTool::someObjectForKey(defaultsKey::location);
     auto request = KXHttpRequest::initWithURLString(setHOST(api::workerOrderList));
     request->setPostValue(user.strWorkId, "workerid");

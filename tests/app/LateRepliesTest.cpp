@@ -78,9 +78,16 @@ public:
 
     // --- sending, one per row ---
 
+    // Off duty, asked again: the reply puts the worker on duty. (Off duty is what a logout leaves,
+    // so only going on duty shows a reply that acted after it.)
     void sendDutyState() {
+        isopen18 = "0";
+        transport->enqueue(api::getWorkOpen, Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}));
+        grab()->getWorkOpen();
+        settle();
+        ASSERT_FALSE(grab()->iswork());
         transport->enqueue(api::getWorkOpen,
-                           Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}, replyDelay));
+                           Reply::json({{"status", 0}, {"worker", {{"isopen", "1"}}}}, replyDelay));
         grab()->getWorkOpen();
     }
     // Off duty, refused: the reply puts the switch back on.
@@ -161,7 +168,7 @@ public:
 
     // --- what each reply does for its worker ---
 
-    bool dutyStateShown() const { return !grab()->iswork(); }
+    bool dutyStateShown() const { return grab()->iswork(); }
     bool switchBackOn() const { return grab()->iswork(); }
     bool lateOrdersShown() const { return holds(grab()->orders()) || holds(orderPage()->orders()); }
     bool resultAsked() const { return requestsTo(api::getRushResult) > 0; }

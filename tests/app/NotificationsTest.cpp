@@ -10,10 +10,12 @@ namespace {
 
 using platform::Value;
 
+// Worker 17 logged in: pushes alert only a worker.
 class Notifications : public LaunchedApp {
 protected:
     void SetUp() override {
         LaunchedApp::SetUp();
+        storeLogin();
         launch();
         record({notice::grabSingle, notice::order, notice::refreshIsWork});
     }

@@ -152,15 +152,15 @@ TEST_F(Grabbing, AResultCheckThatFailsSaysSoAndReloadsInsteadOfCallingTheOrderLo
     EXPECT_EQ(sentTo(api::workerOrderList).size(), listsBefore + 1);
 }
 
+// Nobody is asked after in the name of a worker who is gone.
 TEST_F(Grabbing, NoSuccessScreenForAWorkerWhoLoggedOutDuringTheWait) {
     transport->enqueue("checkorder", Reply::json({{"status", 0}}));
-    transport->enqueue("getrushresult", Reply::json({{"status", 0}}));
     tapGrab(0);
     sim->advance(1);
     TRVNUserData::sharedUserData().clearData();
     sim->advance(TRVNGrabSingleViewController::resultDelay);
     settle();
-    EXPECT_EQ(sentTo(api::getRushResult).size(), 1u);
+    EXPECT_TRUE(sentTo(api::getRushResult).empty());
     EXPECT_FALSE(successScreen());
     EXPECT_FALSE(dimmed());
     EXPECT_FALSE(hudUp());
