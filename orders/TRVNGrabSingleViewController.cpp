@@ -203,6 +203,7 @@ void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
 void TRVNGrabSingleViewController::loadStartStop() {
     const bool before = !iswork_; // the tap has flipped it
     const bool wanted = iswork_;
+    const bool ordersShown = noOrder_->isHidden();
     ++dutyGeneration_;
     dutySending_ = true;
     auto sent = request(api::setWorkOpen);
@@ -210,16 +211,16 @@ void TRVNGrabSingleViewController::loadStartStop() {
     auto self = sharedAs<TRVNGrabSingleViewController>();
     const std::string worker = TRVNUserData::sharedUserData().strWorkId;
     sent->startAsynchronous(
-        [self, before, wanted, worker](const Value& reply) {
+        [self, before, wanted, ordersShown, worker](const Value& reply) {
             if (stillLoggedIn(worker)) {
-                self->dutyReplied(reply, before, wanted);
+                self->dutyReplied(reply, before, wanted, ordersShown);
             } else {
                 self->dutyEnded();
             }
         },
-        [self, before, worker] {
+        [self, before, ordersShown, worker] {
             if (stillLoggedIn(worker))
-                self->dutyUndone(before);
+                self->dutyUndone(before, ordersShown);
             self->dutyEnded();
         });
 }
@@ -231,14 +232,15 @@ bool TRVNGrabSingleViewController::stillLoggedIn(const std::string& worker) {
     return user.boolIsLogin && user.strWorkId == worker;
 }
 
-void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
+void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted,
+                                               bool ordersShown) {
     if (replySucceeded(reply)) {
         // The server now holds what was sent, whatever a duty-state reply said in between.
         dutyHeld(wanted);
     } else {
         if (replyStatus(reply) == 401)
             TRVNShowView::showView(view(), std::string("设置失败"));
-        dutyUndone(before);
+        dutyUndone(before, ordersShown);
     }
     orderTableView_->reloadData();
     dutyEnded();
@@ -254,10 +256,11 @@ void TRVNGrabSingleViewController::dutyHeld(bool work) {
 }
 
 // Back on duty after a refused or lost switch-off, the orders the tap covered show again until
-// the reload answers, which may fail. Orders held from an earlier spell on duty never do.
-void TRVNGrabSingleViewController::dutyUndone(bool before) {
+// the reload answers, which may fail. Orders an earlier spell on duty left under the placeholder
+// stay under it.
+void TRVNGrabSingleViewController::dutyUndone(bool before, bool ordersShown) {
     dutyHeld(before);
-    if (before)
+    if (before && ordersShown)
         noOrder_->setHidden(!orderMutableArray_.empty());
 }
 
