@@ -184,12 +184,9 @@ TEST_P(OrderTabDetailChange, theRowShowsWhatTheDetailChangedThoughTheListsReload
         ASSERT_TRUE(sim->tap("确认现金收款"));
     }
     ASSERT_TRUE(sim->tapAlertButton(1));
-    if (c.answeredAfterBack) {
-        ASSERT_TRUE(tapBack());
-    } else {
+    if (!c.answeredAfterBack)
         settle();
-        ASSERT_TRUE(tapBack());
-    }
+    ASSERT_TRUE(tapBack());
     settle(3);
 
     ASSERT_EQ(navigation->topViewController(), tab);
