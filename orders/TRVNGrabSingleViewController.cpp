@@ -211,6 +211,7 @@ void TRVNGrabSingleViewController::btnClick(platform::Button& sender) {
 void TRVNGrabSingleViewController::loadStartStop() {
     const bool before = !iswork_; // the tap has flipped it
     const bool wanted = iswork_;
+    const bool ordersShown = noOrder_->isHidden();
     ++dutyGeneration_;
     dutySending_ = true;
     auto sent = request(api::setWorkOpen);
@@ -219,9 +220,11 @@ void TRVNGrabSingleViewController::loadStartStop() {
     // An answer under another login or host is dropped: whoever is logged in now gets their
     // own duty state read at their login.
     sent->startAsynchronous(
-        [self, before, wanted](const Value& reply) { self->dutyReplied(reply, before, wanted); },
-        [self, before] {
-            self->dutyUndone(before);
+        [self, before, wanted, ordersShown](const Value& reply) {
+            self->dutyReplied(reply, before, wanted, ordersShown);
+        },
+        [self, before, ordersShown] {
+            self->dutyUndone(before, ordersShown);
             self->dutyEnded();
         },
         [self] {
@@ -230,14 +233,15 @@ void TRVNGrabSingleViewController::loadStartStop() {
         });
 }
 
-void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted) {
+void TRVNGrabSingleViewController::dutyReplied(const Value& reply, bool before, bool wanted,
+                                               bool ordersShown) {
     if (replySucceeded(reply)) {
         // The server now holds what was sent, whatever a duty-state reply said in between.
         dutyHeld(wanted);
     } else {
         if (replyStatus(reply) == 401)
             TRVNShowView::showView(view(), std::string("设置失败"));
-        dutyUndone(before);
+        dutyUndone(before, ordersShown);
     }
     orderTableView_->reloadData();
     dutyEnded();
@@ -253,10 +257,11 @@ void TRVNGrabSingleViewController::dutyHeld(bool work) {
 }
 
 // Back on duty after a refused or lost switch-off, the orders the tap covered show again until
-// the reload answers, which may fail. Orders held from an earlier spell on duty never do.
-void TRVNGrabSingleViewController::dutyUndone(bool before) {
+// the reload answers, which may fail. Orders an earlier spell on duty left under the placeholder
+// stay under it.
+void TRVNGrabSingleViewController::dutyUndone(bool before, bool ordersShown) {
     dutyHeld(before);
-    if (before)
+    if (before && ordersShown)
         noOrder_->setHidden(!orderMutableArray_.empty());
 }
 

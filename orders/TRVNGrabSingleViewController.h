@@ -77,9 +77,9 @@ private:
     void listReplied(const platform::Value& reply, long page);
     void listEnded();
     void listNotShown(const ListPages::Asked& asked);
-    void dutyReplied(const platform::Value& reply, bool before, bool wanted);
+    void dutyReplied(const platform::Value& reply, bool before, bool wanted, bool ordersShown);
     void dutyHeld(bool work);
-    void dutyUndone(bool before);
+    void dutyUndone(bool before, bool ordersShown);
     void dutyEnded();
     void letGoOfEarlierLogin();
     void loggedOut();

@@ -90,6 +90,9 @@ void TRVNLifeOrderViewController::setIntType(long tab) {
     if (tab >= 1 && tab <= 4) {
         strStatus = statusByTab[tab - 1];
         if (refreshView_) {
+            // A detail changed one of the orders shown: the row shows it whether or not the
+            // reload answers.
+            tableViewOrder_->reloadData();
             refreshView_->loadDataRefresh();
         }
     }
@@ -136,6 +139,12 @@ void TRVNLifeOrderViewController::viewDidLoad() {
             self->loadData();
         }
     });
+}
+
+// The rows are drawn from the orders this page holds, which a detail pushed from it changes.
+void TRVNLifeOrderViewController::viewWillAppear(bool animated) {
+    TRVNBaseViewController::viewWillAppear(animated);
+    tableViewOrder_->reloadData();
 }
 
 void TRVNLifeOrderViewController::buildTable() {

@@ -41,6 +41,7 @@ public:
     void loadData();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void btnClick(platform::Button& sender);
 
     int numberOfSections(platform::TableView&) override;

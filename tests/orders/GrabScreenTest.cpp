@@ -43,6 +43,20 @@ protected:
         return std::dynamic_pointer_cast<TRVNGrabOrderCell>(
             grab->orderTableView()->cellForRowAtIndexPath({section, 0}));
     }
+    // The middle of a card's grab button, in the window.
+    platform::Point grabPoint(int section) {
+        const auto& button = card(section)->grabButton();
+        return button->convertRect(button->bounds(), nullptr).center();
+    }
+    // Whether a tap in the middle of a card's grab button reaches it.
+    bool grabbable(int section) {
+        auto shown = card(section);
+        if (!shown || !sim->isVisible(*shown->grabButton()))
+            return false;
+        const auto& button = shown->grabButton();
+        auto hit = sim->window()->hitTest(grabPoint(section));
+        return hit && (hit == button || hit->isDescendantOf(button.get()));
+    }
 };
 
 struct LaunchCase {
@@ -143,6 +157,36 @@ TEST_F(GrabScreen, backOnDutyTheOrdersOfAnEarlierSpellStayHiddenUntilTheReloadAn
     EXPECT_TRUE(placeholderShown()) << "after the reload failed";
 }
 
+// A switch-off undone while those orders are still under the placeholder leaves them there: only
+// the orders the tap itself covered come back, and these were not on show when it was tapped.
+TEST_F(GrabScreen, anUndoneSwitchOffLeavesTheOrdersOfAnEarlierSpellCovered) {
+    openGrab(true, Value::array({order("1", "2")}));
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}));
+    tapSwitch();
+    settle();
+    transport->enqueue("setworkopen", Reply::json({{"status", 0}}));
+    transport->enqueue("workerorderlist", Reply::error(7));
+    tapSwitch();
+    settle();
+    ASSERT_EQ(switchTitle(), "收工");
+    ASSERT_EQ(orderIds(), std::vector<std::string>{"1"});
+    ASSERT_TRUE(placeholderShown());
+
+    transport->enqueue("setworkopen", Reply::error(7, 0.05));
+    transport->enqueue("workerorderlist", Reply::error(7, 2)); // the reload the undo starts
+    transport->enqueue("checkorder", Reply::json({{"status", 1}, {"msg", "x"}}));
+    tapSwitch();
+    sim->advance(1);
+    EXPECT_EQ(switchTitle(), "收工");
+    EXPECT_TRUE(placeholderShown()) << "while the reload is on its way";
+    EXPECT_EQ(placeholder().first, "暂无订单");
+    EXPECT_FALSE(grabbable(0));
+    ASSERT_TRUE(sim->tapAt(grabPoint(0)));
+    sim->advance(2);
+    EXPECT_TRUE(placeholderShown()) << "after the reload failed";
+    EXPECT_TRUE(sentTo(api::checkOrder).empty()) << "no claim for an order nobody was shown";
+}
+
 // A switch the server refuses or never gets, with a refresh while it is on its way: what the
 // refresh did under the tapped state goes too.
 struct UndoCase {
@@ -155,18 +199,7 @@ struct UndoCase {
 void PrintTo(const UndoCase& c, std::ostream* out) {
     *out << c.name;
 }
-class DutyUndone : public GrabScreen, public ::testing::WithParamInterface<UndoCase> {
-protected:
-    // Whether a tap in the middle of a card's grab button reaches it.
-    bool grabbable(int section) {
-        auto shown = card(section);
-        if (!shown || !sim->isVisible(*shown->grabButton()))
-            return false;
-        const auto& button = shown->grabButton();
-        auto hit = sim->window()->hitTest(button->convertRect(button->bounds(), nullptr).center());
-        return hit && (hit == button || hit->isDescendantOf(button.get()));
-    }
-};
+class DutyUndone : public GrabScreen, public ::testing::WithParamInterface<UndoCase> {};
 
 TEST_P(DutyUndone, theStateBeforeTheTapComesBackWhole) {
     const auto& c = GetParam();

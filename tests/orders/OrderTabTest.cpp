@@ -2,7 +2,9 @@
 #include "common/ChangeView.h"
 #include "orders/TRVNGrabView.h"
 #include "orders/TRVNLifeOrderViewController.h"
+#include "orders/TRVNOrderDetailViewController.h"
 #include "orders/TRVNOrderViewController.h"
+#include "orders/TRVNServiceCell.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/TableView.h"
@@ -124,6 +126,94 @@ TEST_F(OrderTab, aDetailsNoticeReloadsItsPageAndLeavesTheStrip) {
     }
     EXPECT_EQ(listRequests().size(), before + 1) << "no other value reloads anything";
 }
+
+// The detail changes the very order its row shows: back on the list the row shows the change,
+// though the reload the detail asked for was lost.
+struct DetailChange {
+    const char* name;
+    platform::Value fields;
+    const char* action; // the request the detail sends
+    bool answeredAfterBack;
+    const char *status, *amount; // the row's, after
+};
+void PrintTo(const DetailChange& c, std::ostream* out) {
+    *out << c.name;
+}
+class OrderTabDetailChange : public OrderTab, public ::testing::WithParamInterface<DetailChange> {
+protected:
+    // The status in the first section's header and the amount in its footer.
+    std::pair<std::string, std::string> firstRow() const {
+        const auto& table = tab->pages()[0]->tableView();
+        table->layoutIfNeeded();
+        auto header = table->headerViewForSection(0);
+        auto footer = table->footerViewForSection(0);
+        if (!header || !footer)
+            return {};
+        auto labels = header->findAll<platform::Label>();
+        auto amount = std::dynamic_pointer_cast<TRVNGrabView>(
+            footer->viewWithTag(TRVNLifeOrderViewController::amountRowTag));
+        if (labels.size() != 2 || !amount)
+            return {};
+        return {labels[1]->text(), amount->labelContent->text()};
+    }
+};
+
+TEST_P(OrderTabDetailChange, theRowShowsWhatTheDetailChangedThoughTheListsReloadFailed) {
+    const auto& c = GetParam();
+    transport->enqueue(api::workerOrderList, Reply::json(listReply({order(c.fields)})));
+    ASSERT_TRUE(sim->tap(TRVNOrderViewController::refreshTag));
+    settle();
+    auto page = tab->pages()[0];
+    ASSERT_EQ(page->orders().size(), 1u);
+    const auto shown = page->orders()[0];
+    ASSERT_TRUE(sim->tap(page->tableView()->cellForRowAtIndexPath({0, 0})));
+    settle();
+    auto detail = std::dynamic_pointer_cast<TRVNOrderDetailViewController>(navigation->topViewController());
+    ASSERT_NE(detail, nullptr);
+
+    const auto lists = listRequests().size();
+    transport->enqueue(c.action, Reply::json({{"status", 0}}, c.answeredAfterBack ? 2 : 0));
+    transport->enqueue(api::workerOrderList, Reply::error(7, 0.5)); // the reload the detail asks for
+    if (std::string(c.action) == api::setOrderPrice) {
+        auto cell =
+            std::dynamic_pointer_cast<TRVNServiceCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_NE(cell, nullptr);
+        cell->priceField()->setText("120");
+        ASSERT_TRUE(sim->tap(cell->confirmButton()));
+    } else {
+        ASSERT_TRUE(sim->tap("确认现金收款"));
+    }
+    ASSERT_TRUE(sim->tapAlertButton(1));
+    if (!c.answeredAfterBack)
+        settle();
+    ASSERT_TRUE(tapBack());
+    settle(3);
+
+    ASSERT_EQ(navigation->topViewController(), tab);
+    EXPECT_EQ(listRequests().size(), lists + 1) << "the list was told";
+    ASSERT_EQ(page->orders(), std::vector<std::shared_ptr<TRVNOrder>>{shown}) << "its reload failed";
+    EXPECT_EQ(firstRow(), (std::pair<std::string, std::string>{c.status, c.amount}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuoteAndCash, OrderTabDetailChange,
+    ::testing::Values(
+        DetailChange{
+            "quote", {{"status", "1"}, {"tip", "5"}}, api::setOrderPrice, false, "待付款", "￥125.00"},
+        DetailChange{"cashConfirmation",
+                     {{"status", "2"}, {"price", "125.00"}, {"paytype", "3"}},
+                     api::setOrderIsPay,
+                     false,
+                     "交易完成",
+                     "￥125.00"},
+        // The list is on show when the reply changes the order.
+        DetailChange{"quoteAnsweredAfterBack",
+                     {{"status", "1"}, {"tip", "5"}},
+                     api::setOrderPrice,
+                     true,
+                     "待付款",
+                     "￥125.00"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Where a view is painted on the window at an uptime of the main loop's clock, as the painter
 // composes it: each view's presented centre with its model size, in its superview's bounds
