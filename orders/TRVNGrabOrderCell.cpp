@@ -6,7 +6,9 @@
 #include "common/UIViewFrameQuick.h"
 #include "orders/TRVNServiceType.h"
 #include "platform/ui/AffineTransform.h"
+#include "platform/ui/TextMeasure.h"
 
+#include <algorithm>
 #include <numbers>
 
 using platform::Color;
@@ -61,25 +63,19 @@ void TRVNGrabOrderCell::build() {
     separator->setTag(separatorTag);
     card_->addSubview(separator);
 
-    // A band turned by 45 degrees; the card's clipping cuts it to its top right corner. Its
-    // centre lies as far in as lets both its ends still run out of the card (1.8 points further
-    // than the phone's), and its text is cut with "…" to what the card shows of the band.
+    // A band turned by 45 degrees; the card's clipping cuts it to its top right corner.
     ribbon_ = platform::View::make({0, 0, ribbonLength, ribbonBand});
-    const double inset = (ribbonLength - ribbonBand) / 2 / std::numbers::sqrt2;
-    ribbon_->setCenter({c - inset, inset});
     ribbon_->setTransform(platform::AffineTransform::rotation(std::numbers::pi / 4));
     ribbon_->setBackgroundColor(palette::themeRed);
     ribbon_->setTag(ribbonTag);
     card_->addSubview(ribbon_);
 
-    // The card shows the band's middle line 2 × inset × √2 long; the glyphs' tops reach 5.5
-    // points out from it, where the card shows 11 points less.
-    const double shown = 2 * (inset * std::numbers::sqrt2 - 5.5);
-    ribbonText_ = platform::Label::make({(ribbonLength - shown) / 2, 0, shown, ribbonBand});
+    ribbonText_ = platform::Label::make();
     ribbonText_->setTextColor(Color::white());
     ribbonText_->setFont(platform::Font::boldSystemFont(13));
     ribbonText_->setTextAlignment(platform::TextAlignment::Center);
     ribbon_->addSubview(ribbonText_);
+    placeRibbon(0);
 
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         rows_[i] = TRVNGrabView::make({10, rowsTop + rowStep * static_cast<double>(i), c - 20, 20});
@@ -148,15 +144,32 @@ void TRVNGrabOrderCell::fill(const TRVNOrder& order, int section) {
     setHeight(*card_, bottom(*button_) + 10);
 }
 
-void TRVNGrabOrderCell::setRibbon(const std::string& text, bool hidden) {
+void TRVNGrabOrderCell::setRibbon(const std::string& text, bool hidden, bool whole) {
     ribbonText_->setText(text);
     ribbon_->setHidden(hidden);
+    placeRibbon(whole ? platform::TextMeasure::size(text, ribbonText_->font(), {}).width : 0);
+}
+
+// The band's centre lies as far in as lets both its ends still run out of the card (1.8 points
+// further than the phone's): the card shows its middle line 2 × inset × √2 long, and the glyphs'
+// tops reach 5.5 points out from it, where the card shows 11 points less. Its text is cut with
+// "…" to that; an amount must show whole, so a longer tip moves the band in and lengthens it.
+void TRVNGrabOrderCell::placeRibbon(double textWidth) {
+    constexpr double glyphReach = 5.5;
+    const double inset =
+        std::max((ribbonLength - ribbonBand) / 2, textWidth / 2 + glyphReach) / std::numbers::sqrt2;
+    const double middle = inset * std::numbers::sqrt2;
+    const double length = 2 * middle + ribbonBand;
+    const double shown = 2 * (middle - glyphReach);
+    ribbon_->setBounds({0, 0, length, ribbonBand});
+    ribbon_->setCenter({width(*card_) - inset, inset});
+    ribbonText_->setFrame({(length - shown) / 2, 0, shown, ribbonBand});
 }
 
 void TRVNGrabOrderCell::fillServiceRows(const TRVNOrder& order, long long type) {
     const auto& service = TRVNServiceType::layoutOf(type);
     const double tip = TRVNOrder::doubleValue(order.orderTip());
-    setRibbon("小费:" + TRVNOrder::amountText(tip) + "元", tip <= 0);
+    setRibbon("小费:" + TRVNOrder::amountText(tip) + "元", tip <= 0, true);
 
     const std::string name = TRVNOrder::text(order.orderTypename());
     const bool appliance = type == 3 || type == 4;
@@ -178,7 +191,7 @@ void TRVNGrabOrderCell::fillHiringRows(const TRVNOrder& order, long long type) {
     const auto& service = TRVNServiceType::layoutOf(type);
     auto detail = [&](OrderDetail which) { return TRVNOrder::text(service.detailOf(order, which)); };
     title_->setText(TRVNOrder::text(order.orderTypename()));
-    setRibbon(detail(OrderDetail::liveIn), false);
+    setRibbon(detail(OrderDetail::liveIn), false, false);
 
     show(firstRowTag, rowsTop, "心里价位:", detail(OrderDetail::expectedPrice), false);
     show(firstRowTag + 1, top(*rows_[1]),

@@ -50,7 +50,9 @@ private:
     void fillServiceRows(const TRVNOrder& order, long long type);
     void fillHiringRows(const TRVNOrder& order, long long type);
     void show(int tag, double top, const char* name, const std::string& content, bool widened);
-    void setRibbon(const std::string& text, bool hidden);
+    // Shows a text on the band, cut with "…" to what the card shows of it unless `whole`.
+    void setRibbon(const std::string& text, bool hidden, bool whole);
+    void placeRibbon(double textWidth);
 
     double width_;
     std::shared_ptr<platform::View> card_;

@@ -398,8 +398,10 @@ std::shared_ptr<platform::View> TRVNLifeOrderViewController::viewForFooterInSect
     nameLabel.setNumberOfLines(1);
     const double nameWidth =
         TRVNTool::calculationTextSize(name, font, {0, 0}, platform::LineBreakMode::WordWrap).width + 5;
-    nameLabel.setFrame({0, 0, std::min(nameWidth, nameRoom), 40});
-    phone.setFrame({nameLabel.frame().maxX(), 0, phone.frame().width(), 40});
+    // A cut name fills its label up to the "…": the 5 points then lie outside it.
+    const double nameSpan = std::min(nameWidth, nameRoom);
+    nameLabel.setFrame({0, 0, nameWidth <= nameRoom ? nameSpan : std::max(0.0, nameSpan - 5), 40});
+    phone.setFrame({nameSpan, 0, phone.frame().width(), 40});
     panel->addSubview(customer);
 
     call->setBackgroundColor(palette::themeRed);

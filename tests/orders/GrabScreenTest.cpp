@@ -12,6 +12,7 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/TextMeasure.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -808,29 +809,50 @@ TEST_F(GrabScreen, AReusedCardShowsItsOwnRibbonAndRows) {
     EXPECT_EQ(reused->row(23)->labelContent->text(), "5000");
     EXPECT_DOUBLE_EQ(reused->row(24)->frame().y(), 80.5);
     EXPECT_DOUBLE_EQ(reused->row(24)->labelContent->frame().width(), 375 - 40 - 2 * 70.3125 + 40);
+
+    // A four-digit tip lengthens the band; the next order's gets the corner's 110 x 20 back.
+    const auto corner = reused->ribbon()->frame();
+    answerList(Value::array({order("3", "2", {{"tip", "1000"}})}));
+    grab->refreshView()->loadDataRefresh();
+    settle();
+    ASSERT_EQ(card(0), first);
+    EXPECT_GT(first->ribbon()->bounds().width(), 110);
+    answerList(Value::array({order("4", "6", {{"field006", "住家"}})}));
+    grab->refreshView()->loadDataRefresh();
+    settle();
+    ASSERT_EQ(card(0), first);
+    EXPECT_EQ(first->ribbon()->bounds().size, (platform::Size{110, 20}));
+    EXPECT_EQ(first->ribbon()->frame(), corner);
 }
 
-// Long fields end their rows in "…" and a tip shows whole; the live-in answer's band stays in
-// the corner, 110 x 20, where the card clips it, its text cut with "…" to what shows of it, clear
-// of the rows' values.
+// Long fields end their rows in "…" and a tip shows whole, a four-digit one too; the live-in
+// answer's band stays in the corner, 110 x 20, where the card clips it, its text cut with "…" to
+// what shows of it, clear of the rows' values, also on a card that last showed a longer tip.
 TEST_F(GrabScreen, longTextsEndInAnEllipsisAndTheRibbonKeepsToTheCorner) {
     using namespace longText;
     const std::string tip = "小费:10.00元";
-    const Value orders =
-        Value::array({order("1", "5",
-                            {{"typename", service},
-                             {"field004", field30},
-                             {"field002", field60},
-                             {"field006", liveIn},
-                             {"address", address}}),
-                      order("2", "6", {{"field002", field30}, {"field003", field60}, {"field006", liveIn}}),
-                      order("3", "7", {{"field004", field60}, {"field003", liveIn}}),
-                      order("4", "3", {{"typename", service}, {"field002", field30}, {"tip", "10"}}),
-                      order("5", "1", {{"field002", field30}, {"tip", "10"}})});
-    const std::string ribbons[] = {liveIn, liveIn, liveIn, tip, tip};
+    // Wider than the glyphs' line of a 110-point band, which would cut the amount.
+    const std::string bigTip = "小费:100.00元";
+    const std::string biggestTip = "小费:1000.00元";
+    const std::set<std::string> tips = {tip, bigTip, biggestTip};
+    const Value orders = Value::array(
+        {order("1", "5",
+               {{"typename", service},
+                {"field004", field30},
+                {"field002", field60},
+                {"field006", liveIn},
+                {"address", address}}),
+         order("2", "6", {{"field002", field30}, {"field003", field60}, {"field006", liveIn}}),
+         order("3", "7", {{"field004", field60}, {"field003", liveIn}}),
+         order("4", "3", {{"typename", service}, {"field002", field30}, {"tip", "10"}}),
+         order("5", "1", {{"field002", field30}, {"tip", "10"}}), order("6", "2", {{"tip", "100"}}),
+         order("7", "4", {{"typename", service}, {"field002", field30}, {"tip", "1000"}}),
+         order("8", "5", {{"field004", field30}, {"field006", liveIn}}),
+         order("9", "6", {{"field006", liveIn}})});
+    const std::string ribbons[] = {liveIn, liveIn, liveIn, tip, tip, bigTip, biggestTip, liveIn, liveIn};
     for (const platform::Size screen : {platform::Size{320, 568}, platform::Size{414, 736}}) {
         openGrab(true, orders, screen);
-        for (int section = 0; section < 5; ++section) {
+        for (int section = 0; section < 9; ++section) {
             SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + " section " +
                          std::to_string(section));
             grab->orderTableView()->scrollToRowAtIndexPath({section, 0},
@@ -838,16 +860,20 @@ TEST_F(GrabScreen, longTextsEndInAnEllipsisAndTheRibbonKeepsToTheCorner) {
             auto cell = card(section);
             ASSERT_TRUE(cell);
             auto& shownCard = *cell->card();
-            expectWholeOrCut(shownCard, {tip});
+            expectWholeOrCut(shownCard, tips);
             auto band = shownCard.viewWithTag(TRVNGrabOrderCell::ribbonTag);
             auto text = band->findAll<platform::Label>().at(0);
             ASSERT_EQ(text->text(), ribbons[section]);
-            EXPECT_EQ(band->bounds().size, (platform::Size{110, 20}));
             const std::string shown = platform::testing::shownText(*text);
-            if (ribbons[section] == tip)
-                EXPECT_EQ(shown, tip);
-            else
+            if (tips.count(ribbons[section])) {
+                EXPECT_EQ(shown, ribbons[section]);
+            } else {
                 EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
+            }
+            // Only a tip that needs more lengthens the band.
+            if (ribbons[section] != bigTip && ribbons[section] != biggestTip) {
+                EXPECT_EQ(band->bounds().size, (platform::Size{110, 20}));
+            }
             // The glyphs reach about 5.5 points out from the band's middle: what the label shows
             // there lies on the card (its edge included), ellipsis and all.
             const auto box = text->frame();
@@ -862,8 +888,11 @@ TEST_F(GrabScreen, longTextsEndInAnEllipsisAndTheRibbonKeepsToTheCorner) {
                     continue;
                 const auto& content = *row.labelContent;
                 const auto area = content.bounds();
+                // Up to where its (left-aligned) text ends: a short time leaves the row's end free.
+                const double textEnd =
+                    platform::TextMeasure::size(content.text(), content.textStyle(), {area.width(), 0}).width;
                 int covered = 0;
-                for (double x = 0; x <= area.maxX(); x += 2)
+                for (double x = 0; x <= std::min(textEnd, area.maxX()); x += 2)
                     for (const double y : {0.0, area.midY(), area.maxY()})
                         covered += band->bounds().contains(content.convertPoint({x, y}, band.get())) ? 1 : 0;
                 EXPECT_EQ(covered, 0) << "the band covers row " << tag;

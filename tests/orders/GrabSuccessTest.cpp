@@ -181,7 +181,7 @@ TEST_F(GrabSuccess, longTextsEndInAnEllipsisAndThePhoneAndAmountShowWhole) {
             if (nameLabel.text() == name) {
                 EXPECT_TRUE(endsWithEllipsis(platform::testing::shownText(nameLabel)));
             }
-            EXPECT_EQ(platform::testing::missingGlyphs(nameLabel), 0);
+            EXPECT_EQ(platform::testing::missingGlyphs(nameLabel), 0) << fontsNeeded;
             expectWholeOrCut(*success->view(), {phone, "金额:￥35.00"});
         }
     }

@@ -28,6 +28,9 @@ inline const std::string name = "欧阳诸葛司马上官慕容东方南宫皇�
 // A joined emoji (woman, zero-width joiner, girl), a face, and CJK characters outside the common set.
 inline const std::string emojiName = "王👩‍👧😀芳";
 inline const std::string rareName = "龘靐䶮𠮷";
+// What draws those names rather than boxes: fonts that scripts/deps installs, not the system's.
+inline const char* const fontsNeeded =
+    "the names need fonts-noto-cjk and fonts-noto-color-emoji, which scripts/deps installs";
 inline const std::string phone = "13800001111";
 inline const std::string address =
     characters("浙江省杭州市西湖区文三路100号华星科技大厦二十三层二三零一室东侧，", 120);

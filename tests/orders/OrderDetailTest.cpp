@@ -230,7 +230,7 @@ TEST_F(OrderDetailScreen, longFieldsEndInAnEllipsisAndTheAddressRemarkAndPhoneSh
             EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
         else
             EXPECT_EQ(shown, c.name);
-        EXPECT_EQ(platform::testing::missingGlyphs(*contact->labelName), 0);
+        EXPECT_EQ(platform::testing::missingGlyphs(*contact->labelName), 0) << fontsNeeded;
         navigation->popViewController(false);
         sim->runUntilIdle();
     }

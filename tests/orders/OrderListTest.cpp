@@ -371,7 +371,12 @@ TEST_F(OrderList, aLongNameIsCutBeforeThePhoneNumberWhichShowsWholeBeforeTheCall
                 EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
             else
                 EXPECT_EQ(shown, names[section].name);
-            EXPECT_EQ(platform::testing::missingGlyphs(nameLabel), 0);
+            // A cut name fills its label to the end: its "…" must not run into the digits.
+            const double painted = platform::TextMeasure::size(shown, nameLabel.font(), {}).width;
+            // The measure rounds up to a whole point.
+            EXPECT_LE(nameFrame.x() + painted + 5, phoneFrame.x() + 1)
+                << "the name keeps 5 points from the number";
+            EXPECT_EQ(platform::testing::missingGlyphs(nameLabel), 0) << fontsNeeded;
             expectWholeOrCut(*footer, {phone, "￥35.00", "未结算"});
             expectWholeOrCut(*page->viewForHeaderInSection(table, section));
             auto cell = table.cellForRowAtIndexPath({section, 0});

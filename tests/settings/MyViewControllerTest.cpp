@@ -379,7 +379,7 @@ TEST_F(MineTab, aLongNameEndsInAnEllipsisAndEmojiAndRareCharactersShowWhole) {
                 EXPECT_TRUE(endsWithEllipsis(shown)) << shown;
             else
                 EXPECT_EQ(shown, c.name);
-            EXPECT_EQ(platform::testing::missingGlyphs(*nameLabel), 0);
+            EXPECT_EQ(platform::testing::missingGlyphs(*nameLabel), 0) << fontsNeeded;
             expectWholeOrCut(*cell(0, 0), {phone});
         }
     }
