@@ -143,6 +143,8 @@ bool HeadlessDriver::typeInto(const std::shared_ptr<View>& field, const std::str
     auto* textField = dynamic_cast<platform::TextField*>(field.get());
     if (!input || !textField)
         return false;
+    // The tap put the caret where it landed: from the end, backspace clears the field.
+    input->moveCaret(platform::TextInput::CaretMove::LineEnd);
     for (std::size_t n = textField->text().size(); n > 0; --n)
         input->deleteBackward();
     for (const auto& key : platform::TextInput::keysFor(text))

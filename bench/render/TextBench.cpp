@@ -2,8 +2,10 @@
 #include "platform/render/Painter.h"
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <chrono>
 #include <string>
 
 // A text view the size of the feedback box on a 375 x 667 screen at scale 2, holding a long text
@@ -117,5 +119,25 @@ void BM_TextViewTypeIntoLong(benchmark::State& state) {
     typeOneMore(state, words());
 }
 BENCHMARK(BM_TextViewTypeIntoLong)->Unit(benchmark::kMillisecond);
+
+// The same in the middle of the text: the caret put there (which lays out every line once and
+// scrolls to it), then each key typed at it. The text is one paragraph, so a key that moves a word
+// to the next line may move every break after it: `worst_key_ms` is the slowest key.
+void BM_TextViewTypeIntoMiddle(benchmark::State& state) {
+    TextScreen screen(words());
+    screen.textView().setSelectedRange({words().size() / 2, 0});
+    screen.paint();
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        screen.textView().insertText("7");
+        screen.paintChanges();
+        worst = std::max(
+            worst,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["worst_key_ms"] = worst;
+}
+BENCHMARK(BM_TextViewTypeIntoMiddle)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/desktop/KeyboardInput.h"
 
+#include "platform/desktop/ClipboardPaste.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TextInput.h"
@@ -75,19 +76,64 @@ void KeyboardInput::committed(GtkIMContext*, const char* text, gpointer data) {
     }
 }
 
-gboolean KeyboardInput::pressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
+// The desktop's own paste keys: Ctrl+V and Shift+Insert.
+bool KeyboardInput::pastes(guint keyval, GdkModifierType state) {
+    const auto modifiers = state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_ALT_MASK);
+    if (modifiers == GDK_CONTROL_MASK && gdk_keyval_to_lower(keyval) == GDK_KEY_v)
+        return true;
+    return modifiers == GDK_SHIFT_MASK && (keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert);
+}
+
+gboolean KeyboardInput::pressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                                gpointer data) {
     auto* self = static_cast<KeyboardInput*>(data);
     TextInput* input = focusedInput();
     if (!input)
         return FALSE;
+    if (pastes(keyval, state)) {
+        if (auto* view = dynamic_cast<View*>(input))
+            ClipboardPaste::into(gdk_display_get_clipboard(gtk_widget_get_display(self->surface_)), *view);
+        return TRUE;
+    }
+    using Move = TextInput::CaretMove;
     switch (keyval) {
     case GDK_KEY_BackSpace:
         input->deleteBackward();
         break;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+        input->deleteForward();
+        break;
+    // Input tools and some keyboards send a line feed or the keypad's Enter for a new line.
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
+    case GDK_KEY_Linefeed:
         input->returnKey();
+        break;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+        input->moveCaret(Move::Left);
+        break;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+        input->moveCaret(Move::Right);
+        break;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+        input->moveCaret(Move::Up);
+        break;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+        input->moveCaret(Move::Down);
+        break;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+        input->moveCaret(Move::LineStart);
+        break;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+        input->moveCaret(Move::LineEnd);
         break;
     default:
         return FALSE;

@@ -1,6 +1,8 @@
 #include "platform/desktop/PointerInput.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/desktop/ClipboardPaste.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -26,6 +28,11 @@ PointerInput::PointerInput(GtkWidget* surface, std::function<void()> afterEvent)
     g_signal_connect(wheel_, "scroll", G_CALLBACK(scrolled), this);
     g_object_ref(wheel_);
     gtk_widget_add_controller(surface_, wheel_);
+    middle_ = gtk_gesture_click_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(middle_), GDK_BUTTON_MIDDLE);
+    g_signal_connect(middle_, "pressed", G_CALLBACK(middleClicked), this);
+    g_object_ref(middle_);
+    gtk_widget_add_controller(surface_, GTK_EVENT_CONTROLLER(middle_));
 }
 
 PointerInput::~PointerInput() {
@@ -33,8 +40,8 @@ PointerInput::~PointerInput() {
         unwatch(watched_.begin()->first);
     if (afterEventSource_)
         g_source_remove(afterEventSource_);
-    for (gpointer controller :
-         {static_cast<gpointer>(drag_), static_cast<gpointer>(motion_), static_cast<gpointer>(wheel_)}) {
+    for (gpointer controller : {static_cast<gpointer>(drag_), static_cast<gpointer>(motion_),
+                                static_cast<gpointer>(wheel_), static_cast<gpointer>(middle_)}) {
         g_signal_handlers_disconnect_by_data(controller, this);
         g_object_unref(controller);
     }
@@ -82,6 +89,25 @@ gboolean PointerInput::scrolled(GtkEventControllerScroll*, double, double dy, gp
     const bool taken = window->scrollWheel(self->pointer_, dy);
     self->afterEvent_();
     return taken;
+}
+
+void PointerInput::middleClicked(GtkGestureClick*, int, double x, double y, gpointer data) {
+    auto* self = static_cast<PointerInput*>(data);
+    auto window = Window::keyWindow();
+    if (!window || self->down_)
+        return;
+    window->layoutIfNeeded();
+    for (auto view = window->touchedView({x, y}); view; view = view->superview()) {
+        auto* input = dynamic_cast<TextInput*>(view.get());
+        if (!input)
+            continue;
+        gtk_widget_grab_focus(self->surface_);
+        if (input->focusAt(view->convertPointFromWindow({x, y})))
+            ClipboardPaste::into(gdk_display_get_primary_clipboard(gtk_widget_get_display(self->surface_)),
+                                 *view);
+        self->afterEvent_();
+        return;
+    }
 }
 
 void PointerInput::began(GtkGestureDrag*, double x, double y, gpointer data) {

@@ -13,7 +13,8 @@ namespace platform {
 // The mouse as a finger: press, drag and release with the first button become one touch on
 // the key window, in points. Taps, pans, long presses (holding still) and the edge-swipe back
 // (a drag from the left edge) are the window's recognisers' business from there. The wheel
-// goes to the view under the pointer, one notch at a time (a picker turns a row a notch).
+// goes to the view under the pointer, one notch at a time (a picker turns a row a notch). A
+// middle click on a text input pastes the primary selection where it clicked, as X11 programs do.
 class PointerInput {
 public:
     // `afterEvent` runs after each touch so the host can bring the window up to date.
@@ -37,6 +38,7 @@ private:
     static void hovered(GtkEventControllerMotion*, double x, double y, gpointer self);
     static gboolean scrolled(GtkEventControllerScroll*, double dx, double dy, gpointer self);
     static gboolean observed(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
+    static void middleClicked(GtkGestureClick*, int presses, double x, double y, gpointer self);
     // `source`: the watched widget the press is on; null for the canvas.
     // Whether the window took it.
     bool press(GtkWidget* source, Point location, guint32 time);
@@ -50,6 +52,7 @@ private:
     GtkGesture* drag_;
     GtkEventController* motion_;
     GtkEventController* wheel_;
+    GtkGesture* middle_;
     Point pointer_; // where the pointer is over the window, for the wheel
     Point start_;
     bool down_ = false;

@@ -16,8 +16,9 @@ constexpr double barWidth = 2;
 
 void Caret::paint(cairo_t* cr, PangoLayout* layout, int index, double x, double y, const Rect& bounds,
                   double alpha) {
-    if (index < 0)
-        index = static_cast<int>(std::strlen(pango_layout_get_text(layout)));
+    const auto length = static_cast<int>(std::strlen(pango_layout_get_text(layout)));
+    if (index < 0 || index > length)
+        index = length;
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, index, &strong, nullptr);
     // Not std::clamp: a view narrower than the bar has no valid range.

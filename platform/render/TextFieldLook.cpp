@@ -16,10 +16,6 @@ namespace {
 constexpr double kClearArea = TextField::clearButtonWidth;
 constexpr double kClearSize = 19;
 
-double insetFor(TextBorderStyle style) {
-    return style == TextBorderStyle::None ? 0 : 7;
-}
-
 } // namespace
 
 bool TextFieldLook::matches(const View& view) const {
@@ -29,13 +25,6 @@ bool TextFieldLook::matches(const View& view) const {
 Rect TextFieldLook::clearButtonRect(const Rect& bounds) {
     return {bounds.maxX() - (kClearArea + kClearSize) / 2, bounds.midY() - kClearSize / 2, kClearSize,
             kClearSize};
-}
-
-Rect TextFieldLook::textRect(const TextField& field) {
-    const Rect bounds = field.bounds();
-    const double inset = insetFor(field.borderStyle());
-    const double right = field.showsClearButton() ? kClearArea : inset;
-    return {bounds.x() + inset, bounds.y(), std::max(0.0, bounds.width() - inset - right), bounds.height()};
 }
 
 void TextFieldLook::paintBorder(PaintContext& context, const TextField& field, double alpha) {
@@ -79,10 +68,11 @@ void TextFieldLook::paintClearButton(PaintContext& context, const Rect& bounds, 
 void TextFieldLook::paint(PaintContext& context, View& view, double alpha) {
     auto& field = static_cast<TextField&>(view);
     paintBorder(context, field, alpha);
-    const Rect box = textRect(field);
+    const Rect box = field.textRect();
     const bool placeholder = field.text().empty();
     const Color color = placeholder ? field.placeholderColor() : field.textColor();
-    // One line that is never wrapped: while editing the end of a long text shows, else its start.
+    // One line that is never wrapped: while editing a long text is scrolled so the caret shows,
+    // else its start shows.
     const TextStyle style{field.font(), LineBreakMode::Clip, 1, field.textAlignment()};
     const TextLayouts::Entry& entry = context.texts.layoutFor(field, 0, field.visibleText(), style, 0, 0);
     PangoRectangle logical;
@@ -90,7 +80,7 @@ void TextFieldLook::paint(PaintContext& context, View& view, double alpha) {
     const double width = logical.width / double(PANGO_SCALE);
     double x = box.x();
     if (width > box.width())
-        x = field.isEditing() ? box.maxX() - width : box.x();
+        x = box.x() - field.textOffset();
     else if (field.textAlignment() == TextAlignment::Center)
         x += (box.width() - width) / 2;
     else if (field.textAlignment() == TextAlignment::Right)
@@ -109,7 +99,8 @@ void TextFieldLook::paint(PaintContext& context, View& view, double alpha) {
     if (field.showsClearButton())
         paintClearButton(context, field.bounds(), alpha);
     if (field.isFirstResponder())
-        Caret::paint(cr, entry.layout, placeholder ? 0 : -1, x, y, field.bounds(), alpha);
+        Caret::paint(cr, entry.layout, static_cast<int>(field.visibleCaretIndex()), x, y, field.bounds(),
+                     alpha);
 }
 
 std::uint64_t TextFieldLook::signature(const View& view) const {
@@ -123,6 +114,7 @@ std::uint64_t TextFieldLook::signature(const View& view) const {
         .add(std::uint64_t(field.showsClearButton()))
         .add(std::uint64_t(field.isEditing()))
         .add(std::uint64_t(field.isFirstResponder()))
+        .add(std::uint64_t(field.visibleCaretIndex()))
         .value();
 }
 

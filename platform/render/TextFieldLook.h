@@ -10,7 +10,8 @@ class TextField;
 namespace platform::render {
 
 // A text field: its border style, one line of text (bullets when secure) or the placeholder in
-// its colour, the clear button while it shows, and the caret while the field is first responder.
+// its colour, the clear button while it shows, and the caret where it stands while the field is
+// first responder.
 class TextFieldLook : public Look {
 public:
     bool matches(const View& view) const override;
@@ -19,8 +20,6 @@ public:
 
     // The clear button's circle, at the right end and centred vertically.
     static Rect clearButtonRect(const Rect& bounds);
-    // Where the text goes: inside the border style's inset, left of the clear button.
-    static Rect textRect(const TextField& field);
 
 private:
     static void paintBorder(PaintContext& context, const TextField& field, double alpha);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cstring>
 #include <pango/pangocairo.h>
 
 namespace platform::render {
@@ -41,9 +42,16 @@ void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
         cairo_move_to(cr, kInsetSide, kInsetTop + first.top);
         pango_cairo_show_layout(cr, entry.layout);
     }
-    // A layout cut short ends below the view, and so does the caret after the text.
-    if (textView.isFirstResponder() && entry.complete)
-        Caret::paint(cr, entry.layout, -1, kInsetSide, kInsetTop + first.top, textView.bounds(), alpha);
+    // The caret shows when it stands in the lines laid out: a layout cut short ends below the view,
+    // and its last line may be cut.
+    const std::size_t caret = textView.caretIndex();
+    if (textView.isFirstResponder() && caret >= first.start) {
+        const std::size_t at = caret - first.start;
+        const std::size_t laidOut = std::strlen(pango_layout_get_text(entry.layout));
+        if (at < laidOut || (at == laidOut && entry.complete))
+            Caret::paint(cr, entry.layout, static_cast<int>(at), kInsetSide, kInsetTop + first.top,
+                         textView.bounds(), alpha);
+    }
 }
 
 std::uint64_t TextViewLook::signature(const View& view) const {
@@ -54,6 +62,7 @@ std::uint64_t TextViewLook::signature(const View& view) const {
         .add(textView.font())
         .add(std::uint64_t(textView.textAlignment()))
         .add(std::uint64_t(textView.isFirstResponder()))
+        .add(std::uint64_t(textView.caretIndex()))
         .value();
 }
 

@@ -6,8 +6,8 @@
 namespace platform::render {
 
 // A text view: its text wrapped to its width from the top, inside the phone's text inset (8
-// points above and below, 5 at the sides), scrolled with its content, and the caret after the
-// text while it is first responder.
+// points above and below, 5 at the sides), scrolled with its content, and the caret where it
+// stands while it is first responder.
 class TextViewLook : public Look {
 public:
     static constexpr double kInsetTop = TextView::insetTop;

@@ -312,9 +312,9 @@ bool Simulator::paste(const std::string& text) {
     if (!input) {
         return false;
     }
-    input->insertText(text);
+    const bool taken = input->paste(text);
     runUntilIdle();
-    return true;
+    return taken;
 }
 
 bool Simulator::deleteBackward(int times) {

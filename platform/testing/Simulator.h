@@ -73,7 +73,8 @@ public:
     [[nodiscard]] bool type(const std::string& text);
     // A tap on the on-screen keyboard's key with this label ("5", ".", "⌫", "换行").
     [[nodiscard]] bool tapKey(const std::string& label);
-    // All of it as one change, as a paste does.
+    // All of it as one change at the caret, as a paste does; false when the field's pad has no
+    // key for part of it.
     [[nodiscard]] bool paste(const std::string& text);
     [[nodiscard]] bool deleteBackward(int times = 1);
     [[nodiscard]] bool pressReturn();

@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextBoundaries.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,8 +17,10 @@ std::shared_ptr<TextField> TextField::make(Rect frame) {
 TextField::TextField(Rect frame)
     : Control(frame), TextStyling({Font::systemFont(17), LineBreakMode::Clip, 1, TextAlignment::Left}) {}
 
+// The caret goes to the end, as on the phone when code sets the text.
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
+    text_ = TextMeasure::validText(text);
+    caret_ = text_.size();
     setNeedsDisplay();
 }
 
@@ -77,6 +80,59 @@ std::string TextField::visibleText() const {
     return dots;
 }
 
+std::size_t TextField::visibleCaretIndex() const {
+    if (text_.empty())
+        return 0;
+    // A dot per UTF-16 unit, three bytes each.
+    return secure_ ? TextBoundaries::utf16Offset(text_, caret_) * std::string("•").size() : caret_;
+}
+
+Rect TextField::textRect() const {
+    const Rect area = bounds();
+    const double inset = borderStyle_ == TextBorderStyle::None ? 0 : 7;
+    const double right = showsClearButton() ? clearButtonWidth : inset;
+    return {area.x() + inset, area.y(), std::max(0.0, area.width() - inset - right), area.height()};
+}
+
+double TextField::textOffset() {
+    const std::string shown = visibleText();
+    const double room = textRect().width();
+    const double width = TextMeasure::lineWidth(shown, textStyle());
+    if (!editing_ || width <= room) {
+        textOffset_ = 0;
+        return 0;
+    }
+    // Scrolled as little as keeps the caret in the box, from where it stood.
+    const double caret = TextMeasure::caretOffset(shown, visibleCaretIndex(), textStyle(), 0);
+    textOffset_ = std::clamp(textOffset_, caret - room, caret);
+    textOffset_ = std::clamp(textOffset_, 0.0, width - room);
+    return textOffset_;
+}
+
+std::size_t TextField::caretIndexAt(Point location) {
+    if (text_.empty())
+        return 0;
+    const std::string shown = visibleText();
+    const Rect box = textRect();
+    const double width = TextMeasure::lineWidth(shown, textStyle());
+    double x = box.x();
+    if (width > box.width())
+        x -= textOffset();
+    else if (textAlignment() == TextAlignment::Center)
+        x += (box.width() - width) / 2;
+    else if (textAlignment() == TextAlignment::Right)
+        x += box.width() - width;
+    const std::size_t index = TextMeasure::caretIndexNear(shown, location.x - x, textStyle(), 0);
+    if (!secure_)
+        return index;
+    return TextBoundaries::byteIndex(text_, index / std::string("•").size());
+}
+
+std::size_t TextField::caretIndexFor(CaretMove move) {
+    // One line: up and the line's start go to the text's start, down and the line's end to its end.
+    return move == CaretMove::Up || move == CaretMove::LineStart ? 0 : text_.size();
+}
+
 Rect TextField::clearButtonRect() const {
     const Rect area = bounds();
     return {area.maxX() - clearButtonWidth, area.y(), clearButtonWidth, area.height()};
@@ -116,13 +172,21 @@ std::string oneLine(const std::string& text) {
 
 } // namespace
 
-void TextField::replaceText(TextRange range, const std::string& typed) {
+void TextField::replaceText(std::size_t from, std::size_t to, const std::string& typed) {
     auto keep = shared_from_this();
-    const std::string replacement = oneLine(typed);
-    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
+    const std::string replacement = oneLine(TextMeasure::validText(typed));
+    to = std::min(to, text_.size());
+    from = std::min(from, to);
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(
+                                      *this, TextBoundaries::utf16Range(text_, from, to), replacement)) {
         return;
     }
-    setText(TextRange::replace(text_, range, replacement));
+    // The delegate may have changed the text while it was asked.
+    to = std::min(to, text_.size());
+    from = std::min(from, to);
+    text_.replace(from, to - from, replacement);
+    setCaret(TextBoundaries::atOrAfter(text_, from + replacement.size()));
+    setNeedsDisplay();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     NotificationCenter::defaultCenter().post(textDidChangeNotification, Value(), Value(), this);
 }
@@ -186,7 +250,7 @@ void TextField::touchesEnded(const Touches& touches) {
     if (showsClearButton() && clearButtonRect().contains(at)) {
         clear();
     }
-    becomeFirstResponder();
+    focusAt(at);
 }
 
 } // namespace platform

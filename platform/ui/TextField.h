@@ -14,8 +14,9 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class KeyboardType { Default, NumberPad, DecimalPad, PhonePad, EmailAddress, NumbersAndPunctuation };
 enum class ReturnKeyType { Default, Go, Next, Done, Search, Send };
 
-// One line of editable text. A tap takes the focus; the simulated keyboard then types
-// through the delegate's should-change check.
+// One line of editable text. A tap takes the focus and puts the caret where it landed; the
+// keyboard then types at the caret through the delegate's should-change check. A text wider
+// than the field scrolls sideways while editing, so the caret stays in sight.
 class TextField : public Control, public TextInput, public TextStyling<TextField> {
 public:
     static constexpr const char* textDidChangeNotification = "TextFieldTextDidChangeNotification";
@@ -53,6 +54,13 @@ public:
     void clear();
     // What a painter draws: the text (dots when secure), else the placeholder.
     std::string visibleText() const;
+    // Where the text goes: inside the border style's inset, left of the clear button.
+    Rect textRect() const;
+    // How far a text wider than textRect() is scrolled to the left: while editing, so that the
+    // caret shows (the end, when the caret is there), else not at all.
+    double textOffset();
+    // The caret as a byte index into visibleText().
+    std::size_t visibleCaretIndex() const;
 
     void returnKey() override;
 
@@ -67,7 +75,11 @@ protected:
     void didResignFirstResponder(bool switching) override;
 
     const std::string& inputText() const override { return text_; }
-    void replaceText(TextRange range, const std::string& replacement) override;
+    void replaceText(std::size_t from, std::size_t to, const std::string& replacement) override;
+    bool takeFocus() override { return becomeFirstResponder(); }
+    std::size_t caretIndexAt(Point location) override;
+    std::size_t caretIndexFor(CaretMove move) override;
+    void caretDidMove() override { setNeedsDisplay(); }
 
 private:
     std::string text_;
@@ -80,6 +92,7 @@ private:
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
+    double textOffset_ = 0;
 };
 
 } // namespace platform

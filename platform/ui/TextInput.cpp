@@ -1,5 +1,8 @@
 #include "platform/ui/TextInput.h"
 
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextBoundaries.h"
+
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
@@ -7,13 +10,69 @@
 namespace platform {
 
 void TextInput::insertText(const std::string& text) {
-    replaceText({TextRange::lengthOf(inputText()), 0}, text);
+    replaceText(caret_, caret_, text);
 }
 
 void TextInput::deleteBackward() {
-    if (!inputText().empty()) {
-        replaceText(TextRange::lastCharacter(inputText()), "");
+    if (caret_ > 0)
+        replaceText(TextBoundaries::previous(inputText(), caret_), caret_, "");
+}
+
+void TextInput::deleteForward() {
+    if (caret_ < inputText().size())
+        replaceText(caret_, TextBoundaries::next(inputText(), caret_), "");
+}
+
+bool TextInput::paste(const std::string& text) {
+    if (text.empty() || !Keyboard::mayType(text))
+        return false;
+    insertText(text);
+    return true;
+}
+
+void TextInput::moveCaret(CaretMove move) {
+    const std::string& text = inputText();
+    std::size_t index = caret_;
+    switch (move) {
+    case CaretMove::Left:
+        index = TextBoundaries::previous(text, caret_);
+        break;
+    case CaretMove::Right:
+        index = TextBoundaries::next(text, caret_);
+        break;
+    case CaretMove::Up:
+    case CaretMove::Down:
+    case CaretMove::LineStart:
+    case CaretMove::LineEnd:
+        index = caretIndexFor(move);
+        break;
     }
+    setCaret(index);
+    caretDidMove();
+}
+
+bool TextInput::focusAt(Point location) {
+    // Where the tap landed in the text as it stood when tapped: a field that begins editing may
+    // then scroll its text.
+    const std::size_t index = caretIndexAt(location);
+    if (!takeFocus())
+        return false;
+    setCaret(index);
+    caretDidMove();
+    return true;
+}
+
+TextRange TextInput::selectedRange() const {
+    return {TextBoundaries::utf16Offset(inputText(), caret_), 0};
+}
+
+void TextInput::setSelectedRange(TextRange range) {
+    setCaret(TextBoundaries::byteIndex(inputText(), range.location));
+    caretDidMove();
+}
+
+void TextInput::setCaret(std::size_t index) {
+    caret_ = TextBoundaries::atOrBefore(inputText(), index);
 }
 
 std::vector<std::string> TextInput::keysFor(const std::string& text) {

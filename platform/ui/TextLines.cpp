@@ -1,5 +1,7 @@
 #include "platform/ui/TextLines.h"
 
+#include "platform/ui/TextBoundaries.h"
+
 #include <algorithm>
 #include <pango/pangocairo.h>
 
@@ -39,6 +41,7 @@ void TextLines::update(const std::string& text, const TextStyle& style, double w
     if (!lines_.empty() && style == style_ && width == width_ && text == text_)
         return;
     std::size_t keep = 0;
+    Before before;
     if (!lines_.empty() && style == style_ && width == width_) {
         const auto mismatch = std::mismatch(text.begin(), text.end(), text_.begin(), text_.end());
         const auto same = static_cast<std::size_t>(mismatch.first - text.begin());
@@ -48,6 +51,14 @@ void TextLines::update(const std::string& text, const TextStyle& style, double w
             std::upper_bound(lines_.begin(), lines_.end(), same,
                              [](std::size_t index, const Line& line) { return index < line.start; });
         keep = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, changed - lines_.begin() - 2));
+        const std::size_t room = std::min(text.size(), text_.size()) - same;
+        const auto tail = static_cast<std::size_t>(
+            std::mismatch(text.rbegin(), text.rbegin() + static_cast<std::ptrdiff_t>(room), text_.rbegin())
+                .first -
+            text.rbegin());
+        before.sameFrom = text.size() - tail;
+        before.shift = static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(text_.size());
+        before.lines.assign(lines_.begin() + static_cast<std::ptrdiff_t>(keep), lines_.end());
     }
     text_ = text;
     style_ = style;
@@ -55,11 +66,28 @@ void TextLines::update(const std::string& text, const TextStyle& style, double w
     // Each line is laid out alone: a line limit or truncation has no say in where lines stand.
     style_.numberOfLines = 0;
     style_.lineBreakMode = LineBreakMode::WordWrap;
-    layOutFrom(keep);
+    layOutFrom(keep, before);
     style_ = style;
 }
 
-void TextLines::layOutFrom(std::size_t line) {
+bool TextLines::meets(const Before& before) {
+    const Line found = lines_.back();
+    if (before.lines.empty() || found.start < before.sameFrom)
+        return false;
+    // From a line's start on, the lines depend only on the text from there, which is the old one.
+    const auto old = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(found.start) - before.shift);
+    auto same = std::lower_bound(before.lines.begin(), before.lines.end(), old,
+                                 [](const Line& line, std::size_t index) { return line.start < index; });
+    if (same == before.lines.end() || same->start != old)
+        return false;
+    const double down = found.top - same->top;
+    for (++same; same != before.lines.end(); ++same)
+        lines_.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(same->start) + before.shift),
+                          same->top + down, same->bottom + down});
+    return true;
+}
+
+void TextLines::layOutFrom(std::size_t line, const Before& before) {
     std::size_t start = line < lines_.size() ? lines_[line].start : 0;
     double top = line < lines_.size() ? lines_[line].top : 0;
     lines_.resize(std::min(line, lines_.size()));
@@ -81,6 +109,10 @@ void TextLines::layOutFrom(std::size_t line) {
             const auto begins = static_cast<std::size_t>(pango_layout_iter_get_index(iter));
             lines_.push_back(
                 {start + begins, top + y0 / double(PANGO_SCALE), top + y1 / double(PANGO_SCALE)});
+            if (meets(before)) {
+                pango_layout_iter_free(iter);
+                return;
+            }
         }
         if (last) {
             pango_layout_iter_free(iter);
@@ -100,9 +132,30 @@ const TextLines::Line& TextLines::lineAt(double y) const {
     static const Line none;
     if (lines_.empty())
         return none;
+    return lines_[lineNumberAt(y)];
+}
+
+std::size_t TextLines::lineNumberAt(double y) const {
     auto below = std::upper_bound(lines_.begin(), lines_.end(), y,
                                   [](double point, const Line& line) { return point < line.top; });
-    return below == lines_.begin() ? lines_.front() : *(below - 1);
+    return below == lines_.begin() ? 0 : static_cast<std::size_t>(below - lines_.begin() - 1);
+}
+
+std::size_t TextLines::lineNumberOf(std::size_t index) const {
+    auto after = std::upper_bound(lines_.begin(), lines_.end(), index,
+                                  [](std::size_t at, const Line& line) { return at < line.start; });
+    return after == lines_.begin() ? 0 : static_cast<std::size_t>(after - lines_.begin() - 1);
+}
+
+std::size_t TextLines::lineEnd(std::size_t number) const {
+    if (number + 1 >= lines_.size())
+        return text_.size();
+    const std::size_t next = lines_[number + 1].start;
+    const char* start = text_.c_str();
+    const char* last = g_utf8_find_prev_char(start, start + next);
+    if (last && g_unichar_isspace(g_utf8_get_char(last)))
+        return TextBoundaries::previous(text_, next);
+    return next;
 }
 
 } // namespace platform

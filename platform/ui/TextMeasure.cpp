@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <pango/pangocairo.h>
 
 namespace platform {
@@ -170,6 +171,56 @@ bool TextMeasure::fits(const std::string& text, const TextStyle& style, Size box
     }
     g_object_unref(layout);
     return fit;
+}
+
+namespace {
+
+// A layout of the shared context, for one question.
+class OneLayout {
+public:
+    OneLayout(const std::string& text, const TextStyle& style, double width)
+        : layout_(pango_layout_new(sharedContext())) {
+        TextMeasure::configureLayout(layout_, text, style, width);
+    }
+    ~OneLayout() { g_object_unref(layout_); }
+    OneLayout(const OneLayout&) = delete;
+    OneLayout& operator=(const OneLayout&) = delete;
+    PangoLayout* get() const { return layout_; }
+
+private:
+    PangoLayout* layout_;
+};
+
+} // namespace
+
+double TextMeasure::caretOffset(const std::string& text, std::size_t index, const TextStyle& style,
+                                double width) {
+    const OneLayout layout(text, style, width);
+    PangoRectangle strong;
+    const auto length = std::strlen(pango_layout_get_text(layout.get()));
+    pango_layout_get_cursor_pos(layout.get(), static_cast<int>(std::min(index, length)), &strong, nullptr);
+    return strong.x / double(PANGO_SCALE);
+}
+
+std::size_t TextMeasure::caretIndexNear(const std::string& text, double x, const TextStyle& style,
+                                        double width) {
+    const OneLayout layout(text, style, width);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+    if (!line)
+        return 0;
+    int index = 0, trailing = 0;
+    pango_layout_line_x_to_index(line, static_cast<int>(x * PANGO_SCALE), &index, &trailing);
+    const char* start = pango_layout_get_text(layout.get());
+    // `trailing`: the caret goes after that many characters of the one hit.
+    const char* at = g_utf8_offset_to_pointer(start + index, trailing);
+    return static_cast<std::size_t>(at - start);
+}
+
+double TextMeasure::lineWidth(const std::string& text, const TextStyle& style) {
+    const OneLayout layout(text, style, 0);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return logical.width / double(PANGO_SCALE);
 }
 
 Size TextMeasure::size(const std::string& text, const Font& font, Size maxSize, LineBreakMode mode,

@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Size.h"
 
+#include <cstddef>
 #include <string>
 
 typedef struct _PangoContext PangoContext;
@@ -38,6 +39,16 @@ public:
     // the box's height and the line limit, and each line begun where the text may break (never
     // inside a number or a word, never before closing punctuation such as "，").
     static bool fits(const std::string& text, const TextStyle& style, Size box);
+
+    // The caret in the first line of a text laid out `width` points wide (0 or less: unwrapped), as
+    // painted: how far from the layout's left the caret before byte `index` stands, and the byte
+    // index (a character's start or the line's end) whose caret is nearest to `x` points.
+    static double caretOffset(const std::string& text, std::size_t index, const TextStyle& style,
+                              double width);
+    static std::size_t caretIndexNear(const std::string& text, double x, const TextStyle& style,
+                                      double width);
+    // The width of an unwrapped text as painted, not rounded.
+    static double lineWidth(const std::string& text, const TextStyle& style);
 
     // The text a layout holds: each byte that is not valid UTF-8 replaced by U+FFFD.
     static std::string validText(const std::string& text);

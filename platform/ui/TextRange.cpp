@@ -1,8 +1,6 @@
 #include "platform/ui/TextRange.h"
 
 #include <algorithm>
-#include <memory>
-#include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
 namespace platform {
@@ -21,23 +19,6 @@ std::string TextRange::replace(const std::string& utf8, TextRange range, const s
     std::string result;
     text.toUTF8String(result);
     return result;
-}
-
-TextRange TextRange::lastCharacter(const std::string& utf8) {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
-    if (text.isEmpty()) {
-        return {0, 0};
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) {
-        return {static_cast<std::size_t>(text.length() - 1), 1};
-    }
-    characters->setText(text);
-    int32_t end = characters->last();
-    int32_t start = characters->previous();
-    return {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
 }
 
 } // namespace platform

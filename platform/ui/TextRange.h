@@ -15,8 +15,6 @@ struct TextRange {
     static std::size_t lengthOf(const std::string& utf8);
     // The text with the range replaced; a range past the end is cut to the end.
     static std::string replace(const std::string& utf8, TextRange range, const std::string& replacement);
-    // The last user-perceived character (what one backspace removes).
-    static TextRange lastCharacter(const std::string& utf8);
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextBoundaries.h"
 
 #include <algorithm>
 
@@ -17,17 +18,29 @@ TextView::TextView(Rect frame)
     setBackgroundColor(Color::white());
 }
 
+// The caret goes to the end, as on the phone when code sets the text.
 void TextView::setText(std::string text) {
-    // A text that is not scrolled needs its lines only once it scrolls; one that is must stay
-    // within its new end.
-    if (change(text_, text) && contentOffset().y > minimumOffset().y && !isDragging()) {
+    verticalCaret_ = std::string::npos;
+    const bool changed = change(text_, TextMeasure::validText(text));
+    if (caret_ != text_.size()) {
+        caret_ = text_.size();
+        setNeedsDisplay();
+    }
+    if (changed)
+        keepWithinText();
+}
+
+// A text that is not scrolled needs its lines only once it scrolls; one that is must stay
+// within its new end.
+void TextView::keepWithinText() {
+    if (contentOffset().y > minimumOffset().y && !isDragging()) {
         updateContentSize();
         scrollRectToVisible(bounds(), false);
     }
 }
 
 const TextLines& TextView::lines() {
-    lines_.update(text_, textStyle(), bounds().width() - 2 * insetSide);
+    lines_.update(text_, textStyle(), lineWidth());
     return lines_;
 }
 
@@ -37,9 +50,68 @@ void TextView::updateContentSize() {
 
 void TextView::scrollToCaret() {
     updateContentSize();
-    // The caret stands after the text, on its last line; the inset below it shows too.
-    const TextLines::Line& line = lines_.lines().back();
-    scrollRectToVisible({0, insetTop + line.top, bounds().width(), line.bottom - line.top + insetTop}, false);
+    // The inset above the first line and below the last shows too.
+    const std::size_t number = lines_.lineNumberOf(caret_);
+    const TextLines::Line& line = lines_.lines()[number];
+    const double top = number == 0 ? 0 : insetTop + line.top;
+    const double bottom = insetTop + line.bottom + (number + 1 == lines_.lines().size() ? insetTop : 0);
+    scrollRectToVisible({0, top, bounds().width(), bottom - top}, false);
+}
+
+void TextView::caretDidMove() {
+    setNeedsDisplay();
+    scrollToCaret();
+}
+
+std::size_t TextView::caretIndexInLine(std::size_t number, double x) {
+    const auto& all = lines().lines();
+    const std::size_t start = all[number].start;
+    const std::size_t end = number + 1 < all.size() ? all[number + 1].start : text_.size();
+    const std::size_t index =
+        start + TextMeasure::caretIndexNear(text_.substr(start, end - start), x, textStyle(), lineWidth());
+    // The end of a wrapped line is the next line's start, where the caret would stand on the next
+    // line: it stays before the blank or line break the line ends with.
+    if (number + 1 < all.size() && index >= end)
+        return lines_.lineEnd(number);
+    return index;
+}
+
+std::size_t TextView::caretIndexAt(Point location) {
+    const TextLines& all = lines();
+    return caretIndexInLine(all.lineNumberAt(location.y - insetTop), location.x - insetSide);
+}
+
+std::size_t TextView::caretIndexFor(CaretMove move) {
+    const TextLines& all = lines();
+    const std::size_t number = all.lineNumberOf(caret_);
+    const std::size_t start = all.lines()[number].start;
+    switch (move) {
+    case CaretMove::LineStart:
+        return start;
+    case CaretMove::LineEnd:
+        return all.lineEnd(number);
+    case CaretMove::Up:
+    case CaretMove::Down:
+        break;
+    case CaretMove::Left:
+    case CaretMove::Right:
+        return caret_;
+    }
+    if (caret_ != verticalCaret_) {
+        const std::size_t end =
+            number + 1 < all.lines().size() ? all.lines()[number + 1].start : text_.size();
+        verticalX_ = TextMeasure::caretOffset(text_.substr(start, end - start), caret_ - start, textStyle(),
+                                              lineWidth());
+    }
+    const bool up = move == CaretMove::Up;
+    // Past the first line up is the text's start, past the last down is its end.
+    if (up && number == 0)
+        verticalCaret_ = 0;
+    else if (!up && number + 1 == all.lines().size())
+        verticalCaret_ = text_.size();
+    else
+        verticalCaret_ = caretIndexInLine(up ? number - 1 : number + 1, verticalX_);
+    return verticalCaret_;
 }
 
 void TextView::boundsSizeDidChange() {
@@ -72,12 +144,23 @@ bool TextView::scrollWheel(double notches, Point) {
     return true;
 }
 
-void TextView::replaceText(TextRange range, const std::string& replacement) {
+void TextView::replaceText(std::size_t from, std::size_t to, const std::string& typed) {
     auto keep = shared_from_this();
-    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) {
+    const std::string replacement = TextMeasure::validText(typed);
+    to = std::min(to, text_.size());
+    from = std::min(from, to);
+    if (auto d = delegate();
+        d && !d->shouldChangeTextInRange(*this, TextBoundaries::utf16Range(text_, from, to), replacement)) {
         return;
     }
-    setText(TextRange::replace(text_, range, replacement));
+    // The delegate may have changed the text while it was asked.
+    to = std::min(to, text_.size());
+    from = std::min(from, to);
+    text_.replace(from, to - from, replacement);
+    setCaret(TextBoundaries::atOrAfter(text_, from + replacement.size()));
+    verticalCaret_ = std::string::npos;
+    setNeedsDisplay();
+    keepWithinText();
     scrollToCaret();
     if (auto d = delegate()) {
         d->textViewDidChange(*this);
@@ -117,9 +200,11 @@ void TextView::didResignFirstResponder(bool switching) {
 }
 
 void TextView::touchesEnded(const Touches& touches) {
-    if (editable_ && !touches.empty() && bounds().contains(touches.front()->locationInView(this))) {
-        becomeFirstResponder();
-    }
+    if (!editable_ || touches.empty())
+        return;
+    const Point at = touches.front()->locationInView(this);
+    if (bounds().contains(at))
+        focusAt(at);
 }
 
 } // namespace platform

@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Several lines of editable text. It scrolls as the phone's does: typing, pasting or deleting
-// brings the caret's line into view, and a drag or the mouse wheel moves the text. Its content
+// Several lines of editable text. A tap puts the caret where it landed, and the keys move it. It
+// scrolls as the phone's does: typing, pasting, deleting or moving the caret brings the caret's
+// line into view, and a drag or the mouse wheel moves the text. Its content
 // size follows the text when something needs it (an edit, a scroll, editing begins), so text put
 // in by code costs no laying out until it is seen.
 class TextView : public ScrollView, public TextInput, public TextStyling<TextView> {
@@ -52,18 +53,29 @@ protected:
     void didResignFirstResponder(bool switching) override;
 
     const std::string& inputText() const override { return text_; }
-    void replaceText(TextRange range, const std::string& replacement) override;
+    void replaceText(std::size_t from, std::size_t to, const std::string& replacement) override;
+    bool takeFocus() override { return becomeFirstResponder(); }
+    std::size_t caretIndexAt(Point location) override;
+    std::size_t caretIndexFor(CaretMove move) override;
+    void caretDidMove() override;
     void boundsSizeDidChange() override;
 
 private:
     void updateContentSize();
+    void keepWithinText();
     void scrollToCaret();
+    double lineWidth() const { return bounds().width() - 2 * insetSide; }
+    // The caret nearest to `x` points from the text's left in line `number`, kept on that line.
+    std::size_t caretIndexInLine(std::size_t number, double x);
 
     std::string text_;
     bool editable_ = true;
     bool editing_ = false;
     std::weak_ptr<TextViewDelegate> delegate_;
     TextLines lines_;
+    // Up and Down keep to the column the caret stood in before the first of them.
+    std::size_t verticalCaret_ = std::string::npos;
+    double verticalX_ = 0;
 };
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -493,4 +494,129 @@ TEST_F(DesktopHostTest, KeysGoThroughTheInputMethodIntoTheFocusedField) {
     EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "worker王师傅"; }, 5))
         << "text beyond the keyboard's keys arrives whole: " << field->text();
     EXPECT_EQ(counter->returns, 1);
+}
+
+namespace {
+
+// A Chinese character of the system font is as wide as the font is large: a field's (17 points)
+// and a text view's (12) columns are known without laying the text out. The fields stand above the
+// in-app keyboard, which rises with the first.
+constexpr double fieldColumn = 17, boxColumn = 12;
+
+} // namespace
+
+// A click puts the caret between the characters it falls between; the arrows, Home and End move
+// it, and typing, Backspace and Delete act there, in a field and in a text view.
+TEST_F(DesktopHostTest, aClickPutsTheCaretAndTheKeysMoveItAndEditThere) {
+    auto root = delegate->window->rootViewController()->view();
+    auto field = TextField::make({40, 180, 280, 30});
+    field->setText("一二三四五");
+    root->addSubview(field);
+    auto box = TextView::make({40, 220, 280, 70});
+    box->setText("一二三\n四五六");
+    root->addSubview(box);
+    desktoptest::spin(0.2);
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(40 + 2 * fieldColumn + 3), y(195), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return field->isFirstResponder(); }, 5));
+    xdo({"type", "--delay", "20", "x"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "一二x三四五"; }, 5))
+        << "typed where the click put the caret: " << field->text();
+    xdo({"key", "--delay", "40", "Left", "Left", "BackSpace", "End", "BackSpace", "Home", "Delete"});
+    xdo({"type", "--delay", "20", "y"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "yx三四"; }, 5))
+        << "two lefts, a backspace, end, a backspace, home, a delete and a key: " << field->text();
+
+    // The second line of the box, after its first character.
+    const double secondLine = TextView::insetTop + 1.5 * box->lines().lines().front().bottom;
+    xdo({"mousemove", "--window", std::to_string(xid), x(40 + TextView::insetSide + boxColumn + 2),
+         y(220 + secondLine), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return box->isFirstResponder(); }, 5));
+    xdo({"key", "--delay", "40", "BackSpace", "Up", "Delete", "Down", "End", "BackSpace"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return box->text() == "二三\n五"; }, 5))
+        << "a backspace, up, a delete, down, end and a backspace: " << box->text();
+}
+
+namespace {
+
+// Sets one of the display's clipboards as another program would, and keeps it until it goes.
+class OwnedClipboard {
+public:
+    OwnedClipboard(GdkClipboard* clipboard, const char* text) : clipboard_(clipboard) {
+        gdk_clipboard_set_text(clipboard_, text);
+    }
+    ~OwnedClipboard() { gdk_clipboard_set_content(clipboard_, nullptr); }
+    OwnedClipboard(const OwnedClipboard&) = delete;
+    OwnedClipboard& operator=(const OwnedClipboard&) = delete;
+
+private:
+    GdkClipboard* clipboard_;
+};
+
+} // namespace
+
+// Ctrl+V and Shift+Insert paste the clipboard at the caret, and a middle click the primary
+// selection where it clicks; a field keeps to one line, and a field's pad to its keys.
+TEST_F(DesktopHostTest, ctrlVAndShiftInsertPasteTheClipboardAndAMiddleClickThePrimarySelection) {
+    auto root = delegate->window->rootViewController()->view();
+    auto field = TextField::make({40, 180, 280, 30});
+    field->setText("一二");
+    root->addSubview(field);
+    auto price = TextField::make({40, 230, 280, 30});
+    price->setKeyboardType(KeyboardType::DecimalPad);
+    root->addSubview(price);
+    desktoptest::spin(0.2);
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(host->gtkWindow()));
+    OwnedClipboard clipboard(gdk_display_get_clipboard(display), "粘\n贴");
+    OwnedClipboard primary(gdk_display_get_primary_clipboard(display), "选");
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(40 + fieldColumn + 3), y(195), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return field->isFirstResponder(); }, 5));
+    xdo({"key", "ctrl+v"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "一粘 贴二"; }, 5))
+        << "Ctrl+V at the caret: " << field->text();
+    xdo({"key", "Home", "shift+Insert"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "粘 贴一粘 贴二"; }, 5))
+        << "Shift+Insert at the caret: " << field->text();
+    xdo({"mousemove", "--window", std::to_string(xid), x(40 + 2 * fieldColumn + 4), y(195), "click", "2"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return field->text() == "粘 贴选一粘 贴二"; }, 5))
+        << "the middle click where it clicked: " << field->text();
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(100), y(245), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return price->isFirstResponder(); }, 5));
+    xdo({"key", "ctrl+v"});
+    desktoptest::spin(0.3);
+    EXPECT_EQ(price->text(), "") << "the decimal pad has no key for Chinese";
+    {
+        OwnedClipboard digits(gdk_display_get_clipboard(display), "12.5");
+        xdo({"key", "ctrl+v"});
+        EXPECT_TRUE(desktoptest::spinUntil([&] { return price->text() == "12.5"; }, 5)) << price->text();
+    }
+}
+
+// Input tools and some keyboards send Linefeed or the keypad's Enter for a new line.
+TEST_F(DesktopHostTest, linefeedAndKeypadEnterBreakTheLineAsReturnDoes) {
+    auto box = TextView::make({40, 180, 280, 100});
+    delegate->window->rootViewController()->view()->addSubview(box);
+    auto field = TextField::make({160, 300, 200, 30});
+    auto counter = std::make_shared<ReturnCounter>();
+    field->setDelegate(counter);
+    delegate->window->rootViewController()->view()->addSubview(field);
+    desktoptest::spin(0.2);
+    desktoptest::ExtraKeys linefeed({desktoptest::ExtraKeys::Keysym{GDK_KEY_Linefeed, "Linefeed"}});
+    ASSERT_TRUE(linefeed.waitUntilKnown(5)) << "no spare keycode on this display";
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(150), y(230), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return box->isFirstResponder(); }, 5));
+    xdo({"type", "--delay", "20", "a"});
+    xdo({"key", "Linefeed"});
+    xdo({"type", "--delay", "20", "b"});
+    xdo({"key", "KP_Enter"});
+    xdo({"type", "--delay", "20", "c"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return box->text() == "a\nb\nc"; }, 5)) << box->text();
+
+    xdo({"mousemove", "--window", std::to_string(xid), x(250), y(315), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return field->isFirstResponder(); }, 5));
+    xdo({"key", "--delay", "40", "Linefeed", "KP_Enter"});
+    EXPECT_EQ(counter->returns, 2) << "a field's return key, twice";
 }

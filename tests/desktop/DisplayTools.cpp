@@ -170,7 +170,23 @@ DisplayLock::~DisplayLock() {
         close(fd_); // lets the lock go
 }
 
-ExtraKeys::ExtraKeys(const std::vector<char32_t>& characters) : wanted_(characters.size()) {
+namespace {
+
+std::vector<ExtraKeys::Keysym> unicodeKeysyms(const std::vector<char32_t>& characters) {
+    std::vector<ExtraKeys::Keysym> keys;
+    for (char32_t character : characters) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(character));
+        keys.push_back({0x1000000 + character, name});
+    }
+    return keys;
+}
+
+} // namespace
+
+ExtraKeys::ExtraKeys(const std::vector<char32_t>& characters) : ExtraKeys(unicodeKeysyms(characters)) {}
+
+ExtraKeys::ExtraKeys(const std::vector<Keysym>& keys) : wanted_(keys.size()) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
@@ -189,17 +205,15 @@ ExtraKeys::ExtraKeys(const std::vector<char32_t>& characters) : wanted_(characte
     };
     // From the top, where keyboards leave codes unused.
     std::size_t next = 0;
-    for (int code = last; code >= first && next < characters.size(); --code) {
+    for (int code = last; code >= first && next < keys.size(); --code) {
         if (!unused(code))
             continue;
-        const KeySym sym = 0x1000000 + characters[next++];
+        const KeySym sym = keys[next].value;
         std::vector<KeySym> row(static_cast<std::size_t>(symbolsPerCode_), sym);
         XChangeKeyboardMapping(display, code, symbolsPerCode_, row.data(), 1);
         keycodes_.push_back(code);
         keysyms_.push_back(static_cast<unsigned>(sym));
-        char name[16];
-        std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(characters[next - 1]));
-        names_.push_back(name);
+        names_.push_back(keys[next++].name);
     }
     XFree(map);
     XSync(display, False);

@@ -70,6 +70,12 @@ private:
 class ExtraKeys {
 public:
     explicit ExtraKeys(const std::vector<char32_t>& characters);
+    // Keys by their X keysym, for keys the keyboard lacks that are no character (Linefeed).
+    struct Keysym {
+        unsigned long value;
+        std::string name;
+    };
+    explicit ExtraKeys(const std::vector<Keysym>& keys);
     ~ExtraKeys();
     ExtraKeys(const ExtraKeys&) = delete;
     ExtraKeys& operator=(const ExtraKeys&) = delete;

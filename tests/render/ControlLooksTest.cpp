@@ -161,6 +161,49 @@ TEST_F(LooksTest, TheClearButtonAndTheCaretShowOnlyWhenTheyShould) {
     EXPECT_GT(canvas_.count(frame, true, caretBlue), 20);
 }
 
+// The caret stands where it was moved to, in a field and in a text view, and a repaint of the
+// damage after a move is what a fresh paint shows.
+TEST_F(LooksTest, theCaretIsPaintedWhereItStandsAndMovesWithARepaintOfTheDamage) {
+    const Rect fieldFrame{20, 100, 300, 40};
+    auto field = platform::TextField::make(fieldFrame);
+    field->setText("一二三四五");
+    const Rect boxFrame{20, 200, 300, 100};
+    auto box = platform::TextView::make(boxFrame);
+    box->setText("一二三\n四五六");
+    root_->addSubview(field);
+    root_->addSubview(box);
+    const auto style = field->textStyle();
+    const double fieldX = fieldFrame.x() + platform::TextMeasure::caretOffset("一二三四五", 6, style, 0);
+    const double endX = fieldFrame.x() + platform::TextMeasure::caretOffset("一二三四五", 15, style, 0);
+    auto caretAround = [&](double x, const Rect& frame) {
+        return canvas_.count({x - 3, frame.y(), 6, frame.height()}, true, caretBlue);
+    };
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    paint();
+    ASSERT_GT(caretAround(endX, fieldFrame), 20) << "the caret after the text";
+    field->moveCaret(platform::TextInput::CaretMove::Left);
+    field->moveCaret(platform::TextInput::CaretMove::Left);
+    field->moveCaret(platform::TextInput::CaretMove::Left);
+    EXPECT_FALSE(canvas_.paintChanges(*window_).empty());
+    EXPECT_GT(caretAround(fieldX, fieldFrame), 20) << "the caret after 一二";
+    EXPECT_EQ(caretAround(endX, fieldFrame), 0) << "and no longer at the end";
+
+    ASSERT_TRUE(box->becomeFirstResponder());
+    box->setSelectedRange({1, 0});
+    canvas_.paintChanges(*window_);
+    const double boxX = boxFrame.x() + platform::TextView::insetSide +
+                        platform::TextMeasure::caretOffset("一二三", 3, box->textStyle(), 0);
+    const Rect firstLine{boxFrame.x(), boxFrame.y(), boxFrame.width(), 8 + 18};
+    EXPECT_GT(caretAround(boxX, firstLine), 10) << "the caret after 一 on the first line";
+    EXPECT_EQ(canvas_.count({boxFrame.x(), boxFrame.y() + 8 + 18, boxFrame.width(), 40}, true, caretBlue), 0)
+        << "none on the second";
+
+    Canvas fresh(375, 667);
+    fresh.paint(*window_);
+    EXPECT_EQ(canvas_.raw(), fresh.raw());
+}
+
 TEST_F(LooksTest, TheKeyboardAreaShowsKeysAtTheBottomWhileItIsUp) {
     const Rect area{0, 667 - platform::Keyboard::height, 375, platform::Keyboard::height};
     auto white = [](const Canvas::Pixel& p) { return p == Canvas::rgb(255, 255, 255); };

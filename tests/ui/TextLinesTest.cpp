@@ -102,6 +102,48 @@ TEST(TextLines, FollowEveryChangeOfTheText) {
     expectSameLines(lines, text, "after a new text");
 }
 
+// Edits in the middle of a long text, where the lines after the change are the old ones moved:
+// a key that leaves the breaks alone, one that moves every break after it, a line break, a
+// deletion across lines, a paste of many lines and a change that makes the text shorter.
+TEST(TextLines, FollowEditsInTheMiddleLineForLine) {
+    struct Edit {
+        const char* what;
+        std::size_t at;
+        std::size_t removed;
+        std::string inserted;
+    };
+    const std::vector<Edit> edits = {
+        {"a letter in a word", 30000, 0, "x"},
+        {"a Chinese character", 20001, 0, "好"},
+        {"a blank that moves the breaks after it", 15000, 0, " "},
+        {"a line break", 40000, 0, "\n"},
+        {"a backspace", 40000, 1, ""},
+        {"a deletion across lines", 10000, 900, ""},
+        {"a paste of many lines", 5000, 0, repeated("第一段 the worker\n", 3000)},
+        {"a word of the start", 0, 3, "The"},
+        {"a key before the end", 1, 0, "7"},
+    };
+    TextLines lines;
+    std::string text = repeated("师傅准时上门，the worker came on time 0123456789012345 ", 60000);
+    lines.update(text, style12(), width);
+    for (const Edit& edit : edits) {
+        // Both ends on a character's start, so the text stays UTF-8.
+        auto characterStart = [&](std::size_t index) {
+            while (index > 0 && index < text.size() &&
+                   (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80)
+                --index;
+            return std::min(index, text.size());
+        };
+        const std::size_t start = characterStart(edit.at);
+        std::size_t end = std::min(start + edit.removed, text.size());
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        text.replace(start, end - start, edit.inserted);
+        lines.update(text, style12(), width);
+        expectSameLines(lines, text, edit.what);
+    }
+}
+
 TEST(TextLines, TheLineAtAPointIsTheOneStandingThere) {
     TextLines lines;
     lines.update("一\n二\n三", style12(), width);
