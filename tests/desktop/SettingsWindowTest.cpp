@@ -427,6 +427,8 @@ TEST_F(SettingsWindow, ADoubleClickOnTheLogoutAlertsCancelLeavesTheMineTabAsItWa
     logInToTheMineTab();
     if (HasFatalFailure())
         return;
+    // The tab has come to rest, as a person would wait for it.
+    desktoptest::spin(1.0);
     const WindowPixels mine = shot();
     int top = 0, bottom = 0;
     for (int y = 300; y < 660; ++y) {
