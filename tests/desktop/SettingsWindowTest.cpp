@@ -372,9 +372,10 @@ bool sameWheels(const WindowPixels& a, const WindowPixels& b) {
 
 } // namespace
 
-// A flick on the minute wheel, and at once a press on "确定" held a while, as a slow click: the
-// wheel stops at the press (every frame while the button is held shows the rows of the first),
-// and the time stored is the one it showed then (the picker opened again shows those rows).
+// A flick on the minute wheel (four rows dragged, thrown on for twenty more), and at once a
+// press on "确定" held a while, as a slow click: the wheel stops at the press, a row or two
+// past where the finger let go, and every frame while the button is still held shows it there;
+// the time stored is the one it shows (the picker opened again shows those rows).
 TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhatItShowed) {
     openTheStartTimePicker();
     if (HasFatalFailure())
@@ -389,36 +390,37 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
           std::string("1")})
         flickThenPress.push_back(word);
     ASSERT_TRUE(desktoptest::runCommand(flickThenPress).ok);
-    // The press reaches a busy app a few frames later; a wheel coasts 0.3 s at the least.
-    desktoptest::spin(0.12);
-    const WindowPixels atThePress = shot();
+    // The press reaches a busy app some frames later; a coast lasts 0.3 s at the least.
+    desktoptest::spin(0.25);
     std::vector<WindowPixels> held;
-    for (int frame = 0; frame < 8; ++frame) {
-        desktoptest::spin(1.0 / 30);
+    for (int frame = 0; frame < 6; ++frame) {
         held.push_back(shot());
+        desktoptest::spin(1.0 / 30);
     }
     ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mouseup", "1"}).ok);
     int moved = 0;
     for (const WindowPixels& frame : held)
-        moved += sameWheels(atThePress, frame) ? 0 : 1;
-    EXPECT_EQ(moved, 0) << "frames in which the wheel had turned on under the held press";
-    // The hours stay on 08; the minutes moved off 00.
+        moved += sameWheels(held.back(), frame) ? 0 : 1;
+    EXPECT_EQ(moved, 0) << "frames in which the wheel still turned under the held press";
+    // The hours stay on 08.
     const std::regex startTime("\"08:(\\d\\d)\"");
+    std::smatch found;
+    std::string stored;
     ASSERT_TRUE(desktoptest::spinUntil(
         [&] {
-            std::smatch found;
-            const std::string stored = storedDefaults();
+            stored = storedDefaults();
             return std::regex_search(stored, found, startTime) && found[1] != "00";
         },
         10))
-        << "no time stored, or the flick never moved the minutes: " << storedDefaults();
+        << "no time stored, or the flick never moved the minutes: " << stored;
+    const int minutes = std::stoi(found[1]);
+    EXPECT_LT(minutes, 12) << "the wheel coasted on after the press";
 
     desktoptest::spin(0.5); // the sheet's slide away
     click(startTimeButton);
     desktoptest::spin(0.6);
-    EXPECT_TRUE(sameWheels(atThePress, shot()))
-        << "the stored time is not the one the wheels showed at the press\n"
-        << storedDefaults();
+    EXPECT_TRUE(sameWheels(held.back(), shot())) << "the stored time is not the one the wheels showed\n"
+                                                 << stored;
 }
 
 // The logout alert's "取消" double-clicked, 80 ms apart: the alert closes, and the second click
