@@ -6,6 +6,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
+#include "platform/ui/Window.h"
 
 using platform::Color;
 using platform::Rect;
@@ -144,6 +145,11 @@ void KeyBoardNew::showKeyboard(const platform::Notification& notice) {
 }
 
 void KeyBoardNew::abdonResign() {
+    // The bar slides down with the keyboard; a second click on its buttons meanwhile reaches
+    // nothing under them.
+    if (platform::Window* shown = window()) {
+        shown->coverWhileLeaving(convertRect(bounds(), nullptr), closeSeconds);
+    }
     for (const auto& field : marrTfAndTv_) {
         field->resignFirstResponder();
     }

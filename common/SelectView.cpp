@@ -87,6 +87,18 @@ void SelectView::build() {
     pickerView_->setDataSource(self);
     pickerView_->setDelegate(self);
     viewSelect_->addSubview(pickerView_);
+    // A finger on the bar's buttons stops a coasting wheel at once, so what is confirmed as the
+    // finger lifts is what the wheels showed as it came down.
+    std::weak_ptr<platform::PickerView> weakPicker = pickerView_;
+    for (const auto& button : {cancel, confirm}) {
+        button->addTarget(
+            [weakPicker](platform::Button&) {
+                if (auto picker = weakPicker.lock()) {
+                    picker->stopSpinning();
+                }
+            },
+            platform::ControlEvent::TouchDown);
+    }
 
     std::weak_ptr<SelectView> weakSelf = self;
     addGestureRecognizer(

@@ -344,6 +344,10 @@ bool Simulator::pressReturn() {
 bool Simulator::tapAlertButton(int index) {
     const auto& layer = window_->topLayer()->subviews();
     for (auto it = layer.rbegin(); it != layer.rend(); ++it) {
+        // One still fading out takes no more clicks.
+        if (!isVisible(**it)) {
+            continue;
+        }
         std::shared_ptr<Button> button;
         if (auto alert = std::dynamic_pointer_cast<AlertView>(*it)) {
             button = alert->buttonAtIndex(index);

@@ -1,5 +1,7 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/ui/Keyboard.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -8,7 +10,13 @@ namespace {
 constexpr double panelWidth = 270;
 constexpr double padding = 15;
 constexpr double buttonHeight = 44;
+// The status bar's share at the top, which a risen panel leaves free.
+constexpr double statusBarHeight = 20;
 } // namespace
+
+AlertView::~AlertView() {
+    stopFollowingKeyboard();
+}
 
 std::shared_ptr<AlertView> AlertView::make(std::string title, std::string message,
                                            std::weak_ptr<AlertViewDelegate> delegate,
@@ -94,7 +102,11 @@ void AlertView::layoutPanel() {
     double rows = sideBySide ? 1 : static_cast<double>(all.size());
     double height = y + rows * (buttonHeight + 0.5);
     Rect area = bounds();
-    panel()->setFrame({(area.width() - panelWidth) / 2, (area.height() - height) / 2, panelWidth, height});
+    double top = (area.height() - height) / 2;
+    if (keyboardTop_ > 0) {
+        top = std::max((keyboardTop_ - height) / 2, std::min(statusBarHeight, top));
+    }
+    panel()->setFrame({(area.width() - panelWidth) / 2, top, panelWidth, height});
     panel()->setCornerRadius(12);
 }
 
@@ -104,8 +116,43 @@ void AlertView::willPresent() {
     }
 }
 
+void AlertView::followKeyboard() {
+    if (!field_ || !keyboardObservers_.empty()) {
+        return;
+    }
+    std::weak_ptr<View> weak = weak_from_this();
+    auto moved = [weak](bool shown) {
+        return [weak, shown](const Notification& notice) {
+            if (auto self = std::static_pointer_cast<AlertView>(weak.lock())) {
+                self->keyboardMoves(
+                    shown ? self->convertPointFromWindow(Keyboard::frameEnd(notice.userInfo).origin).y : 0);
+            }
+        };
+    };
+    auto& centre = NotificationCenter::defaultCenter();
+    keyboardObservers_ = {centre.addObserver(Keyboard::willShowNotification, moved(true), weak),
+                          centre.addObserver(Keyboard::willHideNotification, moved(false), weak)};
+}
+
+void AlertView::stopFollowingKeyboard() {
+    for (auto token : keyboardObservers_) {
+        NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    keyboardObservers_.clear();
+}
+
+void AlertView::keyboardMoves(double top) {
+    if (top == keyboardTop_) {
+        return;
+    }
+    keyboardTop_ = top;
+    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    View::animate(Keyboard::animationDuration, [self] { self->layoutPanel(); });
+}
+
 void AlertView::didPresent() {
     if (field_) {
+        followKeyboard();
         field_->becomeFirstResponder();
     }
     if (auto d = delegate()) {
@@ -120,6 +167,9 @@ void AlertView::clicked(int index) {
 }
 
 void AlertView::willDismiss(int index) {
+    // It fades where it stands, and comes back in the middle if shown again.
+    stopFollowingKeyboard();
+    keyboardTop_ = 0;
     if (field_ && field_->isFirstResponder()) {
         field_->resignFirstResponder();
     }

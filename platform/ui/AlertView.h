@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupView.h"
@@ -21,6 +22,7 @@ public:
                                            std::string cancelButtonTitle,
                                            std::vector<std::string> otherButtonTitles = {});
     AlertView() = default;
+    ~AlertView() override;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
@@ -49,6 +51,12 @@ protected:
     void layoutPanel() override;
 
 private:
+    // With a text field the panel stands centred in the room above the keyboard, so its
+    // buttons stay clear of it; without the keyboard, in the middle of the screen.
+    void followKeyboard();
+    void stopFollowingKeyboard();
+    void keyboardMoves(double top);
+
     std::string title_;
     std::string message_;
     std::weak_ptr<AlertViewDelegate> delegate_;
@@ -57,6 +65,8 @@ private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     int cancelIndex_ = -1;
+    double keyboardTop_ = 0; // 0 while no keyboard stands below the panel
+    std::vector<NotificationCenter::Token> keyboardObservers_;
 };
 
 } // namespace platform

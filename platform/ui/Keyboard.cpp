@@ -234,6 +234,11 @@ void Keyboard::hide() {
     }
     keyboard.visible = false;
     if (keyboard.view) {
+        // The screens move as if it slid down: until then its keys still take their touches.
+        if (Window* window = keyboard.view->window()) {
+            window->coverWhileLeaving(keyboard.view->convertRect(keyboard.view->bounds(), nullptr),
+                                      animationDuration);
+        }
         keyboard.view->removeFromSuperview();
     }
     announce(willHideNotification, didHideNotification, keyboardFrame(), offScreenFrame());

@@ -71,6 +71,8 @@ bool PopupView::present() {
     layoutPanel();
     willPresent();
     visible_ = true;
+    // Shown again while it still faded out.
+    setAlpha(1);
     window->topLayer()->addSubview(shared_from_this());
     std::weak_ptr<View> weak = weak_from_this();
     RunLoop::main().post([weak] {
@@ -88,15 +90,33 @@ void PopupView::buttonTapped(Button& button) {
     dismissWithClickedButtonIndex(index, true);
 }
 
-void PopupView::dismissWithClickedButtonIndex(int index, bool) {
+void PopupView::dismissWithClickedButtonIndex(int index, bool animated) {
     if (!visible_) {
         return;
     }
     auto keep = shared_from_this();
     willDismiss(index);
     visible_ = false;
-    removeFromSuperview();
+    leave(animated);
     RunLoop::main().post([keep, index] { static_cast<PopupView&>(*keep).didDismiss(index); });
+}
+
+void PopupView::leave(bool animated) {
+    Window* window = this->window();
+    if (!animated || !window) {
+        removeFromSuperview();
+        return;
+    }
+    window->coverWhileLeaving(convertRect(bounds(), nullptr), leaveSeconds);
+    auto self = std::static_pointer_cast<PopupView>(shared_from_this());
+    std::weak_ptr<PopupView> weak = self;
+    View::animate(
+        leaveSeconds, [self] { self->setAlpha(0); },
+        [weak](bool) {
+            if (auto gone = weak.lock(); gone && !gone->visible_) {
+                gone->removeFromSuperview();
+            }
+        });
 }
 
 } // namespace platform

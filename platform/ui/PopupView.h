@@ -12,6 +12,10 @@ namespace platform {
 // panel of buttons. A tap on a button reports its index and dismisses the popup.
 class PopupView : public View {
 public:
+    // An animated dismissal fades it out over this long; it takes the touches aimed at it until
+    // it has gone.
+    static constexpr double leaveSeconds = 0.2;
+
     int numberOfButtons() const { return static_cast<int>(titles_.size()); }
     std::string buttonTitleAtIndex(int index) const;
     // The on-screen button for an index; null when hidden or out of range.
@@ -39,6 +43,7 @@ protected:
 private:
     void buildButtons();
     void buttonTapped(Button& button);
+    void leave(bool animated);
 
     std::vector<std::string> titles_;
     std::vector<std::shared_ptr<Button>> buttons_;

@@ -134,6 +134,17 @@ std::shared_ptr<View> Window::touchedView(Point location) {
     return topLayer_ ? topLayer_->hitTest(topLayer_->convertPointFromWindow(location)) : nullptr;
 }
 
+void Window::coverWhileLeaving(Rect area, double seconds) {
+    auto cover = View::make(area);
+    topLayer()->insertSubview(cover, 0);
+    std::weak_ptr<View> weak = cover;
+    RunLoop::main().after(seconds, [weak] {
+        if (auto gone = weak.lock()) {
+            gone->removeFromSuperview();
+        }
+    });
+}
+
 void Window::touchBegan(Point location, std::optional<double> timestamp) {
     if (session_) {
         touchCancelled();

@@ -96,6 +96,25 @@ TEST_F(KeyboardManager, theBarRidesOnTheKeyboardAndConfirmPutsItAway) {
     EXPECT_DOUBLE_EQ(presented(*manager).minY(), 568);
 }
 
+// A double click on "确认": the form comes back under the bar at once, but the second click
+// lands on the bar as it slides away; once it has gone, the form takes clicks there again.
+TEST_F(KeyboardManager, theSecondClickOfADoubleClickOnConfirmReachesNothingUnderTheBar) {
+    ASSERT_TRUE(sim->tap(fields[0]));
+    const auto confirm = manager->viewWithTag(KeyBoardNew::ConfirmTag);
+    ASSERT_NE(confirm, nullptr);
+    // Over the text view's row once the form has its full height again.
+    const platform::Point at = confirm->convertRect(confirm->bounds(), nullptr).center();
+    ASSERT_TRUE(sim->tapAt(at));
+    ASSERT_FALSE(platform::Keyboard::isVisible());
+    sim->advance(0.08);
+    ASSERT_TRUE(sim->tapAt(at));
+    EXPECT_FALSE(textView->isFirstResponder()) << "the form under the bar took the second click";
+    EXPECT_FALSE(platform::Keyboard::isVisible());
+    sim->advance(1);
+    ASSERT_TRUE(sim->tapAt(at));
+    EXPECT_TRUE(textView->isFirstResponder());
+}
+
 TEST_F(KeyboardManager, previousAndNextStepThroughTheFieldsAndStopAtTheEnds) {
     struct Expect {
         int index;

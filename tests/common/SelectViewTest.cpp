@@ -147,6 +147,34 @@ TEST_F(PickerSheet, aFlickOnOneWheelAndADragOnTheOtherConfirmWhatTheWheelsShow) 
     EXPECT_EQ(owner->reports[0], shown);
 }
 
+// A click takes a moment between press and release; a wheel still coasting stops at the press,
+// and that row is what the release confirms, and where the wheel stays as the sheet goes.
+TEST_F(PickerSheet, confirmingWhileAWheelCoastsStoresWhatTheWheelsShowedAtThePress) {
+    sheet->isUseBtn = true;
+    sheet->isUseSelectRow = true;
+    const auto& picker = sheet->picker();
+    for (const double held : {0.05, 0.12, 0.25}) {
+        SCOPED_TRACE("held " + std::to_string(held) + " s");
+        showTime(8, 10);
+        owner->reports.clear();
+        ASSERT_TRUE(flick(0, 4));
+        sim->advance(1.0 / 60);
+        ASSERT_TRUE(picker->isSpinning());
+        const auto confirm = sim->findByText("确定");
+        ASSERT_FALSE(confirm.empty());
+        const platform::Point at = confirm.front()->convertRect(confirm.front()->bounds(), nullptr).center();
+        sim->window()->touchBegan(at);
+        const Value pressed = shownTexts();
+        sim->advance(held);
+        EXPECT_EQ(shownTexts(), pressed) << "the wheel turned on under the finger";
+        sim->window()->touchEnded(at);
+        sim->advance(SelectView::slideSeconds);
+        EXPECT_EQ(shownTexts(), pressed);
+        ASSERT_EQ(owner->reports.size(), 1u);
+        EXPECT_EQ(owner->reports[0], pressed);
+    }
+}
+
 TEST_F(PickerSheet, wheelReportsComeOnlyWhenTheJoinedTextsChange) {
     showTime(0, 0);
     ASSERT_TRUE(sim->pickRow(sheet->picker(), 5, 0));

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 using desktoptest::Rgb;
@@ -136,18 +137,25 @@ protected:
         click(at);
         type(text);
     }
+    // xdotool's words for a press at (x, fromY) moved straight to toY, `step` points every `pause`
+    // seconds, still down at the end.
+    std::vector<std::string> pressAndMove(int x, int fromY, int toY, int step,
+                                          const std::string& pause) const {
+        const std::string w = std::to_string(window);
+        std::vector<std::string> words = {"xdotool",         "mousemove",           "--window",  w,
+                                          std::to_string(x), std::to_string(fromY), "mousedown", "1"};
+        if (toY < fromY)
+            step = -step;
+        for (int y = fromY + step; step < 0 ? y >= toY : y <= toY; y += step) {
+            for (const std::string& word : {std::string("sleep"), pause, std::string("mousemove"),
+                                            std::string("--window"), w, std::to_string(x), std::to_string(y)})
+                words.push_back(word);
+        }
+        return words;
+    }
     // A drag straight up or down at `x`, ten points a step, held still before letting go.
     void drag(int x, int fromY, int toY) {
-        const std::string w = std::to_string(window);
-        std::vector<std::string> command = {"xdotool",         "mousemove",           "--window",  w,
-                                            std::to_string(x), std::to_string(fromY), "mousedown", "1"};
-        const int step = toY < fromY ? -10 : 10;
-        for (int y = fromY + step; step < 0 ? y >= toY : y <= toY; y += step) {
-            for (const std::string& word :
-                 {std::string("sleep"), std::string("0.03"), std::string("mousemove"),
-                  std::string("--window"), w, std::to_string(x), std::to_string(y)})
-                command.push_back(word);
-        }
+        std::vector<std::string> command = pressAndMove(x, fromY, toY, 10, "0.03");
         for (const char* word : {"sleep", "0.4", "mouseup", "1"})
             command.push_back(word);
         ASSERT_TRUE(desktoptest::runCommand(command).ok);
@@ -175,6 +183,8 @@ protected:
         click(reminderRow);
         ASSERT_TRUE(until([](const WindowPixels& s) { return !mineTab(s); }))
             << "the reminder screen never came up";
+        // A click while the screen still slides in is lost, as on the phone.
+        desktoptest::spin(0.5);
         const Rgb barBefore = shot().at(187, 30);
         click(startTimeButton);
         // The sheet dims the screen above it.
@@ -347,4 +357,101 @@ TEST_F(SettingsWindow, TheFeedbackBoxFollowsTheCaretAndScrollsByTheWheelAndADrag
     drag(feedbackBox.x, 100, 200);
     EXPECT_TRUE(until([](const WindowPixels& s) { return !caretInTheFeedbackBox(s); }))
         << "the drag did not scroll the box up";
+}
+
+namespace {
+
+// The picker's two wheels, rows above and below the band included, while the sheet is up.
+bool sameWheels(const WindowPixels& a, const WindowPixels& b) {
+    for (int y = 462; y < 660; ++y)
+        for (int x = 0; x < 375; ++x)
+            if (!a.at(x, y).near(b.at(x, y), 0))
+                return false;
+    return true;
+}
+
+} // namespace
+
+// A flick on the minute wheel (four rows dragged, thrown on for twenty more), and at once a
+// press on "确定" held a while, as a slow click: the wheel stops at the press, a row or two
+// past where the finger let go, and every frame while the button is still held shows it there;
+// the time stored is the one it shows (the picker opened again shows those rows).
+TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhatItShowed) {
+    openTheStartTimePicker();
+    if (HasFatalFailure())
+        return;
+    desktoptest::spin(0.3); // the sheet's rise
+    const std::string w = std::to_string(window);
+    // Lifted while still moving fast: the wheel coasts on.
+    std::vector<std::string> flickThenPress = pressAndMove(minuteBelow.x, 640, 490, 30, "0.01");
+    for (const std::string& word :
+         {std::string("mouseup"), std::string("1"), std::string("mousemove"), std::string("--window"), w,
+          std::to_string(pickerConfirm.x), std::to_string(pickerConfirm.y), std::string("mousedown"),
+          std::string("1")})
+        flickThenPress.push_back(word);
+    ASSERT_TRUE(desktoptest::runCommand(flickThenPress).ok);
+    // The press reaches a busy app some frames later; a coast lasts 0.3 s at the least.
+    desktoptest::spin(0.25);
+    std::vector<WindowPixels> held;
+    for (int frame = 0; frame < 6; ++frame) {
+        held.push_back(shot());
+        desktoptest::spin(1.0 / 30);
+    }
+    ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mouseup", "1"}).ok);
+    int moved = 0;
+    for (const WindowPixels& frame : held)
+        moved += sameWheels(held.back(), frame) ? 0 : 1;
+    EXPECT_EQ(moved, 0) << "frames in which the wheel still turned under the held press";
+    // The hours stay on 08.
+    const std::regex startTime("\"08:(\\d\\d)\"");
+    std::smatch found;
+    std::string stored;
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] {
+            stored = storedDefaults();
+            return std::regex_search(stored, found, startTime) && found[1] != "00";
+        },
+        10))
+        << "no time stored, or the flick never moved the minutes: " << stored;
+    const int minutes = std::stoi(found[1]);
+    EXPECT_LT(minutes, 12) << "the wheel coasted on after the press";
+
+    desktoptest::spin(0.5); // the sheet's slide away
+    click(startTimeButton);
+    desktoptest::spin(0.6);
+    EXPECT_TRUE(sameWheels(held.back(), shot())) << "the stored time is not the one the wheels showed\n"
+                                                 << stored;
+}
+
+// The logout alert's "取消" double-clicked, 80 ms apart: the alert closes, and the second click
+// lands on it as it goes, not on the menu row it uncovers (意见反馈 lies there).
+TEST_F(SettingsWindow, ADoubleClickOnTheLogoutAlertsCancelLeavesTheMineTabAsItWas) {
+    logInToTheMineTab();
+    if (HasFatalFailure())
+        return;
+    // The tab has come to rest, as a person would wait for it.
+    desktoptest::spin(1.0);
+    const WindowPixels mine = shot();
+    int top = 0, bottom = 0;
+    for (int y = 300; y < 660; ++y) {
+        if (mine.at(187, y).near(red, 12)) {
+            top = top ? top : y;
+            bottom = y;
+        }
+    }
+    ASSERT_GT(bottom - top, 30) << "no logout button";
+    click({187, (top + bottom) / 2});
+    ASSERT_TRUE(until([](const WindowPixels& s) { return !mineTab(s); })) << "the alert never dimmed the tab";
+    // The panel's bottom edge, the first light pixel up from below it: its buttons' row ends there.
+    const WindowPixels alert = shot();
+    int panelBottom = 0;
+    for (int y = 640; y > 300 && !panelBottom; --y)
+        panelBottom = alert.at(120, y).r > 200 ? y : 0;
+    ASSERT_GT(panelBottom, 0) << "no alert panel";
+    ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", std::to_string(window), "120",
+                                         std::to_string(panelBottom - 22), "click", "--repeat", "2",
+                                         "--delay", "80", "1"})
+                    .ok);
+    desktoptest::spin(1.0);
+    EXPECT_TRUE(mineTab(shot())) << "the row under the alert's cancel opened";
 }

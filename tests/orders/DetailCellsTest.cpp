@@ -126,11 +126,13 @@ TEST_F(DetailCells, theConfirmationHandsOnTheTextOfTheTapAndCancelHandsOnNothing
         ASSERT_TRUE(sim->tapAlertButton(0));
         EXPECT_TRUE(handed.empty()) << "取消";
 
+        sim->advance(platform::PopupView::leaveSeconds); // the alert fades out first
         ASSERT_TRUE(sim->tap(cell->confirmButton())) << "a second tap asks again";
         cell->priceField()->setText("99");
         ASSERT_TRUE(sim->tapAlertButton(1));
         EXPECT_EQ(handed, std::vector<std::string>{"12"}) << "the text as it was at the tap";
         cell->removeFromSuperview();
+        sim->advance(platform::PopupView::leaveSeconds);
     }
 }
 

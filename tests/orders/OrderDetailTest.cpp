@@ -359,6 +359,7 @@ TEST_F(OrderDetailScreen, bothConfirmationsSendTheSameRequestAndCancelSendsNothi
         EXPECT_TRUE(sent(api::setOrderIsPay).size() == requests.size()) << "取消 sends nothing";
 
         transport->enqueue(api::setOrderIsPay, Reply::json({{"status", 0}}));
+        sim->advance(platform::PopupView::leaveSeconds); // the alert fades out first
         ASSERT_TRUE(sim->tap(footerButton()));
         ASSERT_TRUE(sim->tapAlertButton(1));
         settle();
@@ -408,6 +409,7 @@ TEST_F(OrderDetailScreen, aReplyAfterTheScreenClosedChangesTheOrderButMovesNoScr
     open({{"types", "4"}, {"status", "1"}, {"tip", "10"}});
     transport->enqueue(api::setOrderPrice, Reply::json({{"status", 0}}, 2));
     quote("120");
+    sim->advance(platform::PopupView::leaveSeconds); // the alert fades out first
     ASSERT_TRUE(tapBack());
     settle();
     auto next = std::make_shared<platform::ViewController>();

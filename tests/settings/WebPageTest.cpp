@@ -15,7 +15,9 @@ using platform::TextMessageResult;
 class WebPage : public WebFixture {
 protected:
     bool indicatorOn() const { return platform::Application::shared().isNetworkActivityIndicatorVisible(); }
+    // As a person does, after the sheet an earlier tap closed has faded out.
     bool tapItem(const std::shared_ptr<platform::BarButtonItem>& item) {
+        sim->advance(platform::PopupView::leaveSeconds);
         return sim->tap(page->toolBar()->viewForItem(*item));
     }
     void panPage() {

@@ -104,6 +104,7 @@ TEST_F(OrdersAgainstSandbox, aTakenRepairIsQuotedThenPaidInCashAndMovesFromPageT
     cell->priceField()->setText("120");
     ASSERT_TRUE(sim->tap(cell->confirmButton()));
     ASSERT_TRUE(sim->tapAlertButton(1));
+    sim->advance(platform::PopupView::leaveSeconds); // the alert fades out before the next tap
     ASSERT_TRUE(waitFor([&] { return order->orderStatus() == "2" && sim->findAll<LoadingView>().empty(); }));
     EXPECT_EQ(order->orderPrice(), "130.00");
     back();
@@ -116,6 +117,7 @@ TEST_F(OrdersAgainstSandbox, aTakenRepairIsQuotedThenPaidInCashAndMovesFromPageT
     ASSERT_NE(footer, nullptr);
     ASSERT_TRUE(sim->tap(footer->viewWithTag(TRVNOrderDetailViewController::cashTag)));
     ASSERT_TRUE(sim->tapAlertButton(1));
+    sim->advance(platform::PopupView::leaveSeconds);
     ASSERT_TRUE(waitFor([&] { return detail->order()->orderStatus() == "3"; }));
     back();
     ASSERT_TRUE(waitFor([&] { return !holds(*pages[1], id); })) << "the detail's notice reloads its page";

@@ -5,6 +5,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -81,6 +82,103 @@ TEST_F(Popups, AlertWithoutCancelAndWithTextInput) {
     ASSERT_TRUE(sim.tapAlertButton(0));
     EXPECT_FALSE(Keyboard::isVisible());
     EXPECT_EQ(alert->textFieldAtIndex(1), nullptr);
+}
+
+// A double click on a popup's button (80 ms apart, as a hurried mouse does): the first click
+// closes it, and the second lands on it as it goes, not on the screen it uncovers. Once it has
+// gone, the screen takes clicks again.
+TEST_F(Popups, TheSecondClickOfADoubleClickOnAPopupsButtonReachesNothingUnderIt) {
+    int under = 0;
+    auto screenButton = Button::make(ButtonType::Custom, sim.window()->bounds());
+    screenButton->addTarget([&](Button&) { ++under; }, ControlEvent::TouchUpInside);
+    screen->view()->addSubview(screenButton);
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<PopupView>()> show;
+        int button;
+    };
+    const Case cases[] = {
+        {"the alert's cancel",
+         [&] {
+             auto alert = AlertView::make("温馨提示", "确定注销吗", listener, "取消", {"确定"});
+             alert->show();
+             return alert;
+         },
+         0},
+        {"a one-button alert",
+         [&] {
+             auto alert = AlertView::make("", "感谢您的反馈", {}, "确定");
+             alert->show();
+             return alert;
+         },
+         0},
+        // Its field's keyboard goes as well.
+        {"an alert with a text field",
+         [&] {
+             auto alert = AlertView::make("修改 HOST", "格式：192.168.1.120", listener, "取消", {"修改"});
+             alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+             alert->show();
+             return alert;
+         },
+         1},
+        {"an action sheet's cancel",
+         [&] {
+             auto sheet = ActionSheet::make("", listener, "取消", "", {"Safari打开", "复制链接"});
+             sheet->showInView(screen->view());
+             return sheet;
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        under = 0;
+        auto popup = c.show();
+        sim.runUntilIdle();
+        auto button = popup->buttonAtIndex(c.button);
+        ASSERT_NE(button, nullptr);
+        const Point at = button->convertRect(button->bounds(), nullptr).center();
+        ASSERT_TRUE(sim.tapAt(at));
+        EXPECT_FALSE(popup->isVisible());
+        sim.advance(0.08);
+        ASSERT_TRUE(sim.tapAt(at));
+        EXPECT_EQ(under, 0) << "the screen under the popup took the second click";
+        sim.advance(1);
+        ASSERT_TRUE(sim.tapAt(at));
+        EXPECT_EQ(under, 1) << "the popup never went";
+    }
+}
+
+// The host dialog's panel: title, message, field and two buttons side by side. With the
+// keyboard up its buttons stand clear above it, on every phone; the keyboard gone, it is back
+// in the middle.
+TEST(AlertWithATextField, RisesSoItsButtonsStayAboveTheKeyboard) {
+    for (const Size screen : {Size{320, 568}, Size{375, 667}, Size{414, 736}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        Simulator sim(screen);
+        auto screenController = std::make_shared<ViewController>();
+        sim.show(screenController);
+        auto alert = AlertView::make("修改 HOST", "格式：192.168.1.120", {}, "取消", {"修改"});
+        alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+        alert->show();
+        // Laid out at once; the field takes the focus on the next turn.
+        const Rect centred = alert->panel()->frame();
+        sim.runUntilIdle();
+        sim.advance(Keyboard::animationDuration);
+        ASSERT_TRUE(Keyboard::isVisible());
+        const double keyboardTop = Keyboard::view()->convertRect(Keyboard::view()->bounds(), nullptr).minY();
+        for (int i = 0; i < alert->numberOfButtons(); ++i) {
+            auto button = alert->buttonAtIndex(i);
+            EXPECT_LE(button->convertRect(button->bounds(), nullptr).maxY(), keyboardTop)
+                << alert->buttonTitleAtIndex(i);
+        }
+        const Rect risen = alert->panel()->convertRect(alert->panel()->bounds(), nullptr);
+        EXPECT_GE(risen.minY(), 20) << "under the status bar";
+        ASSERT_TRUE(sim.type("10.0.0.2"));
+        ASSERT_TRUE(alert->textFieldAtIndex(0)->resignFirstResponder());
+        sim.advance(Keyboard::animationDuration);
+        EXPECT_EQ(alert->panel()->frame(), centred);
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
 }
 
 TEST_F(Popups, ActionSheetPutsDestructiveFirstAndCancelLast) {
