@@ -512,6 +512,51 @@ TEST_F(WorkerLeaving, theNextWorkersDutyTapIsSentWhileTheLastWorkersSwitchIsOnIt
     EXPECT_EQ(requestsTo(api::setWorkOpen), 2u) << "one switch of worker 18 at a time";
 }
 
+class WorkerStaying : public LateReplies {
+public:
+    // The fresh login reply of a password change is the same worker's login.
+    void changeOwnPassword() {
+        transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
+        transport->enqueue(api::workerLogin, Reply::json(worker17()));
+        changePassword();
+        settle();
+        ASSERT_TRUE(loggedInAgain());
+    }
+    // The host dialog confirmed with the host already in use changes nothing.
+    void confirmSameHost() {
+        openHostDialog();
+        const std::string host = TRVNUserData::sharedUserData().strHOST;
+        alerts().back()->textFieldAtIndex(0)->setText(host);
+        ASSERT_TRUE(sim->tapAlertButton(1));
+        settle();
+        ASSERT_EQ(TRVNUserData::sharedUserData().strHOST, host);
+    }
+};
+
+// A claim taken, its result on its way: neither is anyone else's after the worker's own fresh
+// login or a host left as it was, so the result is asked and its success screen shows.
+TEST_F(WorkerStaying, aGrabsResultStillCountsAfterTheSameLoginOrHostComesAgain) {
+    const std::pair<const char*, void (WorkerStaying::*)()> moments[] = {
+        {"the worker's own password change", &WorkerStaying::changeOwnPassword},
+        {"the host confirmed unchanged", &WorkerStaying::confirmSameHost},
+    };
+    for (const auto& [name, bring] : moments) {
+        SCOPED_TRACE(name);
+        navigation()->popToRootViewController(false);
+        tapItem(ViewController::grabTag);
+        settle();
+        const auto asked = requestsTo(api::getRushResult);
+        transport->enqueue(api::checkOrder, Reply::json({{"status", 0}}));
+        transport->enqueue(api::getRushResult, Reply::json({{"status", 0}}, replyDelay));
+        tapGrab();
+        (this->*bring)();
+        sim->advance(replyDelay + TRVNGrabSingleViewController::resultDelay + 2);
+        settle();
+        EXPECT_EQ(requestsTo(api::getRushResult), asked + 1);
+        EXPECT_TRUE(successShown());
+    }
+}
+
 std::vector<std::pair<std::size_t, Moment>> cells() {
     std::vector<std::pair<std::size_t, Moment>> all;
     for (std::size_t index = 0; index < LateReplies::rows().size(); ++index) {
