@@ -405,20 +405,13 @@ TEST_F(MineTab, onlyARefreshNoticeReloadsTheProfile) {
 namespace {
 
 // The mine tab where the app puts it: the third tab of the root container.
-class MineTabInTheApp : public LaunchedApp {
-protected:
-    std::shared_ptr<ViewController> container() const {
-        auto navigation =
-            std::dynamic_pointer_cast<platform::NavigationController>(delegate->window->rootViewController());
-        return std::dynamic_pointer_cast<ViewController>(navigation->viewControllers().front());
-    }
-};
+class MineTabInTheApp : public LaunchedApp {};
 
 TEST_F(MineTabInTheApp, loggingOutBringsTheLoginFormUpWithTheGrabTabBehindIt) {
     storeLogin();
     launch();
     settle();
-    ASSERT_TRUE(sim->tapAt({312.5, 667 - 25}));
+    tapItem(ViewController::myTag);
     ASSERT_FALSE(container()->viewMy()->isHidden());
     ASSERT_TRUE(sim->tap(TRVNMyViewController::logoutTag));
     ASSERT_TRUE(sim->tapAlertButton(1));
