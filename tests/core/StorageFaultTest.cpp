@@ -516,6 +516,35 @@ TEST_F(StorageFault, whatWillNeverBeAReadableFileIsSetAsideInEveryStoreAndSaving
     }
 }
 
+// A link to nowhere that could not be moved aside (a read-only disk) is not saved over: once the
+// disk takes writes again it is moved aside before the save, as any unusable file is.
+TEST_F(StorageFault, aLinkToNowhereThatCouldNotBeMovedIsKeptAsideBeforeTheNextSave) {
+    if (!onSmallDisk())
+        GTEST_SKIP() << disk_.why();
+    for (const auto& store : fourStores()) {
+        SCOPED_TRACE(store.name);
+        ASSERT_NO_FATAL_FAILURE(startWithFirstSave(store));
+        scheduler_.reset();
+        std::filesystem::remove(store.file);
+        std::filesystem::create_symlink(store.file.filename().string() + ".gone", store.file);
+        ASSERT_TRUE(disk_.setReadOnly(true));
+        lines_.clear();
+
+        EXPECT_EQ(store.read(), "");
+        EXPECT_FALSE(store.save("second"));
+        EXPECT_EQ(std::filesystem::symlink_status(store.file).type(), std::filesystem::file_type::symlink);
+
+        ASSERT_TRUE(disk_.setReadOnly(false));
+        EXPECT_TRUE(store.save("third"));
+        auto aside = named(store.file.parent_path(), store.file.filename().string() + ".corrupt-");
+        ASSERT_EQ(aside.size(), 1u) << joined(lines_);
+        EXPECT_EQ(std::filesystem::read_symlink(aside[0]), store.file.filename().string() + ".gone");
+        scheduler_.reset();
+        EXPECT_EQ(store.read(), "third");
+        scheduler_.reset();
+    }
+}
+
 // A file that could not be read is not saved over for the rest of the run; the log says so once
 // for the run, not once for every turn that changed something.
 TEST_F(StorageFault, aRefusedSaveOverAFileThatCouldNotBeReadIsLoggedOnceARun) {
