@@ -516,6 +516,42 @@ TEST_F(StorageFault, whatWillNeverBeAReadableFileIsSetAsideInEveryStoreAndSaving
     }
 }
 
+// A link made on purpose to the store's file is followed. One whose file was not there when it was
+// opened but is by the time the link itself is looked at (a file put back by another program) is
+// no link to nowhere: it stays and the next read gets the file.
+TEST_F(StorageFault, aLinkWhoseFileAppearsJustAfterTheOpenStaysAndIsReadNextTime) {
+    struct Unset {
+        ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    for (const auto& store : fourStores()) {
+        SCOPED_TRACE(store.name);
+        ASSERT_NO_FATAL_FAILURE(startWithFirstSave(store));
+        scheduler_.reset();
+        auto real = store.file.string() + ".real";
+        std::filesystem::rename(store.file, real);
+        std::filesystem::create_symlink(std::filesystem::path(real).filename(), store.file);
+        ASSERT_EQ(store.read(), "first");
+        scheduler_.reset();
+
+        // The open found nothing to follow; by the lstat the link leads to the file again.
+        bool opened = false;
+        AtomicFile::setReadFaultForTesting([&](const std::filesystem::path& path) {
+            if (path != store.file || opened)
+                return 0;
+            opened = true;
+            return ENOENT;
+        });
+        lines_.clear();
+        EXPECT_EQ(store.read(), "");
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(named(store.file.parent_path(), ".corrupt-").empty()) << joined(lines_);
+        EXPECT_EQ(std::filesystem::symlink_status(store.file).type(), std::filesystem::file_type::symlink);
+        scheduler_.reset();
+        EXPECT_EQ(store.read(), "first");
+        scheduler_.reset();
+    }
+}
+
 // A link to nowhere that could not be moved aside (a read-only disk) is not saved over: once the
 // disk takes writes again it is moved aside before the save, as any unusable file is.
 TEST_F(StorageFault, aLinkToNowhereThatCouldNotBeMovedIsKeptAsideBeforeTheNextSave) {
