@@ -581,6 +581,27 @@ TEST_F(StorageFault, aLinkToNowhereThatCouldNotBeMovedIsKeptAsideBeforeTheNextSa
     }
 }
 
+// What held up the archive's saves was the file itself: once it is gone, as a read finds, nothing
+// is left to protect and the next save goes through.
+TEST_F(StorageFault, anArchiveThatCouldNotBeReadAndIsThenGoneIsSavedAgain) {
+    auto archive = platform::AppPaths::documents() / "garments.archive";
+    ASSERT_TRUE(platform::AppPaths::ensureDirectory(archive.parent_path()));
+    ASSERT_TRUE(platform::Archive::write("first", archive));
+    struct Unset {
+        ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    AtomicFile::setReadFaultForTesting(
+        [&](const std::filesystem::path& path) { return path == archive ? EIO : 0; });
+    EXPECT_TRUE(platform::Archive::read(archive).is_null());
+    AtomicFile::setReadFaultForTesting(nullptr);
+    EXPECT_FALSE(platform::Archive::write("second", archive));
+
+    std::filesystem::remove(archive);
+    EXPECT_TRUE(platform::Archive::read(archive).is_null());
+    EXPECT_TRUE(platform::Archive::write("third", archive)) << joined(lines_);
+    EXPECT_EQ(platform::Archive::read(archive), "third");
+}
+
 // A file that could not be read is not saved over for the rest of the run; the log says so once
 // for the run, not once for every turn that changed something.
 TEST_F(StorageFault, aRefusedSaveOverAFileThatCouldNotBeReadIsLoggedOnceARun) {
