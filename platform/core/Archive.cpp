@@ -118,8 +118,12 @@ bool Archive::write(const Value& value, const std::filesystem::path& path) {
 
 Value Archive::read(const std::filesystem::path& path) {
     auto reading = AtomicFile::readWhole(path, maxBytes);
-    if (reading.missing)
+    if (reading.missing) {
+        // Gone: nothing left that a save could go over.
+        unread().erase(path);
+        unusableInPlace().erase(path);
         return {};
+    }
     std::string problem;
     auto value = readFile(reading, problem);
     if (reading.couldNotRead) {

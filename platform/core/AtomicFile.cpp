@@ -135,7 +135,10 @@ AtomicFile::Reading AtomicFile::readWhole(const std::filesystem::path& path, std
                 return Reading{std::nullopt, std::strerror(errno), false, true};
             return couldNotRead(errno);
         }
-        if (S_ISLNK(entry.st_mode))
+        // Followed once more: a link whose file came into being since the open is no link to nowhere.
+        struct stat target {};
+        if (S_ISLNK(entry.st_mode) && ::stat(path.c_str(), &target) != 0 &&
+            (errno == ENOENT || errno == ENOTDIR))
             return Reading{std::nullopt, "a link to nowhere", false};
         // Came into being since: the next read sees it.
         return couldNotRead(error);

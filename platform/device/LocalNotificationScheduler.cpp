@@ -320,9 +320,11 @@ void LocalNotificationScheduler::save() {
         toldUnread_ = true;
         return;
     }
-    // Never written over while it is there to be looked at.
+    // Never written over while it is there to be looked at, a link to nowhere included.
     std::error_code error;
-    if (unusableInPlace_ && std::filesystem::exists(file_, error) && !AtomicFile::setAside(file_)) {
+    if (unusableInPlace_ &&
+        std::filesystem::symlink_status(file_, error).type() != std::filesystem::file_type::not_found &&
+        !AtomicFile::setAside(file_)) {
         log("local notifications: not saving over the unusable " + file_.filename().string());
         return;
     }

@@ -516,6 +516,92 @@ TEST_F(StorageFault, whatWillNeverBeAReadableFileIsSetAsideInEveryStoreAndSaving
     }
 }
 
+// A link made on purpose to the store's file is followed. One whose file was not there when it was
+// opened but is by the time the link itself is looked at (a file put back by another program) is
+// no link to nowhere: it stays and the next read gets the file.
+TEST_F(StorageFault, aLinkWhoseFileAppearsJustAfterTheOpenStaysAndIsReadNextTime) {
+    struct Unset {
+        ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    for (const auto& store : fourStores()) {
+        SCOPED_TRACE(store.name);
+        ASSERT_NO_FATAL_FAILURE(startWithFirstSave(store));
+        scheduler_.reset();
+        auto real = store.file.string() + ".real";
+        std::filesystem::rename(store.file, real);
+        std::filesystem::create_symlink(std::filesystem::path(real).filename(), store.file);
+        ASSERT_EQ(store.read(), "first");
+        scheduler_.reset();
+
+        // The open found nothing to follow; by the lstat the link leads to the file again.
+        bool opened = false;
+        AtomicFile::setReadFaultForTesting([&](const std::filesystem::path& path) {
+            if (path != store.file || opened)
+                return 0;
+            opened = true;
+            return ENOENT;
+        });
+        lines_.clear();
+        EXPECT_EQ(store.read(), "");
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(named(store.file.parent_path(), ".corrupt-").empty()) << joined(lines_);
+        EXPECT_EQ(std::filesystem::symlink_status(store.file).type(), std::filesystem::file_type::symlink);
+        scheduler_.reset();
+        EXPECT_EQ(store.read(), "first");
+        scheduler_.reset();
+    }
+}
+
+// A link to nowhere that could not be moved aside (a read-only disk) is not saved over: once the
+// disk takes writes again it is moved aside before the save, as any unusable file is.
+TEST_F(StorageFault, aLinkToNowhereThatCouldNotBeMovedIsKeptAsideBeforeTheNextSave) {
+    if (!onSmallDisk())
+        GTEST_SKIP() << disk_.why();
+    for (const auto& store : fourStores()) {
+        SCOPED_TRACE(store.name);
+        ASSERT_NO_FATAL_FAILURE(startWithFirstSave(store));
+        scheduler_.reset();
+        std::filesystem::remove(store.file);
+        std::filesystem::create_symlink(store.file.filename().string() + ".gone", store.file);
+        ASSERT_TRUE(disk_.setReadOnly(true));
+        lines_.clear();
+
+        EXPECT_EQ(store.read(), "");
+        EXPECT_FALSE(store.save("second"));
+        EXPECT_EQ(std::filesystem::symlink_status(store.file).type(), std::filesystem::file_type::symlink);
+
+        ASSERT_TRUE(disk_.setReadOnly(false));
+        EXPECT_TRUE(store.save("third"));
+        auto aside = named(store.file.parent_path(), store.file.filename().string() + ".corrupt-");
+        ASSERT_EQ(aside.size(), 1u) << joined(lines_);
+        EXPECT_EQ(std::filesystem::read_symlink(aside[0]), store.file.filename().string() + ".gone");
+        scheduler_.reset();
+        EXPECT_EQ(store.read(), "third");
+        scheduler_.reset();
+    }
+}
+
+// What held up the archive's saves was the file itself: once it is gone, as a read finds, nothing
+// is left to protect and the next save goes through.
+TEST_F(StorageFault, anArchiveThatCouldNotBeReadAndIsThenGoneIsSavedAgain) {
+    auto archive = platform::AppPaths::documents() / "garments.archive";
+    ASSERT_TRUE(platform::AppPaths::ensureDirectory(archive.parent_path()));
+    ASSERT_TRUE(platform::Archive::write("first", archive));
+    struct Unset {
+        ~Unset() { AtomicFile::setReadFaultForTesting(nullptr); }
+    } unset;
+    AtomicFile::setReadFaultForTesting(
+        [&](const std::filesystem::path& path) { return path == archive ? EIO : 0; });
+    EXPECT_TRUE(platform::Archive::read(archive).is_null());
+    AtomicFile::setReadFaultForTesting(nullptr);
+    EXPECT_FALSE(platform::Archive::write("second", archive));
+
+    std::filesystem::remove(archive);
+    EXPECT_TRUE(platform::Archive::read(archive).is_null());
+    EXPECT_TRUE(platform::Archive::write("third", archive)) << joined(lines_);
+    EXPECT_EQ(platform::Archive::read(archive), "third");
+}
+
 // A file that could not be read is not saved over for the rest of the run; the log says so once
 // for the run, not once for every turn that changed something.
 TEST_F(StorageFault, aRefusedSaveOverAFileThatCouldNotBeReadIsLoggedOnceARun) {
