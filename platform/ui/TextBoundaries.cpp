@@ -81,9 +81,13 @@ std::size_t TextBoundaries::next(const std::string& text, std::size_t index) {
 std::size_t TextBoundaries::atOrBefore(const std::string& text, std::size_t index) {
     if (index >= text.size())
         return text.size();
+    // ICU takes a byte inside a code point for that code point's start, and would then look
+    // before it.
+    if (continuation(static_cast<unsigned char>(text[index])))
+        index = codePointBefore(text, index);
     Characters characters(text);
     if (!characters)
-        return continuation(static_cast<unsigned char>(text[index])) ? codePointBefore(text, index) : index;
+        return index;
     if (characters->isBoundary(static_cast<int32_t>(index)))
         return index;
     return previous(text, index);

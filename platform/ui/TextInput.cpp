@@ -3,6 +3,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextBoundaries.h"
 
+#include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
@@ -73,6 +74,11 @@ void TextInput::setSelectedRange(TextRange range) {
 
 void TextInput::setCaret(std::size_t index) {
     caret_ = TextBoundaries::atOrBefore(inputText(), index);
+}
+
+void TextInput::keepToCharacters(std::size_t& from, std::size_t& to) const {
+    to = TextBoundaries::atOrBefore(inputText(), to);
+    from = TextBoundaries::atOrBefore(inputText(), std::min(from, to));
 }
 
 std::vector<std::string> TextInput::keysFor(const std::string& text) {

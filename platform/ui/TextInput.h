@@ -53,6 +53,8 @@ protected:
     virtual void caretDidMove() = 0;
     // Puts the caret at a byte index (cut to the text, moved off the inside of a character).
     void setCaret(std::size_t index);
+    // Cuts the bytes [from, to) to the text and moves both ends off the inside of a character.
+    void keepToCharacters(std::size_t& from, std::size_t& to) const;
 
     std::size_t caret_ = 0;
 };

@@ -147,15 +147,13 @@ bool TextView::scrollWheel(double notches, Point) {
 void TextView::replaceText(std::size_t from, std::size_t to, const std::string& typed) {
     auto keep = shared_from_this();
     const std::string replacement = TextMeasure::validText(typed);
-    to = std::min(to, text_.size());
-    from = std::min(from, to);
+    keepToCharacters(from, to);
     if (auto d = delegate();
         d && !d->shouldChangeTextInRange(*this, TextBoundaries::utf16Range(text_, from, to), replacement)) {
         return;
     }
     // The delegate may have changed the text while it was asked.
-    to = std::min(to, text_.size());
-    from = std::min(from, to);
+    keepToCharacters(from, to);
     text_.replace(from, to - from, replacement);
     setCaret(TextBoundaries::atOrAfter(text_, from + replacement.size()));
     verticalCaret_ = std::string::npos;

@@ -4,6 +4,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -200,6 +201,33 @@ TEST_F(Caret, theDelegateIsAskedAboutTheCaretsPlaceInUtf16Units) {
               (std::vector<std::string>{"3+0 'y'", "3+1 ''", "1+2 ''", "1+1 ''", "4+0 'c'", "5+0 'de'"}));
     EXPECT_EQ(field->text(), "中");
     EXPECT_EQ(box->text(), "a\n😀cdeb");
+}
+
+// A delegate that sets a text of its own while it is asked, then agrees: the edit's place, counted
+// in the old text, may fall inside a character of the new one, and the text must stay whole UTF-8.
+TEST_F(Caret, aDelegateThatSetsTheTextWhileAskedLeavesItWholeCharacters) {
+    struct Resets : TextFieldDelegate, TextViewDelegate {
+        bool shouldChangeCharactersInRange(TextField& field, TextRange, const std::string&) override {
+            field.setText("一二");
+            return true;
+        }
+        bool shouldChangeTextInRange(TextView& view, TextRange, const std::string&) override {
+            view.setText("一二");
+            return true;
+        }
+    };
+    auto resets = std::make_shared<Resets>();
+    field->setDelegate(resets);
+    box->setDelegate(resets);
+    // Four bytes in: inside "二", which takes bytes 3 to 5.
+    focus(*field, "abcd|");
+    field->insertText("x");
+    EXPECT_TRUE(g_utf8_validate(field->text().c_str(), -1, nullptr)) << field->text();
+    EXPECT_EQ(mark(field->text(), field->caretIndex()), "一x|二");
+    focus(*box, "abcd|e");
+    box->deleteForward();
+    EXPECT_TRUE(g_utf8_validate(box->text().c_str(), -1, nullptr)) << box->text();
+    EXPECT_EQ(mark(box->text(), box->caretIndex()), "一|二");
 }
 
 // A pad types only its keys, and a paste is held to the same: a price takes no letters.

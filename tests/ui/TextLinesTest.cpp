@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
+#include <random>
 #include <vector>
 
 using namespace platform;
@@ -141,6 +142,53 @@ TEST(TextLines, FollowEditsInTheMiddleLineForLine) {
         text.replace(start, end - start, edit.inserted);
         lines.update(text, style12(), width);
         expectSameLines(lines, text, edit.what);
+    }
+}
+
+// Many small edits anywhere, of pieces that wrap differently (words, a long word, Chinese, line
+// breaks, joined emoji, flags whose pairing hangs on what stands before them): after each the lines
+// are the whole layout's. The seed is fixed, so a failure comes back the same.
+TEST(TextLines, FollowRandomEditsAnywhere) {
+    const std::vector<std::string> pieces = {"the ",
+                                             "worker ",
+                                             "came",
+                                             " ",
+                                             "  ",
+                                             "\n",
+                                             "\n\n",
+                                             "师傅准时上门，",
+                                             "0123456789",
+                                             "supercalifragilisticexpialidocious",
+                                             "👨‍👩‍👧",
+                                             "🇨🇳🇯🇵",
+                                             "🇨",
+                                             "(",
+                                             "12.50",
+                                             "—",
+                                             "e\u0301"};
+    std::mt19937 random(37);
+    std::string text = repeated("师傅 the worker came 🇨🇳 on time, 0123 (ok)\n", 3000);
+    TextLines lines;
+    lines.update(text, style12(), width);
+    for (int edit = 0; edit < 300; ++edit) {
+        auto characterStart = [&](std::size_t index) {
+            while (index > 0 && index < text.size() &&
+                   (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80)
+                --index;
+            return std::min(index, text.size());
+        };
+        const std::size_t start = characterStart(random() % (text.size() + 1));
+        std::size_t end = characterStart(std::min(text.size(), start + random() % 3 * (random() % 40)));
+        end = std::max(end, start);
+        std::string inserted;
+        for (auto count = random() % 3; count > 0; --count)
+            inserted += pieces[random() % pieces.size()];
+        const std::string what = "edit " + std::to_string(edit) + " at " + std::to_string(start);
+        text.replace(start, end - start, inserted);
+        lines.update(text, style12(), width);
+        expectSameLines(lines, text, what);
+        if (::testing::Test::HasFailure())
+            return;
     }
 }
 
