@@ -11,6 +11,7 @@
 #include "common/TRVNShowView.h"
 #include "common/TRVNUserData.h"
 #include "common/WeakTarget.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -196,9 +197,12 @@ void TRVNPasswordUpdataViewController::loggedIn(const Value& reply) {
         }
         return;
     }
-    // The server has the new password but will not let this worker in: log out and ask again.
+    // The server has the new password but will not let this worker in: log out, as the mine
+    // tab's button does, and ask again.
     TRVNUserData::setLoginInformation(Value());
     user.setData();
+    platform::NotificationCenter::defaultCenter().post(notice::viewControllerWillChange,
+                                                       Value{{notice::nameKey, notice::logout}});
     auto navigation = navigationController();
     if (inFront && navigation) {
         navigation->pushViewController(std::make_shared<TRVNLoginViewController>(), true);

@@ -75,6 +75,28 @@ protected:
         }
         return count;
     }
+    std::pair<std::set<std::string>, std::string> tags() const {
+        return {platform::PushClient::shared().tags(), platform::PushClient::shared().alias()};
+    }
+    // On the mine tab: 修改密码, the change taken, and the fresh login answered with `login`.
+    void changePassword(const Reply& login) {
+        transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
+        transport->enqueue(api::workerLogin, login);
+        ASSERT_TRUE(sim->tap(std::string("修改密码")));
+        settle();
+        auto stack = std::dynamic_pointer_cast<platform::NavigationController>(
+            navigation()->presentedViewController());
+        ASSERT_NE(stack, nullptr);
+        auto screen =
+            std::dynamic_pointer_cast<TRVNPasswordUpdataViewController>(stack->viewControllers().front());
+        ASSERT_NE(screen, nullptr);
+        screen->oldPasswordField()->setText("secret1");
+        screen->newPasswordField()->setText("secret2");
+        screen->newSurePasswordField()->setText("secret2");
+        ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::confirmTag));
+        settle();
+        settle();
+    }
     static void push(const char* pjson) {
         platform::PushClient::shared().receive(Value{{"aps", {{"alert", "您有新的订单"}}}, {"pjson", pjson}});
     }
@@ -139,6 +161,36 @@ TEST_F(LoggedOut, aGrabUnderWayAtTheLogoutAsksNothingMoreInTheWorkersName) {
     EXPECT_EQ(sentSince(from), std::vector<std::string>{});
 }
 
+// A password change the server takes but whose fresh login it refuses logs the worker out as
+// the mine tab's button does: nobody stays on duty for the next login to inherit.
+TEST_F(LoggedOut, aRefusedLoginAfterAPasswordChangeLeavesNobodyOnDuty) {
+    start(true);
+    ASSERT_TRUE(grab()->iswork());
+    tapItem(ViewController::myTag);
+    changePassword(Reply::json({{"status", 1}, {"msg", "账号已停用"}}));
+    ASSERT_FALSE(TRVNUserData::sharedUserData().isLoggedIn());
+    EXPECT_FALSE(grab()->iswork());
+    EXPECT_EQ(grab()->navBar()->btnLeft->currentTitle(), "开工");
+    EXPECT_EQ(tags(), (std::pair<std::set<std::string>, std::string>{{}, ""}));
+
+    // Another worker logs in and the server does not answer for the duty state: nothing is
+    // listed for grabbing on the last worker's state.
+    transport->enqueue(api::workerLogin,
+                       Reply::json({{"status", 0}, {"worker", {{"id", "18"}, {"account", "w02"}}}}));
+    answerLists(6);
+    const auto from = transport->requests().size();
+    auto login = std::dynamic_pointer_cast<TRVNLoginViewController>(
+        std::dynamic_pointer_cast<platform::NavigationController>(navigation()->presentedViewController())
+            ->topViewController());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
+    settle();
+    settle();
+    ASSERT_EQ(sentTo(api::workerLogin, from), 1u);
+    EXPECT_FALSE(grab()->iswork());
+    EXPECT_EQ(grab()->navBar()->btnLeft->currentTitle(), "开工");
+}
+
 // The login form is filled from what the last worker left; until the worker logs in again no
 // tab asks for anything in that worker's name, and then every tab does.
 TEST_F(LoggedOut, aLaunchWithNobodyLoggedInSendsNothingUntilTheLogin) {
@@ -169,9 +221,6 @@ TEST_F(LoggedOut, aLaunchWithNobodyLoggedInSendsNothingUntilTheLogin) {
 
 class OffDuty : public WholeApp {
 protected:
-    std::pair<std::set<std::string>, std::string> tags() const {
-        return {platform::PushClient::shared().tags(), platform::PushClient::shared().alias()};
-    }
     void openReminders() {
         ASSERT_TRUE(sim->tap(std::string("消息提醒")));
         settle();
@@ -204,23 +253,7 @@ TEST_F(OffDuty, noSettingsChangeTagsTheDeviceForNewOrdersAgain) {
          }},
         {"the password changed",
          [&] {
-             transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
-             transport->enqueue(api::workerLogin,
-                                Reply::json({{"status", 0}, {"worker", {{"id", "17"}, {"account", "w01"}}}}));
-             ASSERT_TRUE(sim->tap(std::string("修改密码")));
-             settle();
-             auto stack = std::dynamic_pointer_cast<platform::NavigationController>(
-                 navigation()->presentedViewController());
-             ASSERT_NE(stack, nullptr);
-             auto screen = std::dynamic_pointer_cast<TRVNPasswordUpdataViewController>(
-                 stack->viewControllers().front());
-             ASSERT_NE(screen, nullptr);
-             screen->oldPasswordField()->setText("secret1");
-             screen->newPasswordField()->setText("secret2");
-             screen->newSurePasswordField()->setText("secret2");
-             ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::confirmTag));
-             settle();
-             settle();
+             changePassword(Reply::json({{"status", 0}, {"worker", {{"id", "17"}, {"account", "w01"}}}}));
              ASSERT_EQ(navigation()->presentedViewController(), nullptr);
          }},
     };
