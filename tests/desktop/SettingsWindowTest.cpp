@@ -42,6 +42,16 @@ constexpr Spot startTimeButton{325, 401};
 // The time picker: the hour wheel's row under the band, the minute wheel's, and "确定".
 constexpr Spot hourBelow{94, 600}, minuteBelow{281, 600}, pickerConfirm{340, 432};
 
+bool samePixels(const WindowPixels& a, const WindowPixels& b) {
+    if (a.empty() || a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!a.at(x, y).near(b.at(x, y), 0))
+                return false;
+    return true;
+}
+
 int redIn(const WindowPixels& shot, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -163,6 +173,21 @@ protected:
     bool until(const std::function<bool(const WindowPixels&)>& shows) {
         return desktoptest::spinUntil([&] { return shows(shot()); }, 30);
     }
+    // Whether the window has come to rest: no pixel changed over the last 0.3 s. A busy app may
+    // draw late, so a fixed wait after a slide begins is no proof that it has ended.
+    bool untilStill() {
+        WindowPixels last = shot();
+        int stillFrames = 0;
+        return desktoptest::spinUntil(
+            [&] {
+                desktoptest::spin(0.1);
+                WindowPixels now = shot();
+                stillFrames = samePixels(now, last) ? stillFrames + 1 : 0;
+                last = std::move(now);
+                return stillFrames >= 3;
+            },
+            30);
+    }
     // The mine tab's red logout button below the menu.
     static bool mineTab(const WindowPixels& s) { return redIn(s, 100, 340, 275, 520) > 3000; }
     void logInToTheMineTab() {
@@ -184,12 +209,13 @@ protected:
         ASSERT_TRUE(until([](const WindowPixels& s) { return !mineTab(s); }))
             << "the reminder screen never came up";
         // A click while the screen still slides in is lost, as on the phone.
-        desktoptest::spin(0.5);
+        ASSERT_TRUE(untilStill()) << "the reminder screen never came to rest";
         const Rgb barBefore = shot().at(187, 30);
         click(startTimeButton);
         // The sheet dims the screen above it.
         ASSERT_TRUE(until([&](const WindowPixels& s) { return !s.at(187, 30).near(barBefore, 12); }))
             << "the picker never opened";
+        ASSERT_TRUE(untilStill()) << "the picker never finished rising";
     }
     // From the mine tab, the about page, then its link: the server's home page under the toolbar.
     void openTheWebPage() {
@@ -311,14 +337,13 @@ TEST_F(SettingsWindow, TheReminderTimeIsSetOnThePickerByTheWheelAndADrag) {
     openTheStartTimePicker();
     if (HasFatalFailure())
         return;
-    desktoptest::spin(0.3); // the sheet's rise
     const std::string w = std::to_string(window);
     ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", w, std::to_string(hourBelow.x),
                                          "560", "click", "5", "sleep", "0.2", "click", "5"})
                     .ok);
-    desktoptest::spin(0.3);
+    ASSERT_TRUE(untilStill()) << "the hour wheel never came to rest";
     drag(minuteBelow.x, 600, 480);
-    desktoptest::spin(0.5);
+    ASSERT_TRUE(untilStill()) << "the minute wheel never came to rest";
     click(pickerConfirm);
     EXPECT_TRUE(
         desktoptest::spinUntil([&] { return storedDefaults().find("10:03") != std::string::npos; }, 10))
@@ -380,7 +405,6 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
     openTheStartTimePicker();
     if (HasFatalFailure())
         return;
-    desktoptest::spin(0.3); // the sheet's rise
     const std::string w = std::to_string(window);
     // Lifted while still moving fast: the wheel coasts on.
     std::vector<std::string> flickThenPress = pressAndMove(minuteBelow.x, 640, 490, 30, "0.01");
@@ -416,9 +440,9 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
     const int minutes = std::stoi(found[1]);
     EXPECT_LT(minutes, 12) << "the wheel coasted on after the press";
 
-    desktoptest::spin(0.5); // the sheet's slide away
+    ASSERT_TRUE(untilStill()) << "the sheet never slid away";
     click(startTimeButton);
-    desktoptest::spin(0.6);
+    ASSERT_TRUE(untilStill()) << "the picker never finished rising again";
     EXPECT_TRUE(sameWheels(held.back(), shot())) << "the stored time is not the one the wheels showed\n"
                                                  << stored;
 }
@@ -430,7 +454,7 @@ TEST_F(SettingsWindow, ADoubleClickOnTheLogoutAlertsCancelLeavesTheMineTabAsItWa
     if (HasFatalFailure())
         return;
     // The tab has come to rest, as a person would wait for it.
-    desktoptest::spin(1.0);
+    ASSERT_TRUE(untilStill()) << "the mine tab never came to rest";
     const WindowPixels mine = shot();
     int top = 0, bottom = 0;
     for (int y = 300; y < 660; ++y) {
@@ -452,6 +476,7 @@ TEST_F(SettingsWindow, ADoubleClickOnTheLogoutAlertsCancelLeavesTheMineTabAsItWa
                                          std::to_string(panelBottom - 22), "click", "--repeat", "2",
                                          "--delay", "80", "1"})
                     .ok);
-    desktoptest::spin(1.0);
+    // The alert fades out, and a screen the second click opened would slide in meanwhile.
+    ASSERT_TRUE(untilStill()) << "the window never came to rest";
     EXPECT_TRUE(mineTab(shot())) << "the row under the alert's cancel opened";
 }

@@ -7,6 +7,7 @@
 #include "orders/TRVNServiceCell.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/PopupView.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -184,6 +185,7 @@ TEST_P(OrderTabDetailChange, theRowShowsWhatTheDetailChangedThoughTheListsReload
         ASSERT_TRUE(sim->tap("确认现金收款"));
     }
     ASSERT_TRUE(sim->tapAlertButton(1));
+    sim->advance(platform::PopupView::leaveSeconds); // the alert fades out first
     if (!c.answeredAfterBack)
         settle();
     ASSERT_TRUE(tapBack());
