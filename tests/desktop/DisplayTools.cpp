@@ -117,6 +117,30 @@ int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+bool samePixels(const WindowPixels& a, const WindowPixels& b) {
+    if (a.empty() || a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!a.at(x, y).near(b.at(x, y), 0))
+                return false;
+    return true;
+}
+
+bool untilStill(unsigned long windowId, double seconds) {
+    WindowPixels last = WindowPixels::capture(windowId);
+    int stillFrames = 0;
+    return spinUntil(
+        [&] {
+            spin(0.1);
+            WindowPixels now = WindowPixels::capture(windowId);
+            stillFrames = samePixels(now, last) ? stillFrames + 1 : 0;
+            last = std::move(now);
+            return stillFrames >= 3;
+        },
+        seconds);
+}
+
 WindowPixels WindowPixels::capture(unsigned long windowId) {
     WindowPixels result;
     Display* display = XOpenDisplay(nullptr);

@@ -50,6 +50,10 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
 };
+bool samePixels(const WindowPixels& a, const WindowPixels& b);
+// Until the window shows the same pixels three captures running, 0.1 s apart: a slide, a fade or
+// the keyboard going away (whose keys take clicks until it has gone) is over.
+bool untilStill(unsigned long windowId, double seconds = 30);
 
 // Holds the X display for as long as it lives: tests that move the pointer, type or change the
 // keymap take it, so two test processes on one display never interleave. Blocks until free.

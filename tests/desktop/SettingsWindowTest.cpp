@@ -42,16 +42,6 @@ constexpr Spot startTimeButton{325, 401};
 // The time picker: the hour wheel's row under the band, the minute wheel's, and "确定".
 constexpr Spot hourBelow{94, 600}, minuteBelow{281, 600}, pickerConfirm{340, 432};
 
-bool samePixels(const WindowPixels& a, const WindowPixels& b) {
-    if (a.empty() || a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (!a.at(x, y).near(b.at(x, y), 0))
-                return false;
-    return true;
-}
-
 int redIn(const WindowPixels& shot, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -175,19 +165,7 @@ protected:
     }
     // Whether the window has come to rest: no pixel changed over the last 0.3 s. A busy app may
     // draw late, so a fixed wait after a slide begins is no proof that it has ended.
-    bool untilStill() {
-        WindowPixels last = shot();
-        int stillFrames = 0;
-        return desktoptest::spinUntil(
-            [&] {
-                desktoptest::spin(0.1);
-                WindowPixels now = shot();
-                stillFrames = samePixels(now, last) ? stillFrames + 1 : 0;
-                last = std::move(now);
-                return stillFrames >= 3;
-            },
-            30);
-    }
+    bool untilStill() { return desktoptest::untilStill(window); }
     // The mine tab's red logout button below the menu.
     static bool mineTab(const WindowPixels& s) { return redIn(s, 100, 340, 275, 520) > 3000; }
     void logInToTheMineTab() {
@@ -198,6 +176,9 @@ protected:
         click(loginButton);
         ASSERT_TRUE(until([](const WindowPixels& s) { return !s.at(20, 120).near(red); }))
             << "still logging in";
+        // The keyboard slides away over the tab bar and takes the clicks there until it has gone;
+        // a lost click would leave the grab tab, whose red buttons pass for the mine tab's.
+        ASSERT_TRUE(untilStill()) << "the grab tab never came to rest";
         click(mineItem);
         ASSERT_TRUE(until(mineTab)) << "the mine tab never showed";
     }
@@ -414,8 +395,21 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
           std::string("1")})
         flickThenPress.push_back(word);
     ASSERT_TRUE(desktoptest::runCommand(flickThenPress).ok);
-    // The press reaches a busy app some frames later; a coast lasts 0.3 s at the least.
-    desktoptest::spin(0.25);
+    // The press reaches a busy app some frames later: once the wheel shows the same rows three
+    // frames running, every frame while the button is still held must show them. (A wheel that
+    // coasted on instead ends past where the press came, which the stored time below tells.)
+    WindowPixels last = shot();
+    int stillFrames = 0;
+    ASSERT_TRUE(desktoptest::spinUntil(
+        [&] {
+            desktoptest::spin(1.0 / 30);
+            WindowPixels now = shot();
+            stillFrames = sameWheels(now, last) ? stillFrames + 1 : 0;
+            last = std::move(now);
+            return stillFrames >= 3;
+        },
+        10))
+        << "the wheel never came to rest";
     std::vector<WindowPixels> held;
     for (int frame = 0; frame < 6; ++frame) {
         held.push_back(shot());

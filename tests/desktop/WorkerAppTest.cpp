@@ -110,12 +110,13 @@ protected:
     // login screen is still on top, and a click then lands on that screen.
     bool tabsCameUp(unsigned long window) {
         return desktoptest::spinUntil(
-            [&] {
-                const auto now = WindowPixels::capture(window);
-                return !now.at(20, bandY).near(themeRed) &&
-                       count(now, 0, bottomBarTop, 125, 667, themeRed) > 20;
-            },
-            30);
+                   [&] {
+                       const auto now = WindowPixels::capture(window);
+                       return !now.at(20, bandY).near(themeRed) &&
+                              count(now, 0, bottomBarTop, 125, 667, themeRed) > 20;
+                   },
+                   30) &&
+               desktoptest::untilStill(window); // the keyboard slides away over the tab bar
     }
 
     std::unique_ptr<desktoptest::DisplayLock> display;
@@ -459,6 +460,11 @@ std::vector<int> WorkerWindow::quoteTwelveAndAHalf(const std::map<std::string, s
             },
             "the tabs never showed after logging in"))
         return {};
+    // The keyboard slides away over the tab bar and takes the clicks there until it has gone.
+    if (!desktoptest::untilStill(window)) {
+        ADD_FAILURE() << "the tabs never came to rest";
+        return {};
+    }
     // The orders tab's item, then its first card once the tab is up: the all page's red underline.
     click(window, 187, 642);
     if (!reached(themeRedAt(45, 103), "the orders tab never showed"))

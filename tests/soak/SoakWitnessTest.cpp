@@ -67,6 +67,18 @@ TEST(SoakWitness, APushHandledOnceAsTheAppShouldIsNoFaultAndEveryOtherWayIsOne) 
          },
          0, 0, 1},
         {"background with a series cut short", [](SoakWitness& w) { inBackground(w, 1, 59); }, 0, 0, 1},
+        // Nobody logged in: the push is taken and left alone.
+        {"logged out: nothing rings, refreshes or is scheduled",
+         [](SoakWitness& w) {
+             w.begin("7001", true, {true, true, 0, false});
+             w.end(0);
+         },
+         0, 0, 0},
+        {"logged out and ringing as if somebody were",
+         [](SoakWitness& w) {
+             handled(w, true, {true, true, 0, false});
+         },
+         0, 0, 3}, // the refresh, the sounds and the vibration
     };
     for (const auto& c : cases) {
         SoakWitness witness;

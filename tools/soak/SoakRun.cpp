@@ -166,8 +166,10 @@ void SoakRun::handlePush(const Value& payload) {
     const bool active = application.applicationState() == platform::ApplicationState::Active;
     const auto& user = TRVNUserData::sharedUserData();
     (active ? pushesActive_ : pushesBackground_)++;
-    witness_->begin(platform::textForKey(pjson, "orderid"), active,
-                    {user.intVideo == 1, user.intVibration == 1, ringingSeries});
+    const bool loggedIn = user.isLoggedIn();
+    witness_->begin(
+        platform::textForKey(pjson, "orderid"), active,
+        {user.intVideo == 1, user.intVibration == 1, loggedIn ? ringingSeries : ringingPending(), loggedIn});
     application.receiveRemoteNotification(payload);
     witness_->end(ringingPending());
 }

@@ -84,10 +84,12 @@ std::vector<std::string> SoakWitness::faults() const {
             continue;
         }
         const auto& expected = expected_.at(id);
-        if (tally.refreshes != 1)
-            fault("the grab tab was told to refresh " + std::to_string(tally.refreshes) + " times");
-        const int sound = tally.active && expected.sound;
-        const int vibration = tally.active && expected.vibration;
+        const int refreshes = expected.loggedIn;
+        if (tally.refreshes != refreshes)
+            fault("the grab tab was told to refresh " + std::to_string(tally.refreshes) +
+                  " times, expected " + std::to_string(refreshes));
+        const int sound = tally.active && expected.loggedIn && expected.sound;
+        const int vibration = tally.active && expected.loggedIn && expected.vibration;
         if (tally.tones != sound || tally.files != sound)
             fault("alert tone " + std::to_string(tally.tones) + " and sound file " +
                   std::to_string(tally.files) + " times, expected " + std::to_string(sound));

@@ -29,6 +29,8 @@ public:
         bool sound = true;
         bool vibration = true;
         int ringing = 0;
+        // Logged out, a push makes nothing: no refresh, no sound, nothing scheduled.
+        bool loggedIn = true;
     };
 
     SoakWitness();
