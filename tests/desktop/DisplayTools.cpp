@@ -136,7 +136,7 @@ bool untilStill(unsigned long windowId, double seconds) {
             WindowPixels now = WindowPixels::capture(windowId);
             stillFrames = samePixels(now, last) ? stillFrames + 1 : 0;
             last = std::move(now);
-            return stillFrames >= 3;
+            return stillFrames >= 5;
         },
         seconds);
 }

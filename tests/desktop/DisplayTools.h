@@ -51,8 +51,9 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 bool samePixels(const WindowPixels& a, const WindowPixels& b);
-// Until the window shows the same pixels three captures running, 0.1 s apart: a slide, a fade or
-// the keyboard going away (whose keys take clicks until it has gone) is over.
+// Until the window shows the same pixels for half a second, captured 0.1 s apart: a slide or a
+// fade is over, and so is the keyboard's slide away (0.25 s), whose keys take clicks until it has
+// gone though its picture went at once.
 bool untilStill(unsigned long windowId, double seconds = 30);
 
 // Holds the X display for as long as it lives: tests that move the pointer, type or change the

@@ -388,6 +388,7 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
         return;
     const std::string w = std::to_string(window);
     // Lifted while still moving fast: the wheel coasts on.
+    const WindowPixels beforeFlick = shot();
     std::vector<std::string> flickThenPress = pressAndMove(minuteBelow.x, 640, 490, 30, "0.01");
     for (const std::string& word :
          {std::string("mouseup"), std::string("1"), std::string("mousemove"), std::string("--window"), w,
@@ -395,9 +396,12 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
           std::string("1")})
         flickThenPress.push_back(word);
     ASSERT_TRUE(desktoptest::runCommand(flickThenPress).ok);
-    // The press reaches a busy app some frames later: once the wheel shows the same rows three
-    // frames running, every frame while the button is still held must show them. (A wheel that
-    // coasted on instead ends past where the press came, which the stored time below tells.)
+    // The press reaches a busy app some frames later: once the wheel has moved and then shown the
+    // same rows for 0.3 s (the shortest coast), every frame while the button is still held must
+    // show them. (A wheel that coasted on instead ends past where the press came, which the
+    // stored time below tells.)
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return !sameWheels(shot(), beforeFlick); }, 10))
+        << "the flick never moved the wheel";
     WindowPixels last = shot();
     int stillFrames = 0;
     ASSERT_TRUE(desktoptest::spinUntil(
@@ -406,7 +410,7 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
             WindowPixels now = shot();
             stillFrames = sameWheels(now, last) ? stillFrames + 1 : 0;
             last = std::move(now);
-            return stillFrames >= 3;
+            return stillFrames >= 9;
         },
         10))
         << "the wheel never came to rest";
