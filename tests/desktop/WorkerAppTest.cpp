@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -406,6 +407,26 @@ std::vector<int> amountRow(const WindowPixels& shot) {
     return row;
 }
 
+// Where two rows differ and by how much, for a failure's message.
+std::string differences(const std::vector<int>& a, const std::vector<int>& b) {
+    if (a.size() != b.size())
+        return "rows of " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " pixels";
+    int count = 0, left = 375, right = -1, top = amountBottom, bottom = -1, most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const int x = static_cast<int>(i % 375), y = amountTop + static_cast<int>(i / 375);
+        ++count;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        for (int shift : {16, 8, 0})
+            most = std::max(most, std::abs((a[i] >> shift & 0xff) - (b[i] >> shift & 0xff)));
+    }
+    return std::to_string(count) + " pixels differ, within x " + std::to_string(left) + "-" +
+           std::to_string(right) + ", y " + std::to_string(top) + "-" + std::to_string(bottom) +
+           ", by up to " + std::to_string(most) + " levels";
+}
+
 int inkIn(const std::vector<int>& row) {
     return static_cast<int>(
         std::count_if(row.begin(), row.end(), [](int p) { return (p >> 16) < 200 && (p & 0xff) < 200; }));
@@ -493,7 +514,12 @@ std::vector<int> WorkerWindow::quoteTwelveAndAHalf(const std::map<std::string, s
     click(window, alertOkX, alertOkY);
     if (!reached(quoteTaken, "the quote was never taken: the price entry stays"))
         return {};
-    const std::vector<int> quoted = amountRow(shot);
+    // The alert's fade-out and the loading cover's may still dim the row by a shade or two.
+    if (!desktoptest::untilStill(window)) {
+        ADD_FAILURE() << "the detail never came to rest after the quote";
+        return {};
+    }
+    const std::vector<int> quoted = amountRow(WindowPixels::capture(window));
     auto list = postForm(server.url(api::workerOrderList), {{"workerid", "1001"},
                                                             {"password", "dd641768f71dddb49dfd4590ceee4a46"},
                                                             {"type", "1"},
@@ -529,5 +555,6 @@ TEST_F(WorkerWindow, UnderACommaDecimalLocaleAQuoteIsShownWithAPoint) {
     ASSERT_FALSE(HasFailure());
     EXPECT_GT(inkIn(withAPoint), 50) << "no amount on the row";
     EXPECT_TRUE(withAPoint == underComma)
-        << "the quoted amount is drawn differently under " << comma.at("LC_ALL");
+        << "the quoted amount is drawn differently under " << comma.at("LC_ALL") << ": "
+        << differences(withAPoint, underComma);
 }
