@@ -24,6 +24,15 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\nleak:__argz_add_sep\n";
 }
 
+// GCC 12's LeakSanitizer, tracking the thread-local blocks of libraries opened with dlopen,
+// takes the 16 bytes before a block that starts 16 bytes into a page for a glibc header; there
+// lies the allocator's own, so it now and then records a made-up range and its scan at exit
+// crashes ("Tracer caught signal 11"). Untracked, the blocks are still scanned: they are heap
+// blocks reached from each thread's descriptor.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 namespace {
 
 // Long enough for the first screen's start-up work and its presentation to finish.
