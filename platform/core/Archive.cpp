@@ -68,6 +68,9 @@ bool moveAside(const std::filesystem::path& path, const std::string& problem) {
 bool clearTheWay(const std::filesystem::path& path) {
     std::error_code error;
     auto type = std::filesystem::symlink_status(path, error).type();
+    // Gone since, as a person may clear it: nothing left to keep.
+    if (type == std::filesystem::file_type::not_found)
+        unusableInPlace().erase(path);
     bool inTheWay = type != std::filesystem::file_type::not_found &&
                     type != std::filesystem::file_type::regular &&
                     type != std::filesystem::file_type::symlink;

@@ -175,6 +175,12 @@ void UserDefaults::ensureLoaded() const {
 }
 
 bool UserDefaults::moveAsideBeforeSaving() {
+    // Gone since, as a person may clear it: nothing left to keep.
+    std::error_code statusError;
+    if (std::filesystem::symlink_status(path_, statusError).type() == std::filesystem::file_type::not_found) {
+        unusableInPlace_ = false;
+        return true;
+    }
     std::string error;
     auto aside = AtomicFile::setAside(path_, &error);
     if (!aside) {

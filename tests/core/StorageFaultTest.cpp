@@ -581,6 +581,45 @@ TEST_F(StorageFault, aLinkToNowhereThatCouldNotBeMovedIsKeptAsideBeforeTheNextSa
     }
 }
 
+// What held up the saves was the unusable file itself: once it is gone (cleared by hand after
+// the disk took writes again), nothing is left to protect and the next save goes through.
+TEST_F(StorageFault, anUnusableFileThatCouldNotBeMovedAndIsThenGoneHoldsUpNoSave) {
+    if (!onSmallDisk())
+        GTEST_SKIP() << disk_.why();
+    struct Unusable {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } unusable[] = {
+        {"damaged", [](const std::filesystem::path& at) { std::ofstream(at, std::ios::binary) << "{\"cut"; }},
+        {"a link to nowhere",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_symlink(at.filename().string() + ".gone", at);
+         }},
+    };
+    for (const auto& store : fourStores()) {
+        for (const auto& thing : unusable) {
+            SCOPED_TRACE(std::string(store.name) + ", " + thing.name);
+            ASSERT_NO_FATAL_FAILURE(startWithFirstSave(store));
+            scheduler_.reset();
+            std::filesystem::remove(store.file);
+            thing.make(store.file);
+            ASSERT_TRUE(disk_.setReadOnly(true));
+            EXPECT_EQ(store.read(), "");
+            ASSERT_NE(std::filesystem::symlink_status(store.file).type(),
+                      std::filesystem::file_type::not_found);
+            ASSERT_TRUE(disk_.setReadOnly(false));
+            std::filesystem::remove(store.file);
+            lines_.clear();
+
+            EXPECT_TRUE(store.save("second")) << joined(lines_);
+            EXPECT_TRUE(named(store.file.parent_path(), ".corrupt-").empty());
+            scheduler_.reset();
+            EXPECT_EQ(store.read(), "second");
+            scheduler_.reset();
+        }
+    }
+}
+
 // What held up the archive's saves was the file itself: once it is gone, as a read finds, nothing
 // is left to protect and the next save goes through.
 TEST_F(StorageFault, anArchiveThatCouldNotBeReadAndIsThenGoneIsSavedAgain) {
