@@ -80,7 +80,8 @@ std::string fileTimestamp() {
 std::filesystem::path freeName(const std::filesystem::path& base) {
     std::error_code error;
     auto candidate = base;
-    for (int n = 2; std::filesystem::exists(candidate, error); ++n)
+    // The name itself, not where it leads: a link to nowhere kept aside before is taken too.
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, error)); ++n)
         candidate = base.string() + "-" + std::to_string(n);
     return candidate;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -578,6 +579,32 @@ TEST_F(StorageFault, aLinkToNowhereThatCouldNotBeMovedIsKeptAsideBeforeTheNextSa
         scheduler_.reset();
         EXPECT_EQ(store.read(), "third");
         scheduler_.reset();
+    }
+}
+
+// Copies kept aside are never gone over by a later one, a link to nowhere kept aside in the same
+// second included.
+TEST_F(StorageFault, aFileSetAsideNeverReplacesALinkToNowhereSetAsideBefore) {
+    auto file = platform::AppPaths::root() / "store.json";
+    std::ofstream(file) << "later";
+    // The copies made in this second and the next two, as setAside names them.
+    std::vector<std::filesystem::path> earlier;
+    for (std::time_t second = std::time(nullptr); earlier.size() < 3; ++second) {
+        std::tm utc{};
+        gmtime_r(&second, &utc);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+        earlier.push_back(file.string() + ".corrupt-" + stamp);
+        std::filesystem::create_symlink("gone-" + std::to_string(earlier.size()), earlier.back());
+    }
+
+    auto aside = AtomicFile::setAside(file);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(contents(*aside), "later");
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::read_symlink(earlier[i], error), "gone-" + std::to_string(i + 1))
+            << earlier[i];
     }
 }
 
