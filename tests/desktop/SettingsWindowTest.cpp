@@ -106,8 +106,9 @@ protected:
             GTEST_SKIP() << "xdotool is missing: scripts/deps installs it";
         display = std::make_unique<desktoptest::DisplayLock>();
         server.start();
-        // As scripts/run starts it: the server's home page is the provider's. A sanitizer build that
-        // opened a web page may crash in the leak check at exit (docs/desktop.md), so none is made.
+        // As scripts/run starts it: the server's home page is the provider's. An app that opened a
+        // web page ends holding the few records WebKit's GL set-up keeps for the life of the
+        // process, one made by a driver unloaded again, which no suppression can name: no leak check.
         app = std::make_unique<WorkerProcess>(
             data.path(), std::vector<std::string>{"-HOST_SET", server.host(), "-PROVIDER_HOME", server.url()},
             std::map<std::string, std::string>{{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0"}});
