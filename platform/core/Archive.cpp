@@ -135,8 +135,11 @@ Value Archive::read(const std::filesystem::path& path) {
         return {};
     }
     unread().erase(path);
-    if (value)
+    if (value) {
+        // Put right since it could not be moved: nothing unusable stands in its place now.
+        unusableInPlace().erase(path);
         return *value;
+    }
     moveAside(path, problem);
     return {};
 }

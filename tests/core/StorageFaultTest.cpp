@@ -668,6 +668,27 @@ TEST_F(StorageFault, anArchiveThatCouldNotBeReadAndIsThenGoneIsSavedAgain) {
     EXPECT_EQ(platform::Archive::read(archive), "third");
 }
 
+// An unusable archive that could not be moved and was then put right (restored by hand) reads
+// well: what the archive noted of the old file no longer holds, so the good one is not taken for
+// damage and moved aside by the next write.
+TEST_F(StorageFault, anArchiveReadWellAfterItCouldNotBeMovedIsNotMovedAsideByTheNextWrite) {
+    if (!onSmallDisk())
+        GTEST_SKIP() << disk_.why();
+    auto archive = platform::AppPaths::documents() / "garments.archive";
+    ASSERT_TRUE(platform::AppPaths::ensureDirectory(archive.parent_path()));
+    std::ofstream(archive, std::ios::binary) << "not an archive";
+    ASSERT_TRUE(disk_.setReadOnly(true));
+    EXPECT_TRUE(platform::Archive::read(archive).is_null());
+    ASSERT_TRUE(disk_.setReadOnly(false));
+    ASSERT_TRUE(AtomicFile::write(archive, platform::Archive::encode("restored")));
+    ASSERT_EQ(platform::Archive::read(archive), "restored");
+    lines_.clear();
+
+    EXPECT_TRUE(platform::Archive::write("second", archive));
+    EXPECT_TRUE(named(archive.parent_path(), ".corrupt-").empty()) << joined(lines_);
+    EXPECT_EQ(platform::Archive::read(archive), "second");
+}
+
 // A file that could not be read is not saved over for the rest of the run; the log says so once
 // for the run, not once for every turn that changed something.
 TEST_F(StorageFault, aRefusedSaveOverAFileThatCouldNotBeReadIsLoggedOnceARun) {
