@@ -5,6 +5,8 @@
 #include "common/TRVNNavBarView.h"
 #include "orders/TRVNGrabOrderCell.h"
 #include "orders/TRVNGrabSingleViewController.h"
+#include "orders/TRVNLifeOrderViewController.h"
+#include "orders/TRVNOrderDetailViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNMyViewController.h"
@@ -80,6 +82,12 @@ protected:
     }
     // On the mine tab: 修改密码, the change taken, and the fresh login answered with `login`.
     void changePassword(const Reply& login) {
+        confirmPasswordChange(login);
+        settle();
+        settle();
+    }
+    // The same, up to the tap on the confirm button; the screen is kept in `passwordScreen`.
+    void confirmPasswordChange(const Reply& login) {
         transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
         transport->enqueue(api::workerLogin, login);
         ASSERT_TRUE(sim->tap(std::string("修改密码")));
@@ -87,19 +95,19 @@ protected:
         auto stack = std::dynamic_pointer_cast<platform::NavigationController>(
             navigation()->presentedViewController());
         ASSERT_NE(stack, nullptr);
-        auto screen =
+        passwordScreen =
             std::dynamic_pointer_cast<TRVNPasswordUpdataViewController>(stack->viewControllers().front());
-        ASSERT_NE(screen, nullptr);
-        screen->oldPasswordField()->setText("secret1");
-        screen->newPasswordField()->setText("secret2");
-        screen->newSurePasswordField()->setText("secret2");
+        ASSERT_NE(passwordScreen, nullptr);
+        passwordScreen->oldPasswordField()->setText("secret1");
+        passwordScreen->newPasswordField()->setText("secret2");
+        passwordScreen->newSurePasswordField()->setText("secret2");
         ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::confirmTag));
-        settle();
-        settle();
     }
     static void push(const char* pjson) {
         platform::PushClient::shared().receive(Value{{"aps", {{"alert", "您有新的订单"}}}, {"pjson", pjson}});
     }
+
+    std::shared_ptr<TRVNPasswordUpdataViewController> passwordScreen;
 };
 
 class LoggedOut : public WholeApp {};
@@ -189,6 +197,55 @@ TEST_F(LoggedOut, aRefusedLoginAfterAPasswordChangeLeavesNobodyOnDuty) {
     ASSERT_EQ(sentTo(api::workerLogin, from), 1u);
     EXPECT_FALSE(grab()->iswork());
     EXPECT_EQ(grab()->navBar()->btnLeft->currentTitle(), "开工");
+}
+
+// The fresh login of a password change is refused after the worker went back and opened an
+// order: the login form comes up over that order, and the next worker to log in lands on the
+// tabs, not on the order of the worker who left.
+TEST_F(LoggedOut, aRefusedLoginAnsweredAfterTheWorkerWentOnLeavesNoScreenOfThatWorker) {
+    start(true, Value::array({Value{{"id", "501"}, {"types", "1"}, {"typename", "保洁"}, {"status", "1"}}}));
+    tapItem(ViewController::myTag);
+    confirmPasswordChange(Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 5));
+    sim->advance(0.5);
+    ASSERT_EQ(sentTo(api::workerLogin), 1u);
+    ASSERT_TRUE(sim->tap(passwordScreen->view()->viewWithTag(TRVNPasswordUpdataViewController::backTag)));
+    settle();
+    ASSERT_EQ(navigation()->presentedViewController(), nullptr);
+
+    tapItem(ViewController::orderTag);
+    auto orders = container()->childViewControllers().at(1);
+    auto page =
+        std::dynamic_pointer_cast<TRVNLifeOrderViewController>(orders->childViewControllers().front());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->orders().size(), 1u);
+    page->tableView()->layoutIfNeeded();
+    ASSERT_TRUE(sim->tap(page->tableView()->cellForRowAtIndexPath({0, 0})));
+    settle();
+    ASSERT_NE(std::dynamic_pointer_cast<TRVNOrderDetailViewController>(navigation()->topViewController()),
+              nullptr);
+
+    sim->advance(5);
+    ASSERT_FALSE(TRVNUserData::sharedUserData().isLoggedIn());
+    auto front = navigation()->presentedViewController();
+    auto login =
+        front ? std::dynamic_pointer_cast<TRVNLoginViewController>(
+                    std::dynamic_pointer_cast<platform::NavigationController>(front)->topViewController())
+              : nullptr;
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(front->presentedViewController(), nullptr) << "one login form";
+    transport->enqueue(api::workerLogin,
+                       Reply::json({{"status", 0}, {"worker", {{"id", "18"}, {"account", "w02"}}}}));
+    transport->enqueue(api::getWorkOpen, Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}));
+    answerLists(2);
+    login->accountField()->setText("w02");
+    login->passwordField()->setText("secret3");
+    ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
+    settle();
+    settle();
+    ASSERT_EQ(TRVNUserData::sharedUserData().strWorkId, "18");
+    EXPECT_EQ(navigation()->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1u) << "worker 17's order is still in front";
+    EXPECT_FALSE(container()->viewGrab()->isHidden());
 }
 
 // The login form is filled from what the last worker left; until the worker logs in again no
