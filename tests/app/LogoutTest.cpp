@@ -199,11 +199,14 @@ TEST_F(LoggedOut, aRefusedLoginAfterAPasswordChangeLeavesNobodyOnDuty) {
     EXPECT_EQ(grab()->navBar()->btnLeft->currentTitle(), "开工");
 }
 
-// The fresh login of a password change is refused after the worker went back and opened an
-// order: the login form comes up over that order, and the next worker to log in lands on the
-// tabs, not on the order of the worker who left.
+// The fresh login of a password change is refused after the worker went back, opened an order
+// and asked to confirm its cash: the login form comes up over that order, whose confirmation
+// sends nothing for nobody, and the next worker to log in lands on the tabs, not on the order of
+// the worker who left.
 TEST_F(LoggedOut, aRefusedLoginAnsweredAfterTheWorkerWentOnLeavesNoScreenOfThatWorker) {
-    start(true, Value::array({Value{{"id", "501"}, {"types", "1"}, {"typename", "保洁"}, {"status", "1"}}}));
+    start(true,
+          Value::array({Value{
+              {"id", "501"}, {"types", "1"}, {"typename", "保洁"}, {"status", "2"}, {"paytype", "3"}}}));
     tapItem(ViewController::myTag);
     confirmPasswordChange(Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 5));
     sim->advance(0.5);
@@ -224,8 +227,16 @@ TEST_F(LoggedOut, aRefusedLoginAnsweredAfterTheWorkerWentOnLeavesNoScreenOfThatW
     ASSERT_NE(std::dynamic_pointer_cast<TRVNOrderDetailViewController>(navigation()->topViewController()),
               nullptr);
 
+    ASSERT_TRUE(sim->tap(TRVNOrderDetailViewController::cashTag));
+    sim->runUntilIdle();
+    ASSERT_EQ(alertMessages(), std::vector<std::string>{"确认用户已付款?"});
+
     sim->advance(5);
     ASSERT_FALSE(TRVNUserData::sharedUserData().isLoggedIn());
+    // The confirmation the worker left open, answered over the login form, if it is still up.
+    static_cast<void>(sim->tapAlertButton(1));
+    settle();
+    EXPECT_EQ(sentTo(api::setOrderIsPay), 0u) << "sent for nobody";
     auto front = navigation()->presentedViewController();
     auto login =
         front ? std::dynamic_pointer_cast<TRVNLoginViewController>(
