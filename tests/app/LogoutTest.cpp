@@ -259,6 +259,27 @@ TEST_F(LoggedOut, aRefusedLoginAnsweredAfterTheWorkerWentOnLeavesNoScreenOfThatW
     EXPECT_FALSE(container()->viewGrab()->isHidden());
 }
 
+// A new order pushed while the app is away rings a series; the fresh login of a password change,
+// refused meanwhile, logs the worker out: what is left of the series rings for nobody.
+TEST_F(LoggedOut, aRefusedLoginInTheBackgroundLeavesNothingRinging) {
+    start(true);
+    tapItem(ViewController::myTag);
+    confirmPasswordChange(Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 5));
+    sim->advance(0.5);
+    ASSERT_EQ(sentTo(api::workerLogin), 1u);
+    auto& application = platform::Application::shared();
+    application.resignActive();
+    application.enterBackground();
+    push(R"({"voice": 10})");
+    sim->runUntilIdle();
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    ASSERT_FALSE(scheduler.scheduled().empty());
+
+    sim->advance(5);
+    ASSERT_FALSE(TRVNUserData::sharedUserData().isLoggedIn());
+    EXPECT_EQ(scheduler.scheduled().size(), 0u);
+}
+
 // The login form is filled from what the last worker left; until the worker logs in again no
 // tab asks for anything in that worker's name, and then every tab does.
 TEST_F(LoggedOut, aLaunchWithNobodyLoggedInSendsNothingUntilTheLogin) {
