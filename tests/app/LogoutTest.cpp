@@ -4,6 +4,7 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "orders/TRVNGrabOrderCell.h"
+#include "orders/TRVNGrabSignShowView.h"
 #include "orders/TRVNGrabSingleViewController.h"
 #include "orders/TRVNLifeOrderViewController.h"
 #include "orders/TRVNOrderDetailViewController.h"
@@ -103,6 +104,13 @@ protected:
         passwordScreen->newSurePasswordField()->setText("secret2");
         ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::confirmTag));
     }
+    // 立即接单 on the first order of the grab list.
+    void tapGrab() {
+        grab()->orderTableView()->layoutIfNeeded();
+        auto cell = grab()->orderTableView()->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(sim->tap(cell->viewWithTag(TRVNGrabOrderCell::grabTag)));
+    }
     static void push(const char* pjson) {
         platform::PushClient::shared().receive(Value{{"aps", {{"alert", "您有新的订单"}}}, {"pjson", pjson}});
     }
@@ -155,10 +163,7 @@ TEST_F(LoggedOut, aGrabUnderWayAtTheLogoutAsksNothingMoreInTheWorkersName) {
     start(true, Value::array(
                     {Value{{"id", "501"}, {"types", "2"}, {"typename", "干洗"}, {"address", "滨江路1号"}}}));
     transport->enqueue(api::checkOrder, Reply::json({{"status", 0}}));
-    grab()->orderTableView()->layoutIfNeeded();
-    auto cell = grab()->orderTableView()->cellForRowAtIndexPath({0, 0});
-    ASSERT_TRUE(cell);
-    ASSERT_TRUE(sim->tap(cell->viewWithTag(TRVNGrabOrderCell::grabTag)));
+    tapGrab();
     sim->advance(0.5);
     ASSERT_EQ(sentTo(api::checkOrder), 1u);
 
@@ -167,6 +172,28 @@ TEST_F(LoggedOut, aGrabUnderWayAtTheLogoutAsksNothingMoreInTheWorkersName) {
     logOut();
     sim->advance(TRVNGrabSingleViewController::resultDelay);
     EXPECT_EQ(sentSince(from), std::vector<std::string>{});
+}
+
+// Worker 17's refused claim leaves its card up on the grab tab; worker 17 logs out from the mine
+// tab and worker 18 logs in: the card of a grab that was not 18's is gone.
+TEST_F(LoggedOut, theLastWorkersGrabOutcomeIsNotShownToTheNext) {
+    start(true, Value::array({Value{{"id", "501"}, {"types", "1"}, {"typename", "保洁"}}}));
+    transport->enqueue(api::checkOrder, Reply::json({{"status", 1}}));
+    tapGrab();
+    settle();
+    ASSERT_EQ(sim->findAll<TRVNGrabSignShowView>().size(), 1u);
+
+    logOut();
+    transport->enqueue(api::workerLogin,
+                       Reply::json({{"status", 0}, {"worker", {{"id", "18"}, {"account", "w02"}}}}));
+    transport->enqueue(api::getWorkOpen, Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}));
+    answerLists(4);
+    ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
+    settle();
+    settle();
+    ASSERT_EQ(TRVNUserData::sharedUserData().strWorkId, "18");
+    EXPECT_FALSE(container()->viewGrab()->isHidden());
+    EXPECT_EQ(sim->findAll<TRVNGrabSignShowView>().size(), 0u);
 }
 
 // A password change the server takes but whose fresh login it refuses logs the worker out as
