@@ -72,6 +72,10 @@ void logStoreError(const std::string& error, const Value& userInfo) {
 
 } // namespace
 
+AppDelegate::~AppDelegate() {
+    platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver_);
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(Application& application, const Value& options) {
     window = platform::Window::make(platform::Screen::main().bounds());
     window->setBackgroundColor(platform::Color::white());
@@ -114,6 +118,14 @@ void AppDelegate::connectServices(Application& application) {
     scheduler.keepIn(platform::AppPaths::library() / platform::LocalNotificationScheduler::fileName);
     platform::PushClient::shared().setPayloadHandler(
         [&application](const Value& payload) { application.receiveRemoteNotification(payload); });
+    // A logout in the background (a refused re-login) leaves nothing ringing for the worker who
+    // left; in front, becoming active has already cancelled it.
+    logoutObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        notice::viewControllerWillChange, [weak = weak_from_this()](const platform::Notification& note) {
+            auto self = weak.lock();
+            if (self && platform::textForKey(note.object, notice::nameKey) == notice::logout)
+                self->clearLocationNotification();
+        });
 }
 
 void AppDelegate::startAnalytics() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LocalDataStore.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 #include "platform/device/LocalNotification.h"
 #include "platform/device/LocationService.h"
@@ -26,6 +27,8 @@ public:
     // New-order notices ring every 2 seconds for 2 minutes while the app is not in use.
     static constexpr int ringInterval = 2;
     static constexpr int ringDuration = 120;
+
+    ~AppDelegate() override;
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::LocationService> locationService;
@@ -86,4 +89,5 @@ private:
     std::set<std::uint64_t> newOrderSeries_;
     std::unique_ptr<LocalDataStore> context_;
     bool contextTried_ = false;
+    platform::NotificationCenter::Token logoutObserver_ = 0;
 };

@@ -138,6 +138,11 @@ void ViewController::ViewControllerWillChange(const platform::Notification& noti
     if (platform::textForKey(notification.object, notice::nameKey) != notice::logout) {
         return;
     }
+    // A logout that comes while a screen is pushed (a refused re-login after a password change)
+    // leaves nothing of the worker who left for the next one to land on.
+    if (auto navigation = navigationController()) {
+        navigation->popToRootViewController(false);
+    }
     hideView();
     allNo();
     if (auto grab = item(grabTag)) {

@@ -276,10 +276,12 @@ void TRVNGrabSingleViewController::letGoOfEarlierLogin() {
     endGrab(false);
 }
 
-// Nobody is on duty once the worker has gone, whoever logs in next.
+// Nobody is on duty once the worker has gone, whoever logs in next, and the outcome of that
+// worker's grab is nobody's to read.
 void TRVNGrabSingleViewController::loggedOut() {
     iswork_ = false;
     isWork(false);
+    TRVNGrabSignShowView::hideView(view());
 }
 
 void TRVNGrabSingleViewController::dutyEnded() {

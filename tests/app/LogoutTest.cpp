@@ -4,7 +4,10 @@
 #include "common/TRVNNames.h"
 #include "common/TRVNNavBarView.h"
 #include "orders/TRVNGrabOrderCell.h"
+#include "orders/TRVNGrabSignShowView.h"
 #include "orders/TRVNGrabSingleViewController.h"
+#include "orders/TRVNLifeOrderViewController.h"
+#include "orders/TRVNOrderDetailViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/TRVNMessageReminderViewController.h"
 #include "settings/TRVNMyViewController.h"
@@ -80,6 +83,12 @@ protected:
     }
     // On the mine tab: 修改密码, the change taken, and the fresh login answered with `login`.
     void changePassword(const Reply& login) {
+        confirmPasswordChange(login);
+        settle();
+        settle();
+    }
+    // The same, up to the tap on the confirm button; the screen is kept in `passwordScreen`.
+    void confirmPasswordChange(const Reply& login) {
         transport->enqueue(api::setWorkerPwd, Reply::json({{"status", 0}}));
         transport->enqueue(api::workerLogin, login);
         ASSERT_TRUE(sim->tap(std::string("修改密码")));
@@ -87,19 +96,26 @@ protected:
         auto stack = std::dynamic_pointer_cast<platform::NavigationController>(
             navigation()->presentedViewController());
         ASSERT_NE(stack, nullptr);
-        auto screen =
+        passwordScreen =
             std::dynamic_pointer_cast<TRVNPasswordUpdataViewController>(stack->viewControllers().front());
-        ASSERT_NE(screen, nullptr);
-        screen->oldPasswordField()->setText("secret1");
-        screen->newPasswordField()->setText("secret2");
-        screen->newSurePasswordField()->setText("secret2");
+        ASSERT_NE(passwordScreen, nullptr);
+        passwordScreen->oldPasswordField()->setText("secret1");
+        passwordScreen->newPasswordField()->setText("secret2");
+        passwordScreen->newSurePasswordField()->setText("secret2");
         ASSERT_TRUE(sim->tap(TRVNPasswordUpdataViewController::confirmTag));
-        settle();
-        settle();
+    }
+    // 立即接单 on the first order of the grab list.
+    void tapGrab() {
+        grab()->orderTableView()->layoutIfNeeded();
+        auto cell = grab()->orderTableView()->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(sim->tap(cell->viewWithTag(TRVNGrabOrderCell::grabTag)));
     }
     static void push(const char* pjson) {
         platform::PushClient::shared().receive(Value{{"aps", {{"alert", "您有新的订单"}}}, {"pjson", pjson}});
     }
+
+    std::shared_ptr<TRVNPasswordUpdataViewController> passwordScreen;
 };
 
 class LoggedOut : public WholeApp {};
@@ -147,10 +163,7 @@ TEST_F(LoggedOut, aGrabUnderWayAtTheLogoutAsksNothingMoreInTheWorkersName) {
     start(true, Value::array(
                     {Value{{"id", "501"}, {"types", "2"}, {"typename", "干洗"}, {"address", "滨江路1号"}}}));
     transport->enqueue(api::checkOrder, Reply::json({{"status", 0}}));
-    grab()->orderTableView()->layoutIfNeeded();
-    auto cell = grab()->orderTableView()->cellForRowAtIndexPath({0, 0});
-    ASSERT_TRUE(cell);
-    ASSERT_TRUE(sim->tap(cell->viewWithTag(TRVNGrabOrderCell::grabTag)));
+    tapGrab();
     sim->advance(0.5);
     ASSERT_EQ(sentTo(api::checkOrder), 1u);
 
@@ -159,6 +172,28 @@ TEST_F(LoggedOut, aGrabUnderWayAtTheLogoutAsksNothingMoreInTheWorkersName) {
     logOut();
     sim->advance(TRVNGrabSingleViewController::resultDelay);
     EXPECT_EQ(sentSince(from), std::vector<std::string>{});
+}
+
+// Worker 17's refused claim leaves its card up on the grab tab; worker 17 logs out from the mine
+// tab and worker 18 logs in: the card of a grab that was not 18's is gone.
+TEST_F(LoggedOut, theLastWorkersGrabOutcomeIsNotShownToTheNext) {
+    start(true, Value::array({Value{{"id", "501"}, {"types", "1"}, {"typename", "保洁"}}}));
+    transport->enqueue(api::checkOrder, Reply::json({{"status", 1}}));
+    tapGrab();
+    settle();
+    ASSERT_EQ(sim->findAll<TRVNGrabSignShowView>().size(), 1u);
+
+    logOut();
+    transport->enqueue(api::workerLogin,
+                       Reply::json({{"status", 0}, {"worker", {{"id", "18"}, {"account", "w02"}}}}));
+    transport->enqueue(api::getWorkOpen, Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}));
+    answerLists(4);
+    ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
+    settle();
+    settle();
+    ASSERT_EQ(TRVNUserData::sharedUserData().strWorkId, "18");
+    EXPECT_FALSE(container()->viewGrab()->isHidden());
+    EXPECT_EQ(sim->findAll<TRVNGrabSignShowView>().size(), 0u);
 }
 
 // A password change the server takes but whose fresh login it refuses logs the worker out as
@@ -189,6 +224,87 @@ TEST_F(LoggedOut, aRefusedLoginAfterAPasswordChangeLeavesNobodyOnDuty) {
     ASSERT_EQ(sentTo(api::workerLogin, from), 1u);
     EXPECT_FALSE(grab()->iswork());
     EXPECT_EQ(grab()->navBar()->btnLeft->currentTitle(), "开工");
+}
+
+// The fresh login of a password change is refused after the worker went back, opened an order
+// and asked to confirm its cash: the login form comes up over that order, whose confirmation
+// sends nothing for nobody, and the next worker to log in lands on the tabs, not on the order of
+// the worker who left.
+TEST_F(LoggedOut, aRefusedLoginAnsweredAfterTheWorkerWentOnLeavesNoScreenOfThatWorker) {
+    start(true,
+          Value::array({Value{
+              {"id", "501"}, {"types", "1"}, {"typename", "保洁"}, {"status", "2"}, {"paytype", "3"}}}));
+    tapItem(ViewController::myTag);
+    confirmPasswordChange(Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 5));
+    sim->advance(0.5);
+    ASSERT_EQ(sentTo(api::workerLogin), 1u);
+    ASSERT_TRUE(sim->tap(passwordScreen->view()->viewWithTag(TRVNPasswordUpdataViewController::backTag)));
+    settle();
+    ASSERT_EQ(navigation()->presentedViewController(), nullptr);
+
+    tapItem(ViewController::orderTag);
+    auto orders = container()->childViewControllers().at(1);
+    auto page =
+        std::dynamic_pointer_cast<TRVNLifeOrderViewController>(orders->childViewControllers().front());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->orders().size(), 1u);
+    page->tableView()->layoutIfNeeded();
+    ASSERT_TRUE(sim->tap(page->tableView()->cellForRowAtIndexPath({0, 0})));
+    settle();
+    ASSERT_NE(std::dynamic_pointer_cast<TRVNOrderDetailViewController>(navigation()->topViewController()),
+              nullptr);
+
+    ASSERT_TRUE(sim->tap(TRVNOrderDetailViewController::cashTag));
+    sim->runUntilIdle();
+    ASSERT_EQ(alertMessages(), std::vector<std::string>{"确认用户已付款?"});
+
+    sim->advance(5);
+    ASSERT_FALSE(TRVNUserData::sharedUserData().isLoggedIn());
+    // The confirmation the worker left open, answered over the login form, if it is still up.
+    static_cast<void>(sim->tapAlertButton(1));
+    settle();
+    EXPECT_EQ(sentTo(api::setOrderIsPay), 0u) << "sent for nobody";
+    auto front = navigation()->presentedViewController();
+    auto login =
+        front ? std::dynamic_pointer_cast<TRVNLoginViewController>(
+                    std::dynamic_pointer_cast<platform::NavigationController>(front)->topViewController())
+              : nullptr;
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(front->presentedViewController(), nullptr) << "one login form";
+    transport->enqueue(api::workerLogin,
+                       Reply::json({{"status", 0}, {"worker", {{"id", "18"}, {"account", "w02"}}}}));
+    transport->enqueue(api::getWorkOpen, Reply::json({{"status", 0}, {"worker", {{"isopen", "0"}}}}));
+    answerLists(2);
+    login->accountField()->setText("w02");
+    login->passwordField()->setText("secret3");
+    ASSERT_TRUE(sim->tap(TRVNLoginViewController::loginTag));
+    settle();
+    settle();
+    ASSERT_EQ(TRVNUserData::sharedUserData().strWorkId, "18");
+    EXPECT_EQ(navigation()->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1u) << "worker 17's order is still in front";
+    EXPECT_FALSE(container()->viewGrab()->isHidden());
+}
+
+// A new order pushed while the app is away rings a series; the fresh login of a password change,
+// refused meanwhile, logs the worker out: what is left of the series rings for nobody.
+TEST_F(LoggedOut, aRefusedLoginInTheBackgroundLeavesNothingRinging) {
+    start(true);
+    tapItem(ViewController::myTag);
+    confirmPasswordChange(Reply::json({{"status", 1}, {"msg", "账号已停用"}}, 5));
+    sim->advance(0.5);
+    ASSERT_EQ(sentTo(api::workerLogin), 1u);
+    auto& application = platform::Application::shared();
+    application.resignActive();
+    application.enterBackground();
+    push(R"({"voice": 10})");
+    sim->runUntilIdle();
+    auto& scheduler = platform::LocalNotificationScheduler::shared();
+    ASSERT_FALSE(scheduler.scheduled().empty());
+
+    sim->advance(5);
+    ASSERT_FALSE(TRVNUserData::sharedUserData().isLoggedIn());
+    EXPECT_EQ(scheduler.scheduled().size(), 0u);
 }
 
 // The login form is filled from what the last worker left; until the worker logs in again no
