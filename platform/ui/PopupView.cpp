@@ -107,7 +107,7 @@ void PopupView::leave(bool animated) {
         removeFromSuperview();
         return;
     }
-    window->coverWhileLeaving(convertRect(bounds(), nullptr), leaveSeconds);
+    window->coverWhileLeaving(*this, leaveSeconds);
     auto self = std::static_pointer_cast<PopupView>(shared_from_this());
     std::weak_ptr<PopupView> weak = self;
     View::animate(
