@@ -50,7 +50,7 @@ void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
         const std::size_t laidOut = std::strlen(pango_layout_get_text(entry.layout));
         if (at < laidOut || (at == laidOut && entry.complete))
             Caret::paint(cr, entry.layout, static_cast<int>(at), kInsetSide, kInsetTop + first.top,
-                         textView.bounds(), alpha);
+                         textView.bounds(), alpha, textView.isCaretAtLineEnd());
     }
 }
 
@@ -63,6 +63,7 @@ std::uint64_t TextViewLook::signature(const View& view) const {
         .add(std::uint64_t(textView.textAlignment()))
         .add(std::uint64_t(textView.isFirstResponder()))
         .add(std::uint64_t(textView.caretIndex()))
+        .add(std::uint64_t(textView.isCaretAtLineEnd()))
         .value();
 }
 
