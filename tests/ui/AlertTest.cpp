@@ -127,7 +127,14 @@ TEST_F(Popups, TheSecondClickOfADoubleClickOnAPopupsButtonReachesNothingUnderIt)
              return shown;
          },
          0},
-        {"a one-button alert", {}, [&] { return alert(0, "感谢您的反馈"); }, 0},
+        {"a one-button alert nobody answers",
+         {},
+         [&] {
+             auto shown = AlertView::make("", "感谢您的反馈", {}, "确定");
+             shown->show();
+             return shown;
+         },
+         0},
         // Its field's keyboard goes as well.
         {"an alert with a text field",
          {},
