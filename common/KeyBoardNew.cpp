@@ -148,7 +148,7 @@ void KeyBoardNew::abdonResign() {
     // The bar slides down with the keyboard; a second click on its buttons meanwhile reaches
     // nothing under them.
     if (platform::Window* shown = window()) {
-        shown->coverWhileLeaving(convertRect(bounds(), nullptr), closeSeconds);
+        shown->coverWhileLeaving(*this, closeSeconds);
     }
     for (const auto& field : marrTfAndTv_) {
         field->resignFirstResponder();

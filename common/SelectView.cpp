@@ -2,6 +2,7 @@
 
 #include "common/Palette.h"
 #include "common/WeakTarget.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemVersion.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -207,6 +208,7 @@ void SelectView::show() {
         viewHeight = owner->view()->bounds().size.height;
     }
     auto self = std::static_pointer_cast<SelectView>(shared_from_this());
+    risingSince_ = platform::RunLoop::main().clock().uptime();
     View::animate(slideSeconds, [self, viewHeight] {
         self->setHidden(false);
         auto frame = self->viewSelect_->frame();
@@ -243,5 +245,9 @@ void SelectView::btnClick(platform::Button& sender) {
 }
 
 void SelectView::tapGesture(platform::GestureRecognizer&) {
+    // The second click of a double click on what opened the sheet is not a click to put it away.
+    if (platform::RunLoop::main().clock().uptime() - risingSince_ < slideSeconds) {
+        return;
+    }
     hidden();
 }

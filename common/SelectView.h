@@ -66,6 +66,8 @@ private:
     double hiddenTop() const;
 
     std::weak_ptr<SelectViewDelegate> delegate_;
+    // When the sheet began to rise (uptime): a tap on the dimmed screen meanwhile leaves it up.
+    double risingSince_ = -1;
     platform::Value arrData_ = platform::Value::array();
     platform::Value arrSelect_;
     std::string strSelect_;

@@ -1,6 +1,7 @@
 #include "platform/desktop/ClipboardPaste.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/ui/PopupView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
@@ -24,7 +25,7 @@ void ClipboardPaste::into(GdkClipboard* clipboard, View& input) {
             RunLoop::main().post([target = *target, text = std::move(text)] {
                 auto view = target.lock();
                 auto* input = dynamic_cast<TextInput*>(view.get());
-                if (input && view->isFirstResponder())
+                if (input && view->isFirstResponder() && !PopupView::covers(*view))
                     input->paste(text);
             });
         },

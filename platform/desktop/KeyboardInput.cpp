@@ -2,6 +2,7 @@
 
 #include "platform/desktop/ClipboardPaste.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/PopupView.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
@@ -31,8 +32,11 @@ KeyboardInput::~KeyboardInput() {
     g_object_unref(im_);
 }
 
+// An alert or sheet that is up over the focused input takes the keys, as it takes the touches.
 TextInput* KeyboardInput::focusedInput() {
-    return dynamic_cast<TextInput*>(Responder::current());
+    auto* input = dynamic_cast<TextInput*>(Responder::current());
+    const auto* view = dynamic_cast<const View*>(input);
+    return view && PopupView::covers(*view) ? nullptr : input;
 }
 
 void KeyboardInput::sync() {

@@ -12,9 +12,10 @@ namespace platform::render {
 class Caret {
 public:
     // `index` is a byte index into the layout's text; -1 puts the caret after the last character.
+    // `atLineEnd`: at a line's start, the caret stands at the end of the line above.
     // The bar stays within `bounds` (the view's): a repaint of the view covers no more.
     static void paint(cairo_t* cr, PangoLayout* layout, int index, double x, double y, const Rect& bounds,
-                      double alpha);
+                      double alpha, bool atLineEnd = false);
 };
 
 } // namespace platform::render

@@ -43,14 +43,15 @@ void TextViewLook::paint(PaintContext& context, View& view, double alpha) {
         pango_cairo_show_layout(cr, entry.layout);
     }
     // The caret shows when it stands in the lines laid out: a layout cut short ends below the view,
-    // and its last line may be cut.
+    // and its last line may be cut; one at the end of the line above the first is above the view.
     const std::size_t caret = textView.caretIndex();
-    if (textView.isFirstResponder() && caret >= first.start) {
+    const bool atLineEnd = textView.isCaretAtLineEnd();
+    if (textView.isFirstResponder() && (caret > first.start || (caret == first.start && !atLineEnd))) {
         const std::size_t at = caret - first.start;
         const std::size_t laidOut = std::strlen(pango_layout_get_text(entry.layout));
         if (at < laidOut || (at == laidOut && entry.complete))
             Caret::paint(cr, entry.layout, static_cast<int>(at), kInsetSide, kInsetTop + first.top,
-                         textView.bounds(), alpha);
+                         textView.bounds(), alpha, atLineEnd);
     }
 }
 
@@ -63,6 +64,7 @@ std::uint64_t TextViewLook::signature(const View& view) const {
         .add(std::uint64_t(textView.textAlignment()))
         .add(std::uint64_t(textView.isFirstResponder()))
         .add(std::uint64_t(textView.caretIndex()))
+        .add(std::uint64_t(textView.isCaretAtLineEnd()))
         .value();
 }
 

@@ -236,8 +236,7 @@ void Keyboard::hide() {
     if (keyboard.view) {
         // The screens move as if it slid down: until then its keys still take their touches.
         if (Window* window = keyboard.view->window()) {
-            window->coverWhileLeaving(keyboard.view->convertRect(keyboard.view->bounds(), nullptr),
-                                      animationDuration);
+            window->coverWhileLeaving(*keyboard.view, animationDuration);
         }
         keyboard.view->removeFromSuperview();
     }

@@ -83,6 +83,24 @@ bool PopupView::present() {
     return true;
 }
 
+bool PopupView::covers(const View& view) {
+    Window* window = view.window();
+    if (!window) {
+        return false;
+    }
+    // From the top down to the view's own place: a screen's view is under the whole top layer.
+    const auto shown = window->topLayer()->subviews();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        if (it->get() == &view || view.isDescendantOf(it->get())) {
+            return false;
+        }
+        if (auto* popup = dynamic_cast<const PopupView*>(it->get()); popup && popup->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PopupView::buttonTapped(Button& button) {
     auto keep = shared_from_this();
     int index = button.tag();
@@ -107,7 +125,7 @@ void PopupView::leave(bool animated) {
         removeFromSuperview();
         return;
     }
-    window->coverWhileLeaving(convertRect(bounds(), nullptr), leaveSeconds);
+    window->coverWhileLeaving(*this, leaveSeconds);
     auto self = std::static_pointer_cast<PopupView>(shared_from_this());
     std::weak_ptr<PopupView> weak = self;
     View::animate(

@@ -24,6 +24,9 @@ public:
     // Dismisses as if the button had been tapped, without the click report.
     void dismissWithClickedButtonIndex(int index, bool animated);
     const std::shared_ptr<View>& panel() const { return panel_; }
+    // Whether a popup that is up lies over `view` (one that holds it does not): the keys, as the
+    // touches, are the popup's then.
+    static bool covers(const View& view);
 
 protected:
     PopupView();

@@ -21,6 +21,7 @@ TextView::TextView(Rect frame)
 // The caret goes to the end, as on the phone when code sets the text.
 void TextView::setText(std::string text) {
     verticalCaret_ = std::string::npos;
+    caretAtLineEnd_ = false;
     const bool changed = change(text_, TextMeasure::validText(text));
     if (caret_ != text_.size()) {
         caret_ = text_.size();
@@ -51,7 +52,7 @@ void TextView::updateContentSize() {
 void TextView::scrollToCaret() {
     updateContentSize();
     // The inset above the first line and below the last shows too.
-    const std::size_t number = lines_.lineNumberOf(caret_);
+    const std::size_t number = caretLine();
     const TextLines::Line& line = lines_.lines()[number];
     const double top = number == 0 ? 0 : insetTop + line.top;
     const double bottom = insetTop + line.bottom + (number + 1 == lines_.lines().size() ? insetTop : 0);
@@ -59,8 +60,24 @@ void TextView::scrollToCaret() {
 }
 
 void TextView::caretDidMove() {
+    caretAtLineEnd_ = caret_ == lineEndPlaced_;
+    lineEndPlaced_ = std::string::npos;
     setNeedsDisplay();
     scrollToCaret();
+}
+
+std::size_t TextView::caretLine() {
+    const TextLines& all = lines();
+    const std::size_t number = all.lineNumberOf(caret_);
+    return caretAtLineEnd_ && number > 0 && all.lines()[number].start == caret_ ? number - 1 : number;
+}
+
+std::size_t TextView::endOfLine(std::size_t number) {
+    const auto& all = lines().lines();
+    const std::size_t end = lines_.lineEnd(number);
+    if (number + 1 < all.size() && end == all[number + 1].start)
+        lineEndPlaced_ = end;
+    return end;
 }
 
 std::size_t TextView::caretIndexInLine(std::size_t number, double x) {
@@ -72,24 +89,26 @@ std::size_t TextView::caretIndexInLine(std::size_t number, double x) {
     // The end of a wrapped line is the next line's start, where the caret would stand on the next
     // line: it stays before the blank or line break the line ends with.
     if (number + 1 < all.size() && index >= end)
-        return lines_.lineEnd(number);
+        return endOfLine(number);
     return index;
 }
 
 std::size_t TextView::caretIndexAt(Point location) {
+    lineEndPlaced_ = std::string::npos;
     const TextLines& all = lines();
     return caretIndexInLine(all.lineNumberAt(location.y - insetTop), location.x - insetSide);
 }
 
 std::size_t TextView::caretIndexFor(CaretMove move) {
+    lineEndPlaced_ = std::string::npos;
     const TextLines& all = lines();
-    const std::size_t number = all.lineNumberOf(caret_);
+    const std::size_t number = caretLine();
     const std::size_t start = all.lines()[number].start;
     switch (move) {
     case CaretMove::LineStart:
         return start;
     case CaretMove::LineEnd:
-        return all.lineEnd(number);
+        return endOfLine(number);
     case CaretMove::Up:
     case CaretMove::Down:
         break;
@@ -157,6 +176,7 @@ void TextView::replaceText(std::size_t from, std::size_t to, const std::string& 
     text_.replace(from, to - from, replacement);
     setCaret(TextBoundaries::atOrAfter(text_, from + replacement.size()));
     verticalCaret_ = std::string::npos;
+    caretAtLineEnd_ = false;
     setNeedsDisplay();
     keepWithinText();
     scrollToCaret();

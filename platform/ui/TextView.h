@@ -45,6 +45,10 @@ public:
 
     // Where the text's lines stand, from the top of the text (below the inset).
     const TextLines& lines();
+    // A line wrapped with no blank ends where the next begins: whether the caret at that place
+    // stands at the end of the line above (put there by End, a tap past that line's end, Up or
+    // Down) rather than at the start of its own.
+    bool isCaretAtLineEnd() const { return caretAtLineEnd_; }
 
 protected:
     bool shouldBecomeFirstResponder() override;
@@ -67,6 +71,10 @@ private:
     double lineWidth() const { return bounds().width() - 2 * insetSide; }
     // The caret nearest to `x` points from the text's left in line `number`, kept on that line.
     std::size_t caretIndexInLine(std::size_t number, double x);
+    // The end of line `number`, kept on that line.
+    std::size_t endOfLine(std::size_t number);
+    // The line the caret stands in.
+    std::size_t caretLine();
 
     std::string text_;
     bool editable_ = true;
@@ -76,6 +84,9 @@ private:
     // Up and Down keep to the column the caret stood in before the first of them.
     std::size_t verticalCaret_ = std::string::npos;
     double verticalX_ = 0;
+    bool caretAtLineEnd_ = false;
+    // Where the move under way puts the caret at a line's end.
+    std::size_t lineEndPlaced_ = std::string::npos;
 };
 
 } // namespace platform

@@ -134,9 +134,20 @@ std::shared_ptr<View> Window::touchedView(Point location) {
     return topLayer_ ? topLayer_->hitTest(topLayer_->convertPointFromWindow(location)) : nullptr;
 }
 
-void Window::coverWhileLeaving(Rect area, double seconds) {
-    auto cover = View::make(area);
-    topLayer()->insertSubview(cover, 0);
+void Window::coverWhileLeaving(const View& leaving, double seconds) {
+    auto cover = View::make(leaving.convertRect(leaving.bounds(), nullptr));
+    // Right under it in the top layer, so what it covered stays covered; a screen's own view is
+    // under the whole layer.
+    const auto& layer = topLayer();
+    const auto& shown = layer->subviews();
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].get() == &leaving || leaving.isDescendantOf(shown[i].get())) {
+            index = i;
+            break;
+        }
+    }
+    layer->insertSubview(cover, index);
     std::weak_ptr<View> weak = cover;
     RunLoop::main().after(seconds, [weak] {
         if (auto gone = weak.lock()) {

@@ -49,10 +49,11 @@ public:
     // The view a touch beginning here would reach: none under the top layer while touches are held.
     std::shared_ptr<View> touchedView(Point location);
     // Something leaving the top of the screen (an alert fading, the keyboard sliding down) still
-    // takes the touches aimed at `area` (window points) for `seconds`, until it has gone, as on
-    // the phone: the second click of a double click never reaches what it uncovers. Alerts,
-    // sheets and the keyboard shown meanwhile lie above and take their own touches.
-    void coverWhileLeaving(Rect area, double seconds);
+    // takes the touches aimed where it stands for `seconds`, until it has gone, as on the phone:
+    // the second click of a double click never reaches what it uncovers, be it a screen or an
+    // alert or the keyboard shown before it. Alerts, sheets and the keyboard shown meanwhile lie
+    // above and take their own touches.
+    void coverWhileLeaving(const View& leaving, double seconds);
 
     void layoutSubviews() override;
 

@@ -235,4 +235,20 @@ TEST_F(PickerSheet, theSheetRisesToTheOwnersBottomAndTwoShowsKeepItThere) {
     EXPECT_EQ(sheet->sheet()->frame().minY(), 568 - 255);
 }
 
+// A double click on what opens the sheet: its second click lands on the dimmed screen as the sheet
+// rises, and leaves it up; once it has risen, a click there puts it away.
+TEST_F(PickerSheet, theSecondClickOfADoubleClickThatOpensItLeavesItUp) {
+    const platform::Point dimmed{160, 150};
+    sheet->setDataWithArray(Value::array({twoDigits(24), twoDigits(60)}), 8, 10);
+    sheet->show();
+    sim->advance(0.03);
+    ASSERT_TRUE(sim->tapAt(dimmed));
+    sim->advance(1);
+    EXPECT_FALSE(sheet->isHidden()) << "the second click put the sheet away";
+    EXPECT_EQ(sheet->sheet()->frame().minY(), 568 - 255);
+    ASSERT_TRUE(sim->tapAt(dimmed));
+    sim->advance(1);
+    EXPECT_TRUE(sheet->isHidden());
+}
+
 } // namespace

@@ -594,6 +594,32 @@ TEST_F(DesktopHostTest, ctrlVAndShiftInsertPasteTheClipboardAndAMiddleClickThePr
     }
 }
 
+// An alert over a text view that keeps the focus takes the keys, as the phone's does: typing,
+// Return (pressed to close it), Backspace and a paste reach the text under it no more; once the
+// alert has gone they do again.
+TEST_F(DesktopHostTest, theKeysReachNoTextUnderAnAlert) {
+    auto box = TextView::make({40, 180, 280, 100});
+    box->setText("ab");
+    delegate->window->rootViewController()->view()->addSubview(box);
+    desktoptest::spin(0.2);
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(host->gtkWindow()));
+    OwnedClipboard clipboard(gdk_display_get_clipboard(display), "粘贴");
+    xdo({"mousemove", "--window", std::to_string(xid), x(150), y(230), "click", "1"});
+    ASSERT_TRUE(desktoptest::spinUntil([&] { return box->isFirstResponder(); }, 5));
+
+    auto alert = AlertView::make("温馨提示", "请输入内容", {}, "确定");
+    alert->show();
+    desktoptest::spin(0.3);
+    xdo({"type", "--delay", "20", "x"});
+    xdo({"key", "--delay", "40", "Return", "BackSpace", "ctrl+v"});
+    desktoptest::spin(0.3);
+    EXPECT_EQ(box->text(), "ab") << "keys reached the text under the alert";
+
+    alert->dismissWithClickedButtonIndex(0, false);
+    xdo({"type", "--delay", "20", "c"});
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return box->text() == "abc"; }, 5)) << box->text();
+}
+
 // Input tools and some keyboards send Linefeed or the keypad's Enter for a new line.
 TEST_F(DesktopHostTest, linefeedAndKeypadEnterBreakTheLineAsReturnDoes) {
     auto box = TextView::make({40, 180, 280, 100});

@@ -199,6 +199,30 @@ TEST_F(LooksTest, theCaretIsPaintedWhereItStandsAndMovesWithARepaintOfTheDamage)
     EXPECT_EQ(canvas_.count({boxFrame.x(), boxFrame.y() + 8 + 18, boxFrame.width(), 40}, true, caretBlue), 0)
         << "none on the second";
 
+    // End on a line wrapped between two characters: the caret after its last one, not before the
+    // next line's first.
+    const Rect narrowFrame{20, 320, 130, 100};
+    auto narrow = platform::TextView::make(narrowFrame);
+    narrow->setText("一二三四五六七八九十一二三四五六七八九十");
+    root_->addSubview(narrow);
+    ASSERT_TRUE(narrow->becomeFirstResponder());
+    narrow->setSelectedRange({1, 0});
+    narrow->moveCaret(platform::TextInput::CaretMove::LineEnd);
+    const auto& lines = narrow->lines().lines();
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_EQ(narrow->caretIndex(), lines[1].start);
+    canvas_.paintChanges(*window_);
+    const double lineEndX = narrowFrame.x() + platform::TextView::insetSide +
+                            platform::TextMeasure::caretOffset(narrow->text().substr(0, lines[1].start),
+                                                               lines[1].start, narrow->textStyle(), 0);
+    const double lineTop = narrowFrame.y() + platform::TextView::insetTop;
+    EXPECT_GT(caretAround(lineEndX, {0, lineTop + lines[0].top, 0, lines[0].bottom - lines[0].top}), 10)
+        << "the caret at the end of the first line";
+    EXPECT_EQ(canvas_.count({narrowFrame.x(), lineTop + lines[1].top, 10, lines[1].bottom - lines[1].top},
+                            true, caretBlue),
+              0)
+        << "none at the start of the second";
+
     Canvas fresh(375, 667);
     fresh.paint(*window_);
     EXPECT_EQ(canvas_.raw(), fresh.raw());

@@ -4,7 +4,9 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -85,53 +87,79 @@ TEST_F(Popups, AlertWithoutCancelAndWithTextInput) {
 }
 
 // A double click on a popup's button (80 ms apart, as a hurried mouse does): the first click
-// closes it, and the second lands on it as it goes, not on the screen it uncovers. Once it has
-// gone, the screen takes clicks again.
+// closes it, and the second lands on it as it goes, not on what it uncovers: the screen, or an
+// alert or the keyboard that was up before it. Once it has gone, that takes clicks again.
 TEST_F(Popups, TheSecondClickOfADoubleClickOnAPopupsButtonReachesNothingUnderIt) {
     int under = 0;
     auto screenButton = Button::make(ButtonType::Custom, sim.window()->bounds());
     screenButton->addTarget([&](Button&) { ++under; }, ControlEvent::TouchUpInside);
     screen->view()->addSubview(screenButton);
+    auto field = TextField::make({10, 60, 300, 44});
+    screen->view()->addSubview(field);
+    // Clicks that reached the screen, the alert under the popup (tag 1) or a key of the keyboard.
+    auto reached = [&] {
+        return under + std::count(listener->events.begin(), listener->events.end(), "alert 1 clicked 0") +
+               static_cast<int>(field->text().size());
+    };
+    auto alert = [&](int tag, const char* message) {
+        auto shown = AlertView::make("提示", message, listener, "确定");
+        shown->setTag(tag);
+        shown->show();
+        return shown;
+    };
+    auto sheet = [&] {
+        auto shown = ActionSheet::make("", listener, "取消", "", {"Safari打开", "复制链接"});
+        shown->showInView(screen->view());
+        return shown;
+    };
     struct Case {
         const char* what;
+        std::function<void()> below; // what is up before the popup
         std::function<std::shared_ptr<PopupView>()> show;
         int button;
     };
     const Case cases[] = {
         {"the alert's cancel",
+         {},
          [&] {
-             auto alert = AlertView::make("温馨提示", "确定注销吗", listener, "取消", {"确定"});
-             alert->show();
-             return alert;
+             auto shown = AlertView::make("温馨提示", "确定注销吗", listener, "取消", {"确定"});
+             shown->show();
+             return shown;
          },
          0},
-        {"a one-button alert",
+        {"a one-button alert nobody answers",
+         {},
          [&] {
-             auto alert = AlertView::make("", "感谢您的反馈", {}, "确定");
-             alert->show();
-             return alert;
+             auto shown = AlertView::make("", "感谢您的反馈", {}, "确定");
+             shown->show();
+             return shown;
          },
          0},
         // Its field's keyboard goes as well.
         {"an alert with a text field",
+         {},
          [&] {
-             auto alert = AlertView::make("修改 HOST", "格式：192.168.1.120", listener, "取消", {"修改"});
-             alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
-             alert->show();
-             return alert;
+             auto shown = AlertView::make("修改 HOST", "格式：192.168.1.120", listener, "取消", {"修改"});
+             shown->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+             shown->show();
+             return shown;
          },
          1},
-        {"an action sheet's cancel",
-         [&] {
-             auto sheet = ActionSheet::make("", listener, "取消", "", {"Safari打开", "复制链接"});
-             sheet->showInView(screen->view());
-             return sheet;
-         },
-         2},
+        {"an action sheet's cancel", {}, sheet, 2},
+        // Two messages of one length: the buttons of the two panels stand in one place.
+        {"an alert over an alert shown earlier", [&] { alert(1, "订单已取消"); },
+         [&] { return alert(2, "订单已完成"); }, 0},
+        {"an action sheet over the keyboard", [&] { ASSERT_TRUE(sim.tap(field)); }, sheet, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         under = 0;
+        listener->events.clear();
+        field->setText("");
+        if (c.below) {
+            c.below();
+            sim.runUntilIdle();
+        }
         auto popup = c.show();
         sim.runUntilIdle();
         auto button = popup->buttonAtIndex(c.button);
@@ -141,10 +169,12 @@ TEST_F(Popups, TheSecondClickOfADoubleClickOnAPopupsButtonReachesNothingUnderIt)
         EXPECT_FALSE(popup->isVisible());
         sim.advance(0.08);
         ASSERT_TRUE(sim.tapAt(at));
-        EXPECT_EQ(under, 0) << "the screen under the popup took the second click";
+        EXPECT_EQ(reached(), 0) << "what lay under the popup took the second click";
         sim.advance(1);
         ASSERT_TRUE(sim.tapAt(at));
-        EXPECT_EQ(under, 1) << "the popup never went";
+        EXPECT_EQ(reached(), 1) << "the popup never went";
+        field->endEditing();
+        sim.advance(1);
     }
 }
 

@@ -313,3 +313,45 @@ TEST_F(Caret, endOfAWrappedLineStaysOnIt) {
     EXPECT_EQ(box->text()[second - 1], ' ');
     EXPECT_EQ(box->lines().lineNumberOf(box->caretIndex()), 0u);
 }
+
+// A line of Chinese wraps between two characters, with no blank: its end and the next line's start
+// are one place in the text, and the caret there stands at the end of the line End, a tap past
+// its end, Up or Down put it on, so the next key acts from that line.
+TEST_F(Caret, theEndOfALineWrappedWithNoBlankIsOnThatLine) {
+    box->setFrame({10, 120, 120, 100});
+    const std::string ten = "一二三四五六七八九十";
+    const std::string text = ten + ten + ten;
+    box->setText(text);
+    const auto& lines = box->lines().lines();
+    ASSERT_GE(lines.size(), 3u);
+    const std::size_t second = lines[1].start, third = lines[2].start;
+    ASSERT_EQ(second, std::string("一二三四五六七八九").size()) << "the box wraps after nine characters";
+    const auto at = [&](std::size_t index) { return mark(text, index); };
+    const std::vector<Case> cases = {
+        {"end twice stays at the line's end", at(3), {key(Move::LineEnd), key(Move::LineEnd)}, at(second)},
+        {"home after end goes back to the line's start",
+         at(6),
+         {key(Move::LineEnd), key(Move::LineStart)},
+         at(0)},
+        {"up after end goes to the end of the line above",
+         at(second + 3),
+         {key(Move::LineEnd), key(Move::Up)},
+         at(second)},
+        {"down after end stands at the end of the next line",
+         at(3),
+         {key(Move::LineEnd), key(Move::Down), key(Move::LineStart)},
+         at(second)},
+        {"typing at the line's end goes in there",
+         at(3),
+         {key(Move::LineEnd), typed("x")},
+         mark(ten.substr(0, second) + "x" + text.substr(second), second + 1)},
+    };
+    check(*box, cases);
+    // A tap past the end of the first line: Home then goes to that line's start.
+    focus(*box, at(third));
+    const double y = TextView::insetTop + (lines[0].top + lines[0].bottom) / 2;
+    ASSERT_TRUE(sim.tapAt(box->convertPointToWindow({115, y})));
+    EXPECT_EQ(box->caretIndex(), second);
+    box->moveCaret(Move::LineStart);
+    EXPECT_EQ(mark(box->text(), box->caretIndex()), at(0)) << "the tap put the caret on the next line";
+}
