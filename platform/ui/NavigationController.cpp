@@ -121,6 +121,7 @@ NavigationController::popToViewController(const std::shared_ptr<ViewController>&
         return {};
     }
     std::vector<std::shared_ptr<ViewController>> removed(it + 1, stack.end());
+    dropInteractivePop(target);
     auto from = stack.back();
     // The stack changes at once; the leaving screens keep their parent until the end.
     children_.erase(children_.begin() + (it + 1 - stack.begin()), children_.end());
@@ -193,6 +194,10 @@ void NavigationController::handleEdgePan(PanGestureRecognizer& pan) {
     if (stack.size() < 2) {
         return;
     }
+    // Nothing left to do for a swipe another pop took over from.
+    if (pan.state() != GestureState::Began && !interactive_) {
+        return;
+    }
     auto top = stack.back();
     auto below = stack[stack.size() - 2];
     double width = view()->bounds().width();
@@ -219,6 +224,23 @@ void NavigationController::handleEdgePan(PanGestureRecognizer& pan) {
         break;
     case GestureState::Possible:
         break;
+    }
+}
+
+void NavigationController::dropInteractivePop(const std::shared_ptr<ViewController>& target) {
+    auto stack = viewControllers();
+    if (!interactive_ || stack.size() < 2) {
+        return;
+    }
+    interactive_ = false;
+    auto top = stack.back();
+    auto below = stack[stack.size() - 2];
+    top->view()->setTransform(AffineTransform::identity());
+    // The screen the swipe was uncovering goes with the others unless the pop ends on it.
+    if (below != target) {
+        below->beginAppearanceTransition(false, false);
+        below->endAppearanceTransition();
+        below->view()->removeFromSuperview();
     }
 }
 

@@ -41,6 +41,8 @@ private:
                     bool animated, std::vector<std::shared_ptr<ViewController>> removed);
     void handleEdgePan(PanGestureRecognizer& pan);
     void finishInteractivePop(bool complete, double remaining);
+    // A pop made while the back swipe is held takes over from it: the swipe then does nothing.
+    void dropInteractivePop(const std::shared_ptr<ViewController>& target);
     void holdTouches();
     void releaseTouches();
 

@@ -188,6 +188,35 @@ TEST_F(Controllers, EdgeSwipePopsWithAppearanceCallsOnly) {
     EXPECT_TRUE(detail->view()->transform().isIdentity());
 }
 
+// A pop to the root (a logout) while a finger holds the back swipe over a screen two deep: the
+// swipe gives way, the screen it was uncovering goes with the rest, and the next swipe works.
+TEST_F(Controllers, APopToTheRootDuringAHeldEdgeSwipeLeavesTheSwipeWorking) {
+    auto home = page("home"), detail = page("detail"), deeper = page("deeper"), next = page("next");
+    auto navigation = NavigationController::make(home);
+    sim.show(navigation);
+    navigation->pushViewController(detail, false);
+    navigation->pushViewController(deeper, false);
+    sim.runUntilIdle();
+    Simulator::Drag held;
+    held.hold = true;
+    ASSERT_TRUE(sim.dragAt({2, 300}, {150, 0}, held));
+    take();
+    navigation->popToRootViewController(false);
+    sim.release();
+    sim.advance(1);
+    EXPECT_EQ(take(), (Log{"detail willDisappear", "detail didDisappear", "home willAppear",
+                           "deeper didDisappear", "home didAppear"}));
+    EXPECT_EQ(detail->view()->window(), nullptr) << "the screen the swipe uncovered stays";
+    EXPECT_EQ(deeper->view()->window(), nullptr);
+    EXPECT_TRUE(deeper->view()->transform().isIdentity());
+
+    navigation->pushViewController(next, false);
+    sim.runUntilIdle();
+    EXPECT_TRUE(sim.swipeFromLeftEdge());
+    sim.advance(1);
+    EXPECT_EQ(navigation->topViewController(), home) << "the back swipe no longer begins";
+}
+
 TEST_F(Controllers, AScreenInsideAPresentedStackDismissesTheWholeStack) {
     auto home = page("home"), change = page("change"), login = page("login");
     auto root = NavigationController::make(home);
