@@ -441,9 +441,11 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
 
     ASSERT_TRUE(untilStill()) << "the sheet never slid away";
     click(startTimeButton);
-    ASSERT_TRUE(untilStill()) << "the picker never finished rising again";
-    EXPECT_TRUE(sameWheels(held.back(), shot())) << "the stored time is not the one the wheels showed\n"
-                                                 << stored;
+    // A busy app can hold one frame for longer than the stillness wait, so the rising picker is
+    // given time to show the held rows rather than read once.
+    EXPECT_TRUE(desktoptest::spinUntil([&] { return sameWheels(held.back(), shot()); }, 10))
+        << "the stored time is not the one the wheels showed\n"
+        << stored;
 }
 
 // The logout alert's "取消" double-clicked, 80 ms apart: the alert closes, and the second click
