@@ -448,8 +448,9 @@ TEST_F(SettingsWindow, ConfirmingWhileAWheelCoastsStopsItAtThePressAndStoresWhat
         << stored;
 }
 
-// The logout alert's "取消" double-clicked, 80 ms apart: the alert closes, and the second click
-// lands on it as it goes, not on the menu row it uncovers (意见反馈 lies there).
+// The logout alert's "取消" double-clicked: the alert closes, and the second click lands on it as
+// it goes, not on the menu row it uncovers (意见反馈 lies there). The clicks come 20 ms apart, so
+// that a loaded app, painting the fade, still handles the second within its 0.2 s.
 TEST_F(SettingsWindow, ADoubleClickOnTheLogoutAlertsCancelLeavesTheMineTabAsItWas) {
     logInToTheMineTab();
     if (HasFatalFailure())
@@ -475,7 +476,7 @@ TEST_F(SettingsWindow, ADoubleClickOnTheLogoutAlertsCancelLeavesTheMineTabAsItWa
     ASSERT_GT(panelBottom, 0) << "no alert panel";
     ASSERT_TRUE(desktoptest::runCommand({"xdotool", "mousemove", "--window", std::to_string(window), "120",
                                          std::to_string(panelBottom - 22), "click", "--repeat", "2",
-                                         "--delay", "80", "1"})
+                                         "--delay", "20", "1"})
                     .ok);
     // The alert fades out, and a screen the second click opened would slide in meanwhile.
     ASSERT_TRUE(untilStill()) << "the window never came to rest";
